@@ -17,6 +17,14 @@ struct Hotes {
     QString webGitHub{QStringLiteral("github.com")};
 
     bool operator==(const Hotes &) const = default;
+
+    // The cask catalogue's address: the one download with the larger size cap.
+    QUrl urlCatalogue() const
+    {
+        QUrl url = catalogueCasks;
+        url.setPath(QStringLiteral("/api/cask.json"));
+        return url;
+    }
 };
 
 } // namespace Tessolin
