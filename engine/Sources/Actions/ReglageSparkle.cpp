@@ -20,7 +20,8 @@ std::optional<bool> ReglageSparkle::booleen(const std::optional<QVariant> &valeu
     case QMetaType::Float:
         return valeur->toDouble() != 0.0;
     case QMetaType::QString: {
-        QStringView texte = valeur->toString();
+        const QString brut = valeur->toString();
+        QStringView texte = brut;
         while (!texte.isEmpty() && (texte.front() == u' ' || texte.front() == u'\t'))
             texte = texte.sliced(1);
         while (!texte.isEmpty() && (texte.back() == u' ' || texte.back() == u'\t'))
