@@ -1,13 +1,12 @@
 #include "Actions/ReglageSparkle.h"
 
+#include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Environnement.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QTimeZone>
 
@@ -97,15 +96,7 @@ bool FichierPreferences::ecrire(const QString &fichier, const QString &cle, cons
     const QByteArray octets = Plateforme::ecrirePropriete(dictionnaire, Plateforme::FormatPropriete::binaire);
     if (octets.isEmpty())
         return false;
-    QDir().mkpath(QFileInfo(fichier).absolutePath());
-    QSaveFile sortie(fichier);
-    if (!sortie.open(QIODevice::WriteOnly))
-        return false;
-    if (sortie.write(octets) != octets.size()) {
-        sortie.cancelWriting();
-        return false;
-    }
-    return sortie.commit();
+    return Plateforme::ecrireFichierAtomique(fichier, octets);
 }
 
 ReglageSparkle::ReglageSparkle(std::shared_ptr<StockageReglages> stockage, QString conteneurs)
@@ -124,13 +115,7 @@ std::optional<QVariant> ReglageSparkle::valeurInfoPlist(const AppDuMac &app, con
 {
     if (app.chemin().isEmpty())
         return std::nullopt;
-    const auto info = Plateforme::lireFichierDictionnaire(app.chemin() + u"/Contents/Info.plist"_s);
-    if (!info)
-        return std::nullopt;
-    const auto it = info->constFind(cle);
-    if (it == info->constEnd())
-        return std::nullopt;
-    return *it;
+    return FichierPreferences::lire(app.chemin() + u"/Contents/Info.plist"_s, cle);
 }
 
 bool ReglageSparkle::horsConteneur(const AppDuMac &app) const

@@ -86,10 +86,7 @@ std::optional<ResultatDate> ResultatDate::depuisJson(const QJsonValue &valeur)
     if (!valeur.isObject())
         return std::nullopt;
     const QJsonObject objet = valeur.toObject();
-    const QJsonValue texteDate = objet.value(u"date"_s);
-    if (!texteDate.isString())
-        return std::nullopt;
-    auto date = Plateforme::dateIso8601(texteDate.toString());
+    auto date = Plateforme::dateIso8601(objet.value(u"date"_s));
     if (!date)
         return std::nullopt;
     auto lu = ResultatAction::depuisJson(objet.value(u"resultat"_s));

@@ -43,4 +43,11 @@ std::optional<QDateTime> dateIso8601(QStringView texte)
     return QDateTime(jour, heure, QTimeZone::utc());
 }
 
+std::optional<QDateTime> dateIso8601(const QJsonValue &valeur)
+{
+    if (!valeur.isString())
+        return std::nullopt;
+    return dateIso8601(QStringView(valeur.toString()));
+}
+
 } // namespace Tessolin::Plateforme

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
 #include <QStringView>
 
@@ -15,5 +16,7 @@ QString texteIso8601(const QDateTime &date);
 // Reads only that exact form. A fraction, an offset, a date alone or lower-case letters are
 // nothing, unlike Qt::ISODate.
 std::optional<QDateTime> dateIso8601(QStringView texte);
+// The same, from a JSON value that must be a string.
+std::optional<QDateTime> dateIso8601(const QJsonValue &valeur);
 
 } // namespace Tessolin::Plateforme

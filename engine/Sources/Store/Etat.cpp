@@ -1,15 +1,13 @@
 #include "Store/Etat.h"
 
 #include "Plateforme/DatesIso.h"
+#include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Fichiers.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -199,10 +197,7 @@ std::optional<VersionDatee> VersionDatee::depuisJson(const QJsonValue &valeur)
     if (!valeur.isObject())
         return std::nullopt;
     const QJsonObject objet = valeur.toObject();
-    const QJsonValue texteDate = objet.value(u"date"_s);
-    if (!texteDate.isString())
-        return std::nullopt;
-    auto date = Plateforme::dateIso8601(texteDate.toString());
+    auto date = Plateforme::dateIso8601(objet.value(u"date"_s));
     auto proposee = VersionProposee::depuisJson(objet.value(u"proposee"_s));
     if (!date || !proposee)
         return std::nullopt;
@@ -248,9 +243,7 @@ std::optional<Etat> decoderEtat(const QByteArray &octets)
     const QJsonObject racine = document.object();
 
     Etat etat;
-    const QJsonValue derniere = racine.value(cleDerniereVerification);
-    if (derniere.isString())
-        etat.derniereVerification = Plateforme::dateIso8601(derniere.toString());
+    etat.derniereVerification = Plateforme::dateIso8601(racine.value(cleDerniereVerification));
     etat.proposees = entreesLisibles<VersionDatee>(racine, cleProposees, &VersionDatee::depuisJson);
     etat.casksAuto = ensembleDeTextes(racine, cleCasksAuto);
     etat.notifiees = ensembleDeTextes(racine, cleNotifiees);
@@ -278,16 +271,7 @@ void ecrireEtat(const Etat &etat, const QString &fichier)
     const QByteArray octets = encoderEtat(etat);
     if (octets.isEmpty())
         return;
-    // A failure here shows up as a failed open below.
-    QDir().mkpath(QFileInfo(fichier).absolutePath());
-    QSaveFile sortie(fichier);
-    if (!sortie.open(QIODevice::WriteOnly))
-        return;
-    if (sortie.write(octets) != octets.size()) {
-        sortie.cancelWriting();
-        return;
-    }
-    sortie.commit();
+    Plateforme::ecrireFichierAtomique(fichier, octets);
 }
 
 } // namespace Tessolin
