@@ -321,6 +321,9 @@ SortieCommande executer(const QString &chemin, const QStringList &arguments,
 
     const Instant limite = debut + duree(delai);
     const auto grace = duree(graceKill);
+    // The time limit, the hard kill and the end of the command are all decided on this
+    // thread, one after the other: a limit that falls after the exit changes nothing, and no
+    // signal is sent once the command is known to have ended.
     std::optional<Instant> arret;
     bool tue = false;
     while (!course.termine()) {
