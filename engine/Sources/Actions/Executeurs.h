@@ -1,0 +1,71 @@
+#pragma once
+
+#include "Actions/LanceurCommande.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace Tessolin {
+
+// The Homebrew tool, behind an interface so that tests can put a fake in its place.
+class ExecuteurBrew
+{
+public:
+    virtual ~ExecuteurBrew() = default;
+
+    virtual bool disponible() const = 0;
+    virtual QCoro::Task<SortieCommande> lancer(QStringList arguments) = 0;
+};
+
+// Microsoft AutoUpdate's command-line tool, behind an interface for the same reason.
+class ExecuteurMicrosoft
+{
+public:
+    virtual ~ExecuteurMicrosoft() = default;
+
+    virtual bool disponible() const = 0;
+    virtual QCoro::Task<SortieCommande> installer(QString id) = 0;
+};
+
+class BrewReel : public ExecuteurBrew
+{
+public:
+    static constexpr double delaiMax = 600;
+
+    // Where the tool may be, in order of preference.
+    QStringList chemins{QStringLiteral("/opt/homebrew/bin/brew"), QStringLiteral("/usr/local/bin/brew")};
+
+    // The first of `chemins` that is an executable file, looked up at every call.
+    std::optional<QString> chemin() const;
+
+    bool disponible() const override;
+    QCoro::Task<SortieCommande> lancer(QStringList arguments) override;
+
+    // The tool's environment made from `parent`: no automatic update of Homebrew itself, no
+    // hints, no questions, a fixed search path, and no graphical password helper.
+    static QHash<QString, QString> environnement(QHash<QString, QString> parent);
+};
+
+class MicrosoftReel : public ExecuteurMicrosoft
+{
+public:
+    static constexpr double delaiMax = 1800;
+
+    QString autoUpdate = QStringLiteral("/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app");
+
+    // The command-line tool inside `autoUpdate`.
+    QString msupdate() const;
+
+    bool disponible() const override;
+    QCoro::Task<SortieCommande> installer(QString id) override;
+
+    // The tool's environment made from `parent`: everything but the graphical password helper.
+    static QHash<QString, QString> environnement(QHash<QString, QString> parent);
+};
+
+} // namespace Tessolin
