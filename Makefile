@@ -15,6 +15,10 @@ build:
 
 test: deps build
 	cd build && ctest --output-on-failure -j $(JOBS)
+	SECONDES=$(SECONDES) JOBS=$(JOBS) bash scripts/fuzz
+
+fuzz: deps
+	SECONDES=$(SECONDES) JOBS=$(JOBS) bash scripts/fuzz
 
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Release -DILVAREN_TESTS=OFF -DILVAREN_BENCH=ON

@@ -31,6 +31,37 @@ QVariantMap arbre()
     };
 }
 
+// A binary document of `n` arrays each holding the next one.
+QByteArray binaireImbrique(quint32 n, bool boucle = false)
+{
+    auto grosBoutiste = [](QByteArray &o, quint64 v, int taille) {
+        for (int i = taille - 1; i >= 0; --i)
+            o.append(char((v >> (8 * i)) & 0xff));
+    };
+    QByteArray octets = "bplist00";
+    QList<quint64> decalages;
+    for (quint32 i = 0; i < n; ++i) {
+        decalages.append(quint64(octets.size()));
+        const bool dernier = i + 1 == n;
+        if (dernier && !boucle) {
+            octets.append(char(0xA0));
+        } else {
+            octets.append(char(0xA1));
+            grosBoutiste(octets, dernier ? 0 : i + 1, 4);
+        }
+    }
+    const quint64 table = quint64(octets.size());
+    for (quint64 d : decalages)
+        grosBoutiste(octets, d, 4);
+    octets.append(QByteArray(6, '\0'));
+    octets.append(char(4));
+    octets.append(char(4));
+    grosBoutiste(octets, n, 8);
+    grosBoutiste(octets, 0, 8);
+    grosBoutiste(octets, table, 8);
+    return octets;
+}
+
 } // namespace
 
 class TestListePropriete : public QObject
@@ -68,6 +99,8 @@ private Q_SLOTS:
         QTest::newRow("texte") << "pas une liste"_ba;
         QTest::newRow("XML tronqué") << R"(<?xml version="1.0"?><plist version="1.0"><dict><key>a</key><string>b)"_ba;
         QTest::newRow("binaire tronqué") << ecrirePropriete(arbre(), FormatPropriete::binaire).left(40);
+        QTest::newRow("binaire imbriqué profondément") << binaireImbrique(200000);
+        QTest::newRow("binaire qui se contient") << binaireImbrique(3, true);
         QTest::newRow("imbrication profonde") << "<plist><array>"_ba.repeated(1) + "<array>"_ba.repeated(100000)
                                                      + "</array>"_ba.repeated(100000) + "</array></plist>"_ba;
     }
@@ -76,6 +109,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, octets);
         QCOMPARE(lirePropriete(octets), std::nullopt);
+    }
+
+    void binaireImbriqueRaisonnable()
+    {
+        QVERIFY(lirePropriete(binaireImbrique(20)));
     }
 
     void racineQuiNEstPasUnDictionnaire()

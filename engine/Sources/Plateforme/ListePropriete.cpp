@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace Tessolin::Plateforme {
 
@@ -51,6 +52,105 @@ bool profondeurXmlAcceptable(const QByteArray &octets)
             --profondeur;
         else if (!vide && ++profondeur > profondeurMax)
             return false;
+    }
+    return true;
+}
+
+quint64 entierGrosBoutiste(const uchar *p, int taille)
+{
+    quint64 v = 0;
+    for (int i = 0; i < taille; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// The binary parser recurses too: walk the object graph first, without recursion, and refuse
+// a document whose containers nest deeper than the bound or refer back to themselves.
+bool profondeurBinaireAcceptable(const QByteArray &octets)
+{
+    const auto *debut = reinterpret_cast<const uchar *>(octets.constData());
+    const quint64 taille = static_cast<quint64>(octets.size());
+    constexpr quint64 tailleEntete = 8;
+    constexpr quint64 tailleQueue = 32;
+    if (taille < tailleEntete + tailleQueue)
+        return false;
+    const uchar *queue = debut + taille - tailleQueue;
+    const int tailleDecalage = queue[6];
+    const int tailleReference = queue[7];
+    const quint64 nombre = entierGrosBoutiste(queue + 8, 8);
+    const quint64 racine = entierGrosBoutiste(queue + 16, 8);
+    const quint64 table = entierGrosBoutiste(queue + 24, 8);
+    if (tailleDecalage < 1 || tailleDecalage > 8 || tailleReference < 1 || tailleReference > 8 || nombre == 0
+        || racine >= nombre || table >= taille - tailleQueue
+        || nombre > (taille - tailleQueue - table) / static_cast<quint64>(tailleDecalage))
+        return false;
+
+    auto decalage = [&](quint64 objet) { return entierGrosBoutiste(debut + table + objet * tailleDecalage, tailleDecalage); };
+
+    // The references of a container, or nothing for a leaf; false when the object is malformed.
+    struct Enfants {
+        quint64 premier = 0; // position of the first reference
+        quint64 nombre = 0;
+    };
+    auto enfants = [&](quint64 objet, Enfants &e) {
+        e = {};
+        const quint64 position = decalage(objet);
+        if (position < tailleEntete || position >= table)
+            return false;
+        const uchar marqueur = debut[position];
+        const int type = marqueur >> 4;
+        if (type != 0xA && type != 0xC && type != 0xD)
+            return true;
+        quint64 compte = marqueur & 0x0F;
+        quint64 suite = position + 1;
+        if (compte == 0x0F) {
+            if (suite >= table || (debut[suite] >> 4) != 0x1)
+                return false;
+            const int octetsCompte = 1 << (debut[suite] & 0x0F);
+            if (octetsCompte > 8 || suite + 1 + octetsCompte > table)
+                return false;
+            compte = entierGrosBoutiste(debut + suite + 1, octetsCompte);
+            suite += 1 + octetsCompte;
+        }
+        const quint64 references = type == 0xD ? compte * 2 : compte;
+        if (compte > taille || references > (table - suite) / static_cast<quint64>(tailleReference))
+            return false;
+        e.premier = suite;
+        e.nombre = references;
+        return true;
+    };
+
+    enum : uchar { nonVu, enCours, fini };
+    std::vector<uchar> etat(nombre, nonVu);
+    struct Cadre {
+        quint64 objet;
+        Enfants enfants;
+        quint64 suivant;
+    };
+    std::vector<Cadre> pile;
+    Enfants e;
+    if (!enfants(racine, e))
+        return false;
+    pile.push_back({racine, e, 0});
+    etat[racine] = enCours;
+    while (!pile.empty()) {
+        Cadre &cadre = pile.back();
+        if (cadre.suivant == cadre.enfants.nombre) {
+            etat[cadre.objet] = fini;
+            pile.pop_back();
+            continue;
+        }
+        const quint64 enfant = entierGrosBoutiste(
+            debut + cadre.enfants.premier + cadre.suivant * tailleReference, tailleReference);
+        ++cadre.suivant;
+        if (enfant >= nombre || etat[enfant] == enCours)
+            return false;
+        if (etat[enfant] == fini)
+            continue;
+        if (pile.size() >= static_cast<size_t>(profondeurMax) || !enfants(enfant, e))
+            return false;
+        etat[enfant] = enCours;
+        pile.push_back({enfant, e, 0});
     }
     return true;
 }
@@ -208,6 +308,8 @@ std::optional<QVariant> lirePropriete(const QByteArray &octets)
     const auto longueur = static_cast<uint32_t>(octets.size());
     plist_t racine = nullptr;
     if (plist_is_binary(octets.constData(), longueur)) {
+        if (!profondeurBinaireAcceptable(octets))
+            return std::nullopt;
         plist_from_bin(octets.constData(), longueur, &racine);
     } else {
         if (!profondeurXmlAcceptable(octets))
