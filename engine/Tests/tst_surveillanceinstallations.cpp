@@ -325,43 +325,45 @@ private Q_SLOTS:
         SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
         surveillance.demarrer({racine.path()});
 
+        // One run after each change, and nothing pending any more.
         const auto attendre = [&](qsizetype n) {
-            QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), n, attenteMax);
-            QTRY_VERIFY_WITH_TIMEOUT(!surveillance.attenteEnCours(), attenteMax);
+            return QTest::qWaitFor(
+                [&] { return executions->nombre() == n && !surveillance.attenteEnCours(); },
+                attenteMax);
         };
         QVERIFY(creerDossier(racine.filePath(u"Outils"_s)));
-        attendre(1);
+        QVERIFY(attendre(1));
         QVERIFY(creerDossier(racine.filePath(u"Outils/Réseau"_s)));
-        attendre(2);
+        QVERIFY(attendre(2));
         QVERIFY(creerDossier(racine.filePath(u"Outils/Réseau/B.app"_s)));
-        attendre(3);
+        QVERIFY(attendre(3));
         QVERIFY(creerDossier(racine.filePath(u"Outils/Réseau/B.app/Contents"_s)));
-        attendre(4);
+        QVERIFY(attendre(4));
         QVERIFY(ecrire(racine.filePath(u"Outils/Réseau/B.app/Contents/Info.plist"_s)));
-        attendre(5);
+        QVERIFY(attendre(5));
 
         // A folder moved in with a bundle already inside it.
         QTemporaryDir ailleurs;
         QVERIFY(ailleurs.isValid());
         QVERIFY(creerDossier(ailleurs.filePath(u"Lot/C.app/Contents"_s)));
         QVERIFY(QFile::rename(ailleurs.filePath(u"Lot"_s), racine.filePath(u"Lot"_s)));
-        attendre(6);
+        QVERIFY(attendre(6));
         QVERIFY(ecrire(racine.filePath(u"Lot/C.app/Contents/Info.plist"_s)));
-        attendre(7);
+        QVERIFY(attendre(7));
 
         // A folder renamed is watched under its new name; nothing is left of the old one.
         QVERIFY(QFile::rename(racine.filePath(u"Outils"_s), racine.filePath(u"Divers"_s)));
-        attendre(8);
+        QVERIFY(attendre(8));
         QVERIFY(ecrire(racine.filePath(u"Divers/Réseau/B.app/Contents/Info.plist"_s)));
-        attendre(9);
+        QVERIFY(attendre(9));
         QVERIFY(creerDossier(racine.filePath(u"Divers/Neuf"_s)));
-        attendre(10);
+        QVERIFY(attendre(10));
         QVERIFY(creerDossier(racine.filePath(u"Divers/Neuf/E.app"_s)));
-        attendre(11);
+        QVERIFY(attendre(11));
 
         // Below the depth where bundles are found, nothing is watched.
         QVERIFY(creerDossier(racine.filePath(u"Divers/Réseau/Vieux"_s)));
-        attendre(12);
+        QVERIFY(attendre(12));
         QVERIFY(creerDossier(racine.filePath(u"Divers/Réseau/Vieux/D.app"_s)));
         QTest::qWait(300);
         QCOMPARE(executions->nombre(), 12);
