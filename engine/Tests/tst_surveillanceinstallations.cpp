@@ -35,6 +35,29 @@ SurveillanceInstallations::Action compter(std::shared_ptr<Executions> executions
     };
 }
 
+// A watcher over a fresh temporary folder, counting its runs.
+struct Banc {
+    QTemporaryDir racine;
+    std::shared_ptr<Executions> executions = std::make_shared<Executions>();
+    SurveillanceInstallations surveillance;
+
+    explicit Banc(std::chrono::milliseconds delai,
+                  std::optional<std::chrono::milliseconds> relance = std::nullopt)
+        : surveillance(delai, relance, compter(executions))
+    {
+    }
+
+    bool demarrer()
+    {
+        surveillance.demarrer({racine.path()});
+        return racine.isValid() && surveillance.surveille();
+    }
+    QString chemin(const QString &relatif) const { return racine.filePath(relatif); }
+    qsizetype nombre() const { return executions->nombre(); }
+    qint64 instant(qsizetype i) const { return executions->instants.at(i); }
+    qint64 maintenant() const { return executions->horloge.elapsed(); }
+};
+
 bool creerDossier(const QString &chemin)
 {
     return QDir().mkpath(chemin);
@@ -88,16 +111,15 @@ private Q_SLOTS:
 
     void unLotSansAppNeDeclencheRien()
     {
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(20ms, std::nullopt, compter(executions));
-        surveillance.signaler(QStringList{u"/Applications/A.app/Contents/Resources"_s,
-                                          u"/Applications/A.app/Contents/MacOS"_s});
-        QVERIFY(!surveillance.attenteEnCours());
-        surveillance.signaler(QStringList{u"/Applications/A.app/Contents/Resources"_s,
-                                          u"/Applications/B.app"_s});
-        QVERIFY(surveillance.attenteEnCours());
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
-        QVERIFY(!surveillance.attenteEnCours());
+        Banc banc(20ms);
+        banc.surveillance.signaler(QStringList{u"/Applications/A.app/Contents/Resources"_s,
+                                               u"/Applications/A.app/Contents/MacOS"_s});
+        QVERIFY(!banc.surveillance.attenteEnCours());
+        banc.surveillance.signaler(QStringList{u"/Applications/A.app/Contents/Resources"_s,
+                                               u"/Applications/B.app"_s});
+        QVERIFY(banc.surveillance.attenteEnCours());
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QVERIFY(!banc.surveillance.attenteEnCours());
     }
 
     // Five additions, each seen as its own batch, push the first run back each time.
@@ -105,56 +127,49 @@ private Q_SLOTS:
     {
         constexpr auto delai = 400ms;
         constexpr auto relance = 600ms;
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(delai, relance, compter(executions));
-        surveillance.demarrer({racine.path()});
-        QVERIFY(surveillance.surveille());
+        Banc banc(delai, relance);
+        QVERIFY(banc.demarrer());
 
         qint64 dernierLot = 0;
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(creerDossier(racine.filePath(u"App%1.app"_s.arg(i))));
-            QTRY_VERIFY_WITH_TIMEOUT(surveillance.attenteEnCours(), attenteMax);
-            dernierLot = executions->horloge.elapsed();
+            QVERIFY(creerDossier(banc.chemin(u"App%1.app"_s.arg(i))));
+            QTRY_VERIFY_WITH_TIMEOUT(banc.surveillance.attenteEnCours(), attenteMax);
+            dernierLot = banc.maintenant();
             if (i < 4)
                 QTest::qWait(150);
         }
         // 600 ms after the first batch: without the restarts it would have run already.
-        QCOMPARE(executions->nombre(), 0);
+        QCOMPARE(banc.nombre(), 0);
 
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
-        QVERIFY(executions->instants.at(0) - dernierLot >= delai.count());
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 2, attenteMax);
-        QVERIFY(executions->instants.at(1) - executions->instants.at(0) >= relance.count());
-        QTRY_VERIFY_WITH_TIMEOUT(!surveillance.attenteEnCours(), attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QVERIFY(banc.instant(0) - dernierLot >= delai.count());
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
+        QVERIFY(banc.instant(1) - banc.instant(0) >= relance.count());
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
         QTest::qWait(200);
-        QCOMPARE(executions->nombre(), 2);
+        QCOMPARE(banc.nombre(), 2);
     }
 
     void unLotPendantLaRelanceRecommenceTout()
     {
         constexpr auto delai = 200ms;
         constexpr auto relance = 700ms;
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(delai, relance, compter(executions));
-        surveillance.demarrer({racine.path()});
+        Banc banc(delai, relance);
+        QVERIFY(banc.demarrer());
 
-        QVERIFY(creerDossier(racine.filePath(u"A.app"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
+        QVERIFY(creerDossier(banc.chemin(u"A.app"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         QTest::qWait(100);
-        const qint64 lot = executions->horloge.elapsed();
-        surveillance.signaler(QStringList{racine.path()});
+        const qint64 lot = banc.maintenant();
+        banc.surveillance.signaler(QStringList{banc.racine.path()});
 
         // The pending second run is dropped; the whole wait starts over from the batch.
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 2, attenteMax);
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 3, attenteMax);
-        QVERIFY(executions->instants.at(1) - lot >= delai.count());
-        QVERIFY(executions->instants.at(2) - executions->instants.at(1) >= relance.count());
-        QTRY_VERIFY_WITH_TIMEOUT(!surveillance.attenteEnCours(), attenteMax);
-        QCOMPARE(executions->nombre(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
+        QVERIFY(banc.instant(1) - lot >= delai.count());
+        QVERIFY(banc.instant(2) - banc.instant(1) >= relance.count());
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QCOMPARE(banc.nombre(), 3);
     }
 
     void changementsDansUnPaquet_data()
@@ -177,71 +192,61 @@ private Q_SLOTS:
         QFETCH(QString, dossier);
         QFETCH(QString, fichier);
         QFETCH(bool, declenche);
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        QVERIFY(creerDossier(racine.filePath(dossier)));
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({racine.path()});
+        Banc banc(50ms);
+        QVERIFY(creerDossier(banc.chemin(dossier)));
+        QVERIFY(banc.demarrer());
 
-        QVERIFY(ecrire(racine.filePath(dossier + u'/' + fichier)));
+        QVERIFY(ecrire(banc.chemin(dossier + u'/' + fichier)));
         if (declenche) {
-            QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
+            QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         } else {
             QTest::qWait(300);
-            QCOMPARE(executions->nombre(), 0);
-            QVERIFY(!surveillance.attenteEnCours());
+            QCOMPARE(banc.nombre(), 0);
+            QVERIFY(!banc.surveillance.attenteEnCours());
         }
     }
 
     void contentsRemplaceCompte()
     {
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        const QString paquet = racine.filePath(u"A.app"_s);
+        Banc banc(50ms);
+        const QString paquet = banc.chemin(u"A.app"_s);
         QVERIFY(creerDossier(paquet + u"/Contents/MacOS"_s));
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({racine.path()});
+        QVERIFY(banc.demarrer());
 
         QVERIFY(creerDossier(paquet + u"/Nouveau/MacOS"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         QVERIFY(QDir(paquet).rename(u"Contents"_s, u"Ancien"_s));
         QVERIFY(QDir(paquet).rename(u"Nouveau"_s, u"Contents"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 2, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
 
         // The new Contents is watched in its turn.
-        QTRY_VERIFY_WITH_TIMEOUT(!surveillance.attenteEnCours(), attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
         QVERIFY(ecrire(paquet + u"/Contents/Info.plist"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 3, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
     }
 
     void arreterAnnuleUneExecutionEnAttente()
     {
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(150ms, 400ms, compter(executions));
-        surveillance.demarrer({racine.path()});
+        Banc banc(150ms, 400ms);
+        QVERIFY(banc.demarrer());
 
-        QVERIFY(creerDossier(racine.filePath(u"A.app"_s)));
-        QTRY_VERIFY_WITH_TIMEOUT(surveillance.attenteEnCours(), attenteMax);
-        surveillance.arreter();
-        QVERIFY(!surveillance.surveille());
-        QVERIFY(!surveillance.attenteEnCours());
-        QVERIFY(creerDossier(racine.filePath(u"B.app"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"A.app"_s)));
+        QTRY_VERIFY_WITH_TIMEOUT(banc.surveillance.attenteEnCours(), attenteMax);
+        banc.surveillance.arreter();
+        QVERIFY(!banc.surveillance.surveille());
+        QVERIFY(!banc.surveillance.attenteEnCours());
+        QVERIFY(creerDossier(banc.chemin(u"B.app"_s)));
         QTest::qWait(400);
-        QCOMPARE(executions->nombre(), 0);
+        QCOMPARE(banc.nombre(), 0);
 
         // Stopped during the long wait: the second run never comes.
-        surveillance.demarrer({racine.path()});
-        QVERIFY(surveillance.surveille());
-        QVERIFY(creerDossier(racine.filePath(u"C.app"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
-        surveillance.arreter();
-        surveillance.arreter();
+        QVERIFY(banc.demarrer());
+        QVERIFY(creerDossier(banc.chemin(u"C.app"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        banc.surveillance.arreter();
+        banc.surveillance.arreter();
         QTest::qWait(600);
-        QCOMPARE(executions->nombre(), 1);
+        QCOMPARE(banc.nombre(), 1);
     }
 
     // A run already under way ends, but the one it would have led to does not happen.
@@ -283,107 +288,97 @@ private Q_SLOTS:
 
     void demarrerSansDossierExistant()
     {
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        const QString absent = racine.filePath(u"Applications"_s);
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({absent, racine.filePath(u"Autre"_s)});
-        QVERIFY(!surveillance.surveille());
-        surveillance.demarrer({});
-        QVERIFY(!surveillance.surveille());
+        Banc banc(50ms);
+        const QString absent = banc.chemin(u"Applications"_s);
+        banc.surveillance.demarrer({absent, banc.chemin(u"Autre"_s)});
+        QVERIFY(!banc.surveillance.surveille());
+        banc.surveillance.demarrer({});
+        QVERIFY(!banc.surveillance.surveille());
 
         // A later call may start it.
         QVERIFY(creerDossier(absent));
-        surveillance.demarrer({absent});
-        QVERIFY(surveillance.surveille());
+        banc.surveillance.demarrer({absent});
+        QVERIFY(banc.surveillance.surveille());
         QVERIFY(creerDossier(absent + u"/A.app"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
     }
 
     void secondDemarrerNeChangeRien()
     {
-        QTemporaryDir premier;
+        Banc banc(50ms);
         QTemporaryDir second;
-        QVERIFY(premier.isValid() && second.isValid());
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({premier.path()});
-        surveillance.demarrer({second.path()});
+        QVERIFY(second.isValid());
+        QVERIFY(banc.demarrer());
+        banc.surveillance.demarrer({second.path()});
         QVERIFY(creerDossier(second.filePath(u"A.app"_s)));
         QTest::qWait(300);
-        QCOMPARE(executions->nombre(), 0);
-        QVERIFY(creerDossier(premier.filePath(u"A.app"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
+        QCOMPARE(banc.nombre(), 0);
+        QVERIFY(creerDossier(banc.chemin(u"A.app"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
     }
 
     void dossiersCreesPlusTard()
     {
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({racine.path()});
+        Banc banc(50ms);
+        QVERIFY(banc.demarrer());
 
         // One run after each change, and nothing pending any more.
         const auto attendre = [&](qsizetype n) {
             return QTest::qWaitFor(
-                [&] { return executions->nombre() == n && !surveillance.attenteEnCours(); },
+                [&] { return banc.nombre() == n && !banc.surveillance.attenteEnCours(); },
                 attenteMax);
         };
-        QVERIFY(creerDossier(racine.filePath(u"Outils"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Outils"_s)));
         QVERIFY(attendre(1));
-        QVERIFY(creerDossier(racine.filePath(u"Outils/Réseau"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Outils/Réseau"_s)));
         QVERIFY(attendre(2));
-        QVERIFY(creerDossier(racine.filePath(u"Outils/Réseau/B.app"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Outils/Réseau/B.app"_s)));
         QVERIFY(attendre(3));
-        QVERIFY(creerDossier(racine.filePath(u"Outils/Réseau/B.app/Contents"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Outils/Réseau/B.app/Contents"_s)));
         QVERIFY(attendre(4));
-        QVERIFY(ecrire(racine.filePath(u"Outils/Réseau/B.app/Contents/Info.plist"_s)));
+        QVERIFY(ecrire(banc.chemin(u"Outils/Réseau/B.app/Contents/Info.plist"_s)));
         QVERIFY(attendre(5));
 
         // A folder moved in with a bundle already inside it.
         QTemporaryDir ailleurs;
         QVERIFY(ailleurs.isValid());
         QVERIFY(creerDossier(ailleurs.filePath(u"Lot/C.app/Contents"_s)));
-        QVERIFY(QFile::rename(ailleurs.filePath(u"Lot"_s), racine.filePath(u"Lot"_s)));
+        QVERIFY(QFile::rename(ailleurs.filePath(u"Lot"_s), banc.chemin(u"Lot"_s)));
         QVERIFY(attendre(6));
-        QVERIFY(ecrire(racine.filePath(u"Lot/C.app/Contents/Info.plist"_s)));
+        QVERIFY(ecrire(banc.chemin(u"Lot/C.app/Contents/Info.plist"_s)));
         QVERIFY(attendre(7));
 
         // A folder renamed is watched under its new name; nothing is left of the old one.
-        QVERIFY(QFile::rename(racine.filePath(u"Outils"_s), racine.filePath(u"Divers"_s)));
+        QVERIFY(QFile::rename(banc.chemin(u"Outils"_s), banc.chemin(u"Divers"_s)));
         QVERIFY(attendre(8));
-        QVERIFY(ecrire(racine.filePath(u"Divers/Réseau/B.app/Contents/Info.plist"_s)));
+        QVERIFY(ecrire(banc.chemin(u"Divers/Réseau/B.app/Contents/Info.plist"_s)));
         QVERIFY(attendre(9));
-        QVERIFY(creerDossier(racine.filePath(u"Divers/Neuf"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Divers/Neuf"_s)));
         QVERIFY(attendre(10));
-        QVERIFY(creerDossier(racine.filePath(u"Divers/Neuf/E.app"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Divers/Neuf/E.app"_s)));
         QVERIFY(attendre(11));
 
         // Below the depth where bundles are found, nothing is watched.
-        QVERIFY(creerDossier(racine.filePath(u"Divers/Réseau/Vieux"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Divers/Réseau/Vieux"_s)));
         QVERIFY(attendre(12));
-        QVERIFY(creerDossier(racine.filePath(u"Divers/Réseau/Vieux/D.app"_s)));
+        QVERIFY(creerDossier(banc.chemin(u"Divers/Réseau/Vieux/D.app"_s)));
         QTest::qWait(300);
-        QCOMPARE(executions->nombre(), 12);
+        QCOMPARE(banc.nombre(), 12);
     }
 
     void lienSymboliqueNonSuivi()
     {
-        QTemporaryDir racine;
+        Banc banc(50ms);
         QTemporaryDir cible;
-        QVERIFY(racine.isValid() && cible.isValid());
+        QVERIFY(cible.isValid());
         QVERIFY(creerDossier(cible.filePath(u"Dedans"_s)));
-        QVERIFY(QFile::link(cible.path(), racine.filePath(u"Lien"_s)));
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({racine.path()});
+        QVERIFY(QFile::link(cible.path(), banc.chemin(u"Lien"_s)));
+        QVERIFY(banc.demarrer());
 
         QVERIFY(creerDossier(cible.filePath(u"Dedans/A.app"_s)));
         QVERIFY(creerDossier(cible.filePath(u"B.app"_s)));
         QTest::qWait(300);
-        QCOMPARE(executions->nombre(), 0);
+        QCOMPARE(banc.nombre(), 0);
     }
 
     // Events lost to a full queue may hide a folder created meanwhile: it is watched anyway.
@@ -396,28 +391,21 @@ private Q_SLOTS:
         if (maximum <= 0 || maximum > 100000)
             QSKIP("inotify queue too long to fill in a test");
 
-        QTemporaryDir racine;
-        QVERIFY(racine.isValid());
-        QVERIFY(creerDossier(racine.filePath(u"Remplissage"_s)));
-        auto executions = std::make_shared<Executions>();
-        SurveillanceInstallations surveillance(50ms, std::nullopt, compter(executions));
-        surveillance.demarrer({racine.path()});
+        // Long enough that the batches read before the overflow make a single run.
+        Banc banc(200ms);
+        QVERIFY(creerDossier(banc.chemin(u"Remplissage"_s)));
+        QVERIFY(banc.demarrer());
 
-        // No return to the event loop until the queue has overflowed.
-        // Two events per new file, none merged with the one before.
-        for (int i = 0; i <= maximum / 2 + 10; ++i) {
-            QVERIFY(ecrire(racine.filePath(u"Remplissage/f%1"_s.arg(i))));
-        }
-        QVERIFY(creerDossier(racine.filePath(u"Tard"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), 1, attenteMax);
-        QTRY_VERIFY_WITH_TIMEOUT(!surveillance.attenteEnCours(), attenteMax);
-        // Drain what came after the overflow.
-        QTest::qWait(200);
-        const qsizetype avant = executions->nombre();
-        QTRY_VERIFY_WITH_TIMEOUT(!surveillance.attenteEnCours(), attenteMax);
+        // No return to the event loop until the queue has overflowed. Two events per new
+        // file, none merged with the one before.
+        for (int i = 0; i <= maximum / 2 + 10; ++i)
+            QVERIFY(ecrire(banc.chemin(u"Remplissage/f%1"_s.arg(i))));
+        QVERIFY(creerDossier(banc.chemin(u"Tard"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
 
-        QVERIFY(creerDossier(racine.filePath(u"Tard/A.app"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(executions->nombre(), avant + 1, attenteMax);
+        QVERIFY(creerDossier(banc.chemin(u"Tard/A.app"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
     }
 };
 
