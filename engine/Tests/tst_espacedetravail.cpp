@@ -1,0 +1,118 @@
+#include "Plateforme/EspaceDeTravail.h"
+#include "Plateforme/ListePropriete.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Tessolin;
+using Plateforme::AppEnCours;
+
+namespace {
+
+bool ecrire(const QString &chemin, const QByteArray &octets)
+{
+    if (!QDir().mkpath(QFileInfo(chemin).path()))
+        return false;
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
+}
+
+bool paquet(const QString &chemin, const QString &identifiant)
+{
+    const QByteArray plist = Plateforme::ecrirePropriete(
+        QVariantMap{{u"CFBundleIdentifier"_s, identifiant}}, Plateforme::FormatPropriete::xml);
+    return ecrire(chemin + u"/Contents/Info.plist"_s, plist);
+}
+
+// A process entry of the fake /proc tree, with its executable link.
+bool processus(const QString &proc, qint64 pid, const QString &executable)
+{
+    const QString dossier = proc + u'/' + QString::number(pid);
+    return QDir().mkpath(dossier) && QFile::link(executable, dossier + u"/exe"_s);
+}
+
+} // namespace
+
+class TestEspaceDeTravail : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void applicationsEnCours()
+    {
+        QTemporaryDir racine;
+        QVERIFY(racine.isValid());
+        const QString apps = racine.filePath(u"Applications"_s);
+        const QString proc = racine.filePath(u"proc"_s);
+        const QString editeur = apps + u"/Éditeur.app"_s;
+        QVERIFY(paquet(editeur, u"org.exemple.editeur"_s));
+        QVERIFY(ecrire(editeur + u"/Contents/MacOS/Éditeur"_s, "#!"));
+        const QString aide = editeur + u"/Contents/Frameworks/Aide.app"_s;
+        QVERIFY(paquet(aide, u"org.exemple.editeur.aide"_s));
+        QVERIFY(ecrire(aide + u"/Contents/MacOS/Aide"_s, "#!"));
+        const QString muet = apps + u"/Outils/Muet.app"_s;
+        QVERIFY(ecrire(muet + u"/Contents/MacOS/Muet"_s, "#!"));
+        const QString malLu = apps + u"/MalLu.app"_s;
+        QVERIFY(ecrire(malLu + u"/Contents/Info.plist"_s, "<plist><dict><key>"));
+        QVERIFY(ecrire(malLu + u"/Contents/MacOS/MalLu"_s, "#!"));
+        QVERIFY(ecrire(racine.filePath(u"bin/outil"_s), "#!"));
+        QVERIFY(ecrire(apps + u"/Seul.app"_s, "#!"));
+
+        QVERIFY(processus(proc, 120, editeur + u"/Contents/MacOS/Éditeur"_s));
+        QVERIFY(processus(proc, 7, aide + u"/Contents/MacOS/Aide"_s));
+        QVERIFY(processus(proc, 3000, muet + u"/Contents/MacOS/Muet"_s));
+        QVERIFY(processus(proc, 45, malLu + u"/Contents/MacOS/MalLu"_s));
+        QVERIFY(processus(proc, 8, racine.filePath(u"bin/outil"_s)));
+        QVERIFY(processus(proc, 9, apps + u"/Seul.app"_s));
+        QVERIFY(processus(proc, 10, u"Relatif.app/Contents/MacOS/x"_s));
+        QVERIFY(QDir().mkpath(proc + u"/11"_s));
+        QVERIFY(ecrire(proc + u"/12/exe"_s, "pas un lien"));
+        QVERIFY(QFile::link(proc + u"/120"_s, proc + u"/self"_s));
+        QVERIFY(QDir().mkpath(proc + u"/1x2"_s));
+
+        const QList<AppEnCours> attendu{
+            {7, editeur, u"org.exemple.editeur"_s},
+            {45, malLu, QString()},
+            {120, editeur, u"org.exemple.editeur"_s},
+            {3000, muet, QString()},
+        };
+        QCOMPARE(Plateforme::applicationsEnCours(proc), attendu);
+        QVERIFY(Plateforme::applicationsEnCours(racine.filePath(u"absent"_s)).isEmpty());
+    }
+
+    void argumentsOuverture_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("paquet") << QUrl::fromLocalFile(u"/Applications/Mon App.app"_s)
+                                << QStringList{u"file:///Applications/Mon%20App.app"_s};
+        QTest::newRow("espace dans la requête") << QUrl(u"https://127.0.0.1/a?b=c d"_s)
+                                                << QStringList{u"https://127.0.0.1/a?b=c%20d"_s};
+        QTest::newRow("fichier qui ressemble à une option")
+            << QUrl::fromLocalFile(u"-x"_s) << QStringList{u"file:-x"_s};
+        QTest::newRow("sans schéma") << QUrl(u"--help"_s) << QStringList();
+        QTest::newRow("vide") << QUrl() << QStringList();
+    }
+
+    void argumentsOuverture()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(QStringList, attendu);
+        QCOMPARE(Plateforme::argumentsOuverture(url).value_or(QStringList()), attendu);
+    }
+
+    void aucunEffetSousTest()
+    {
+        Plateforme::ouvrir(QUrl(u"https://127.0.0.1/"_s));
+        Plateforme::ouvrir(QUrl::fromLocalFile(u"/Applications/A.app"_s));
+        Plateforme::activer(AppEnCours{1, u"/Applications/A.app"_s, u"org.exemple.a"_s});
+        QCOMPARE(Plateforme::appelsOuvrir(), 0);
+        QCOMPARE(Plateforme::appelsActiver(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEspaceDeTravail)
+#include "tst_espacedetravail.moc"
