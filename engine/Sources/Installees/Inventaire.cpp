@@ -17,6 +17,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,34 +78,51 @@ public:
         return Dossier(nom.isEmpty() ? -1 : ::open(nom.constData(), drapeaux));
     }
 
-    Dossier sousDossier(const Entree &entree, Liens liens) const
+    Dossier(Dossier &&autre) noexcept
+        : m_fd(std::exchange(autre.m_fd, -1))
     {
-        if (!m_dir)
-            return Dossier(-1);
-        const int options = drapeaux | (liens == Liens::refuser ? O_NOFOLLOW : 0);
-        return Dossier(::openat(::dirfd(m_dir.get()), entree.octets.constData(), options));
+    }
+    Dossier &operator=(Dossier &&) = delete;
+    ~Dossier()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
     }
 
-    bool ouvert() const noexcept { return m_dir != nullptr; }
+    Dossier sousDossier(const Entree &entree, Liens liens) const
+    {
+        if (m_fd < 0)
+            return Dossier(-1);
+        const int options = drapeaux | (liens == Liens::refuser ? O_NOFOLLOW : 0);
+        return Dossier(::openat(m_fd, entree.octets.constData(), options));
+    }
+
+    bool ouvert() const noexcept { return m_fd >= 0; }
 
     // Sorted by name, so that every scan of the same folder meets its entries in the same order.
+    // The folder is read once: a second call finds nothing.
     QList<Entree> entrees() const
     {
         QList<Entree> resultat;
-        if (!m_dir)
+        if (m_fd < 0)
             return resultat;
-        ::rewinddir(m_dir.get());
-        while (const dirent *e = ::readdir(m_dir.get())) {
-            const QByteArray octets(e->d_name);
-            if (octets == "." || octets == "..")
-                continue;
-            unsigned char type = e->d_type;
-            if (type == DT_UNKNOWN) {
-                struct stat infos {};
-                if (::fstatat(::dirfd(m_dir.get()), e->d_name, &infos, AT_SYMLINK_NOFOLLOW) == 0)
-                    type = S_ISDIR(infos.st_mode) ? DT_DIR : S_ISLNK(infos.st_mode) ? DT_LNK : DT_REG;
+        alignas(dirent64) char tampon[32768];
+        ssize_t n;
+        while ((n = ::getdents64(m_fd, tampon, sizeof tampon)) > 0) {
+            for (ssize_t position = 0; position < n;) {
+                const auto *e = reinterpret_cast<const dirent64 *>(tampon + position);
+                position += e->d_reclen;
+                const QByteArray octets(e->d_name);
+                if (octets == "." || octets == "..")
+                    continue;
+                unsigned char type = e->d_type;
+                if (type == DT_UNKNOWN) {
+                    struct stat infos {};
+                    if (::fstatat(m_fd, e->d_name, &infos, AT_SYMLINK_NOFOLLOW) == 0)
+                        type = S_ISDIR(infos.st_mode) ? DT_DIR : S_ISLNK(infos.st_mode) ? DT_LNK : DT_REG;
+                }
+                resultat.append(Entree{QFile::decodeName(octets), octets, type});
             }
-            resultat.append(Entree{QFile::decodeName(octets), octets, type});
         }
         std::sort(resultat.begin(), resultat.end(),
                   [](const Entree &a, const Entree &b) { return a.nom < b.nom; });
@@ -111,10 +131,10 @@ public:
 
     std::optional<QString> lien(const Entree &entree) const
     {
-        if (!m_dir)
+        if (m_fd < 0)
             return std::nullopt;
         char cible[PATH_MAX];
-        const ssize_t n = ::readlinkat(::dirfd(m_dir.get()), entree.octets.constData(), cible, sizeof cible);
+        const ssize_t n = ::readlinkat(m_fd, entree.octets.constData(), cible, sizeof cible);
         if (n <= 0 || static_cast<size_t>(n) >= sizeof cible)
             return std::nullopt;
         return QFile::decodeName(QByteArray(cible, static_cast<qsizetype>(n)));
@@ -123,18 +143,12 @@ public:
 private:
     static constexpr int drapeaux = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
 
-    struct Fermeture {
-        void operator()(DIR *d) const { ::closedir(d); }
-    };
-
     explicit Dossier(int fd)
-        : m_dir(fd >= 0 ? ::fdopendir(fd) : nullptr)
+        : m_fd(fd)
     {
-        if (fd >= 0 && !m_dir)
-            ::close(fd);
     }
 
-    std::unique_ptr<DIR, Fermeture> m_dir;
+    int m_fd = -1;
 };
 
 bool cache(const Dossier::Entree &entree)
@@ -142,7 +156,17 @@ bool cache(const Dossier::Entree &entree)
     return entree.nom.startsWith(u'.');
 }
 
-void paquetsDans(const Dossier &dossier, const QString &chemin, int profondeur, QStringList &resultat)
+// A bundle found by the scan, with its fully resolved path when the scan could tell it for free.
+struct Paquet {
+    QString chemin;
+    QString resolu;
+};
+
+// `resolu` is the resolved path of the folder, or empty when no one needs it. Folders below the
+// first are never links, so a bundle that is a plain folder resolves to its folder's path and its
+// name; only a bundle that is a link costs a resolution.
+void paquetsDans(const Dossier &dossier, const QString &chemin, const QString &resolu, int profondeur,
+                 QList<Paquet> &resultat)
 {
     if (profondeur < 1 || !dossier.ouvert())
         return;
@@ -150,12 +174,27 @@ void paquetsDans(const Dossier &dossier, const QString &chemin, int profondeur, 
         if (cache(entree))
             continue;
         if (entree.nom.endsWith(u".app")) {
-            resultat.append(joindre(chemin, entree.nom));
+            QString cheminPaquet = joindre(chemin, entree.nom);
+            QString resoluPaquet;
+            if (!resolu.isEmpty())
+                resoluPaquet = entree.type == DT_DIR ? joindre(resolu, entree.nom) : resoudre(cheminPaquet);
+            resultat.append(Paquet{std::move(cheminPaquet), std::move(resoluPaquet)});
         } else if (entree.type == DT_DIR && profondeur > 1) {
             paquetsDans(dossier.sousDossier(entree, Dossier::Liens::refuser), joindre(chemin, entree.nom),
-                        profondeur - 1, resultat);
+                        resolu.isEmpty() ? resolu : joindre(resolu, entree.nom), profondeur - 1, resultat);
         }
     }
+}
+
+QList<Paquet> paquetsResolus(const QString &dossier, int profondeur, bool resoudreChemins)
+{
+    QList<Paquet> resultat;
+    if (profondeur < 1)
+        return resultat;
+    const Dossier racine = Dossier::ouvrir(dossier);
+    if (racine.ouvert())
+        paquetsDans(racine, dossier, resoudreChemins ? resoudre(dossier) : QString(), profondeur, resultat);
+    return resultat;
 }
 
 std::optional<QString> texte(const QVariantMap &dictionnaire, const QString &cle)
@@ -269,14 +308,22 @@ std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu,
 }
 
 // Sorted as the file manager lists names: numbers by value, case ignored, in the user's language.
-void trierParNom(QList<AppDuMac> &apps)
+// The records are sorted through their positions: moving whole records costs more than the comparisons.
+QList<AppDuMac> trierParNom(QList<AppDuMac> apps)
 {
     QCollator collateur;
     collateur.setNumericMode(true);
     collateur.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(apps.begin(), apps.end(), [&collateur](const AppDuMac &a, const AppDuMac &b) {
-        return collateur.compare(a.nom(), b.nom()) < 0;
+    std::vector<qsizetype> ordre(static_cast<size_t>(apps.size()));
+    std::iota(ordre.begin(), ordre.end(), 0);
+    std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
+        return collateur.compare(apps.at(a).nom(), apps.at(b).nom()) < 0;
     });
+    QList<AppDuMac> triees;
+    triees.reserve(apps.size());
+    for (const qsizetype i : ordre)
+        triees.append(std::move(apps[i]));
+    return triees;
 }
 
 } // namespace
@@ -301,8 +348,9 @@ QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms
     QSet<QString> vus;
     QList<AppDuMac> apps;
     for (const QString &dossier : dossiers) {
-        for (const QString &chemin : paquets(dossier, profondeurScan)) {
-            const QString resolu = resoudre(chemin);
+        const QList<Paquet> trouves = paquetsResolus(dossier, profondeurScan, true);
+        apps.reserve(apps.size() + trouves.size());
+        for (const auto &[chemin, resolu] : trouves) {
             if (vus.contains(resolu))
                 continue;
             vus.insert(resolu);
@@ -310,15 +358,14 @@ QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms
                 apps.append(std::move(*app));
         }
     }
-    trierParNom(apps);
-    return avecSpotlight(std::move(apps), spotlight);
+    return avecSpotlight(trierParNom(std::move(apps)), spotlight);
 }
 
 QStringList paquets(const QString &dossier, int profondeur)
 {
     QStringList resultat;
-    if (profondeur >= 1)
-        paquetsDans(Dossier::ouvrir(dossier), dossier, profondeur, resultat);
+    for (Paquet &paquet : paquetsResolus(dossier, profondeur, false))
+        resultat.append(std::move(paquet.chemin));
     return resultat;
 }
 
