@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,11 +43,19 @@ std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleM
     if (::fstat(d.fd, &infos) != 0 || !S_ISREG(infos.st_mode) || infos.st_size > tailleMax)
         return std::nullopt;
 
-    QByteArray contenu;
-    contenu.reserve(static_cast<qsizetype>(infos.st_size));
-    char tampon[65536];
+    // One byte beyond the announced size: a read that stops right at that size has met the end,
+    // without a second call to see it.
+    const qsizetype taille = static_cast<qsizetype>(infos.st_size);
+    QByteArray contenu(taille + 1, Qt::Uninitialized);
+    qsizetype lus = 0;
     for (;;) {
-        const ssize_t lu = ::read(d.fd, tampon, sizeof tampon);
+        if (lus == contenu.size()) {
+            // The file grows while it is read: the bound holds on what is read, not on fstat.
+            if (lus > tailleMax)
+                return std::nullopt;
+            contenu.resize(std::min<qint64>(2 * lus, tailleMax + 1));
+        }
+        const ssize_t lu = ::read(d.fd, contenu.data() + lus, static_cast<size_t>(contenu.size() - lus));
         if (lu < 0) {
             if (errno == EINTR)
                 continue;
@@ -54,11 +63,13 @@ std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleM
         }
         if (lu == 0)
             break;
-        // The file may grow while it is read: the bound holds on what is read, not on fstat.
-        if (contenu.size() + lu > tailleMax)
+        lus += lu;
+        if (lus > tailleMax)
             return std::nullopt;
-        contenu.append(tampon, static_cast<qsizetype>(lu));
+        if (lus == taille && lus < contenu.size())
+            break;
     }
+    contenu.truncate(lus);
     return contenu;
 }
 

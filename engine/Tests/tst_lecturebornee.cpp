@@ -1,0 +1,77 @@
+#include "FabriqueBundles.h"
+#include "Plateforme/Fichiers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace Tessolin;
+using Plateforme::Liens;
+
+class TestLectureBornee : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tailles_data()
+    {
+        QTest::addColumn<qsizetype>("taille");
+        QTest::addColumn<qint64>("borne");
+        QTest::addColumn<bool>("lu");
+        QTest::newRow("vide") << qsizetype(0) << qint64(10) << true;
+        QTest::newRow("juste à la borne") << qsizetype(10) << qint64(10) << true;
+        QTest::newRow("un octet de trop") << qsizetype(11) << qint64(10) << false;
+        QTest::newRow("plusieurs lectures") << qsizetype(300000) << qint64(1 << 20) << true;
+    }
+
+    void tailles()
+    {
+        QFETCH(qsizetype, taille);
+        QFETCH(qint64, borne);
+        QFETCH(bool, lu);
+        QTemporaryDir dossier;
+        QByteArray octets(taille, Qt::Uninitialized);
+        for (qsizetype i = 0; i < taille; ++i)
+            octets[i] = static_cast<char>(i * 7);
+        const QString chemin = dossier.filePath(u"f"_s);
+        QVERIFY(Tests::FabriqueBundles::ecrire(chemin, octets));
+        const auto contenu = Plateforme::lireFichierBorne(chemin, borne);
+        QCOMPARE(contenu.has_value(), lu);
+        if (lu)
+            QCOMPARE(*contenu, octets);
+    }
+
+    // Files of the kernel announce no size: everything is read, up to the bound.
+    void tailleNonAnnoncee()
+    {
+        const auto etat = Plateforme::lireFichierBorne(u"/proc/self/status"_s, 1 << 20);
+        QVERIFY(etat);
+        QVERIFY(etat->startsWith("Name:"));
+        QCOMPARE(Plateforme::lireFichierBorne(u"/proc/self/status"_s, 8), std::nullopt);
+    }
+
+    void pasUnFichierOrdinaire()
+    {
+        QTemporaryDir dossier;
+        const QString tube = dossier.filePath(u"tube"_s);
+        QCOMPARE(::mkfifo(QFile::encodeName(tube).constData(), 0600), 0);
+        QCOMPARE(Plateforme::lireFichierBorne(tube, 100), std::nullopt);
+        QCOMPARE(Plateforme::lireFichierBorne(dossier.path(), 100), std::nullopt);
+        QCOMPARE(Plateforme::lireFichierBorne(dossier.filePath(u"absent"_s), 100), std::nullopt);
+
+        const QString vrai = dossier.filePath(u"vrai"_s);
+        const QString lien = dossier.filePath(u"lien"_s);
+        QVERIFY(Tests::FabriqueBundles::ecrire(vrai, "x"));
+        QVERIFY(QFile::link(vrai, lien));
+        QCOMPARE(Plateforme::lireFichierBorne(lien, 100), std::optional(QByteArray("x")));
+        QCOMPARE(Plateforme::lireFichierBorne(lien, 100, Liens::refuser), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLectureBornee)
+#include "tst_lecturebornee.moc"
