@@ -184,6 +184,8 @@ private Q_SLOTS:
     {
         QVERIFY(Plateforme::sousTest());
         ActionsMiseAJour actions;
+        // The default re-reading would look into the application folders.
+        actions.versionInstallee = [](const AppDuMac &) { return std::optional<Version>(); };
         QFile::remove(actions.journal.fichier);
         const int ouverts = Plateforme::appelsOuvrir();
         const int actives = Plateforme::appelsActiver();

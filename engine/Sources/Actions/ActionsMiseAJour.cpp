@@ -1,6 +1,7 @@
 #include "Actions/ActionsMiseAJour.h"
 
 #include "Installees/ComparateurVersions.h"
+#include "Installees/Inventaire.h"
 #include "Plateforme/Environnement.h"
 
 #include <QDir>
@@ -130,9 +131,13 @@ QString dernierComposant(QString chemin)
 ActionsMiseAJour::ActionsMiseAJour()
     : brew(std::make_shared<BrewReel>())
     , microsoft(std::make_shared<MicrosoftReel>())
-    , trouverApp([](const QString &) -> std::optional<QString> { return std::nullopt; })
+    , trouverApp([](const QString &identifiant) {
+        return Inventaire::trouverApp(identifiant, Inventaire::dossiersParDefaut());
+    })
     , journal{QDir(QDir::tempPath()).filePath(u"Tessolin-journal.log"_s)}
-    , versionInstallee([](const AppDuMac &) -> std::optional<Version> { return std::nullopt; })
+    , versionInstallee([](const AppDuMac &app) {
+        return Inventaire::versionApresBrew(app.chemin(), app.cask(), Inventaire::caskroomsParDefaut());
+    })
     , ouvrir([](const QUrl &url) { Plateforme::ouvrir(url); })
     , appEnCours([](const AppDuMac &app) { return applicationOuverte(app).has_value(); })
     , mettreDevant([](const AppDuMac &app) {
