@@ -24,6 +24,7 @@ char *toString(const ResultatAction &r)
 } // namespace Tessolin
 
 Q_DECLARE_METATYPE(SortieCommande)
+Q_DECLARE_METATYPE(FamilleApp)
 Q_DECLARE_METATYPE(std::optional<ResultatAction>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<Version>)
@@ -339,14 +340,14 @@ private Q_SLOTS:
             << echec(1, u"==> Downloading\nError: Download Failed on Cask 'machin' with message: 404  \n  \n\t\n"_s)
             << sansProposition << rien
             << r(ResultatAction::echecReseau(u"Error: Download Failed on Cask 'machin' with message: 404"_s));
-        QTest::newRow("failed to download") << echec(1, u"Error: Failed to download resource \"machin\""_s)
-                                            << sansProposition << rien
-                                            << r(ResultatAction::echecReseau(u"Error: Failed to download resource \"machin\""_s));
+        const QString ressource = u"Error: Failed to download resource \"machin\""_s;
+        QTest::newRow("failed to download") << echec(1, ressource) << sansProposition << rien
+                                            << r(ResultatAction::echecReseau(ressource));
         QTest::newRow("curl") << echec(1, u"curl: (6) Could not resolve host: example.com\n\tError: boom  "_s)
                               << sansProposition << rien << r(ResultatAction::echecReseau(u"Error: boom"_s));
-        QTest::newRow("échec") << echec(1, u"Error: It seems there is already an App at '/Applications/Machin.app'.\n"_s)
-                               << sansProposition << rien
-                               << r(ResultatAction::echec(u"Error: It seems there is already an App at '/Applications/Machin.app'."_s));
+        const QString dejaLa = u"Error: It seems there is already an App at '/Applications/Machin.app'."_s;
+        QTest::newRow("échec") << echec(1, dejaLa + u'\n') << sansProposition << rien
+                               << r(ResultatAction::echec(dejaLa));
         QTest::newRow("échec muet") << echec(127, QString()) << sansProposition << rien
                                     << r(ResultatAction::echec(QString()));
 
@@ -567,19 +568,29 @@ private Q_SLOTS:
         QCOMPARE(obtenu, texte);
     }
 
-    void sparkle_data()
+    // Sparkle and Electron applications are opened, or brought to the front when they run.
+    void ouvertOuDevant_data()
     {
+        QTest::addColumn<FamilleApp>("famille");
         QTest::addColumn<bool>("enCours");
-        QTest::newRow("fermée") << false;
-        QTest::newRow("ouverte") << true;
+        QTest::addColumn<QString>("ligne");
+        const QString sparkle = u"Sparkle com.exemple.machin : vérification demandée, app ouverte\n"_s;
+        const QString electron = u"Electron com.exemple.machin : app lancée\n"_s;
+        QTest::newRow("Sparkle fermée") << FamilleApp::sparkle << false << sparkle;
+        QTest::newRow("Sparkle ouverte") << FamilleApp::sparkle << true << sparkle;
+        QTest::newRow("Electron fermée") << FamilleApp::electron << false << electron;
+        QTest::newRow("Electron ouverte") << FamilleApp::electron << true << electron;
     }
 
-    void sparkle()
+    void ouvertOuDevant()
     {
+        QFETCH(FamilleApp, famille);
         QFETCH(bool, enCours);
+        QFETCH(QString, ligne);
+
         Banc banc;
         banc.enCours = enCours;
-        const ResultatAction resultat = attendre(banc.actions.mettreAJour(uneApp(FamilleApp::sparkle), std::nullopt));
+        const ResultatAction resultat = attendre(banc.actions.mettreAJour(uneApp(famille), std::nullopt));
         if (enCours) {
             QCOMPARE(resultat, ResultatAction::appOuverte());
             QCOMPARE(banc.devant, QStringList{chemin});
@@ -588,41 +599,14 @@ private Q_SLOTS:
             QVERIFY(!banc.journalExiste());
             return;
         }
-        const QString ligne = u"Sparkle com.exemple.machin : vérification demandée, app ouverte\n"_s;
-        QCOMPARE(resultat, ResultatAction::ouvert());
-        QVERIFY(banc.devant.isEmpty());
-        QCOMPARE(banc.stockage->ecritures,
-                 (QList<StockageEnregistreur::Ecriture>{
-                     {u"SULastCheckTime"_s, QVariant(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)), identifiant}}));
-        QCOMPARE(banc.ouvertures, ouvertureFichier(chemin, ligne));
-        QCOMPARE(banc.journal(), ligne);
-    }
-
-    void electron_data()
-    {
-        QTest::addColumn<bool>("enCours");
-        QTest::newRow("fermée") << false;
-        QTest::newRow("ouverte") << true;
-    }
-
-    void electron()
-    {
-        QFETCH(bool, enCours);
-        Banc banc;
-        banc.enCours = enCours;
-        const ResultatAction resultat = attendre(banc.actions.mettreAJour(uneApp(FamilleApp::electron), std::nullopt));
-        if (enCours) {
-            QCOMPARE(resultat, ResultatAction::appOuverte());
-            QCOMPARE(banc.devant, QStringList{chemin});
-            QVERIFY(banc.ouvertures.isEmpty());
-            QVERIFY(!banc.journalExiste());
-            return;
-        }
-        const QString ligne = u"Electron com.exemple.machin : app lancée\n"_s;
         QCOMPARE(resultat, ResultatAction::ouvert());
         QVERIFY(banc.devant.isEmpty());
         QCOMPARE(banc.ouvertures, ouvertureFichier(chemin, ligne));
         QCOMPARE(banc.journal(), ligne);
+        QList<StockageEnregistreur::Ecriture> ecritures;
+        if (famille == FamilleApp::sparkle)
+            ecritures.append({u"SULastCheckTime"_s, QVariant(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)), identifiant});
+        QCOMPARE(banc.stockage->ecritures, ecritures);
     }
 
     void familleMicrosoft_data()

@@ -118,6 +118,36 @@ QString ligneDeRetour(const QString &commande, const SortieCommande &sortie)
     return commande + u" : code "_s + QString::number(sortie.code) + u'\n' + finDeSortie(sortie.texte);
 }
 
+// The tool did not run, or was stopped at its time limit.
+std::optional<ResultatAction> issueAnormale(const SortieCommande &sortie, const ResultatAction &introuvable)
+{
+    switch (sortie.issue) {
+    case SortieCommande::Issue::introuvable:
+        return introuvable;
+    case SortieCommande::Issue::delaiDepasse:
+        return ResultatAction::delaiDepasse();
+    case SortieCommande::Issue::normale:
+        break;
+    }
+    return std::nullopt;
+}
+
+ResultatAction echecDeCommande(const QString &texte)
+{
+    const QString ligne = texteBorne(ActionsMiseAJour::derniereLigne(texte));
+    return ActionsMiseAJour::panneDeReseau(texte) ? ResultatAction::echecReseau(ligne) : ResultatAction::echec(ligne);
+}
+
+// After a run that ended well: the re-read version reached the proposal, or, when the two
+// cannot be compared, the version or the build moved.
+bool aAvance(const AppDuMac &app, const ActionsMiseAJour::Version &relue,
+             std::optional<ComparateurVersions::Resultat> verdict)
+{
+    if (verdict)
+        return *verdict != ComparateurVersions::Resultat::plusAncienne;
+    return relue.first != app.version() || relue.second != app.build();
+}
+
 // Everything after the last "/", a trailing one aside.
 QString dernierComposant(QString chemin)
 {
@@ -252,35 +282,23 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask
     const SortieCommande sortie = co_await outil->lancer(arguments);
     journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
 
-    switch (sortie.issue) {
-    case SortieCommande::Issue::introuvable:
-        co_return ResultatAction::brewIntrouvable();
-    case SortieCommande::Issue::delaiDepasse:
-        co_return ResultatAction::delaiDepasse();
-    case SortieCommande::Issue::normale:
-        break;
-    }
+    if (const auto interrompue = issueAnormale(sortie, ResultatAction::brewIntrouvable()))
+        co_return *interrompue;
     if (sortie.code != 0) {
         if (demandeMotDePasse(sortie.texte))
             co_return ResultatAction::motDePasse(commande);
         if (refusDeGestionDesApps(sortie.texte))
             co_return ResultatAction::gestionDesApps();
-        const QString ligne = texteBorne(derniereLigne(sortie.texte));
-        co_return panneDeReseau(sortie.texte) ? ResultatAction::echecReseau(ligne) : ResultatAction::echec(ligne);
+        co_return echecDeCommande(sortie.texte);
     }
 
-    const auto rienInstalle = [&] { return ResultatAction::rienInstalle(texteBorne(ligneAvertissement(sortie.texte))); };
     const std::optional<Version> relue = relire(app);
-    if (!relue)
-        co_return rienInstalle();
-    if (proposee) {
-        const auto verdict = ComparateurVersions::comparerAuCatalogue(relue->first, relue->second, proposee->version);
-        if (verdict)
-            co_return *verdict == ComparateurVersions::Resultat::plusAncienne ? rienInstalle() : ResultatAction::fait();
-    }
-    if (relue->first != app.version() || relue->second != app.build())
+    std::optional<ComparateurVersions::Resultat> verdict;
+    if (relue && proposee)
+        verdict = ComparateurVersions::comparerAuCatalogue(relue->first, relue->second, proposee->version);
+    if (relue && aAvance(app, *relue, verdict))
         co_return ResultatAction::fait();
-    co_return rienInstalle();
+    co_return ResultatAction::rienInstalle(texteBorne(ligneAvertissement(sortie.texte)));
 }
 
 QCoro::Task<ResultatAction> ActionsMiseAJour::installerMicrosoft(AppDuMac app, QString id,
@@ -306,30 +324,17 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::installerMicrosoft(AppDuMac app, Q
                             + u" (avant : "_s + app.build() + u", proposé : "_s
                             + (proposee ? proposee->version : u"inconnu"_s) + u')');
 
-    switch (sortie.issue) {
-    case SortieCommande::Issue::introuvable:
-        co_return ResultatAction::microsoftIntrouvable();
-    case SortieCommande::Issue::delaiDepasse:
-        co_return ResultatAction::delaiDepasse();
-    case SortieCommande::Issue::normale:
-        break;
-    }
-    const QString ligne = texteBorne(derniereLigne(sortie.texte));
+    if (const auto interrompue = issueAnormale(sortie, ResultatAction::microsoftIntrouvable()))
+        co_return *interrompue;
     if (sortie.code != 0)
-        co_return panneDeReseau(sortie.texte) ? ResultatAction::echecReseau(ligne) : ResultatAction::echec(ligne);
+        co_return echecDeCommande(sortie.texte);
 
-    if (!relue)
-        co_return ResultatAction::rienInstalle(ligne);
-    if (proposee) {
-        const auto verdict = ComparateurVersions::comparer(relue->second, proposee->version);
-        if (verdict) {
-            co_return *verdict == ComparateurVersions::Resultat::plusAncienne ? ResultatAction::rienInstalle(ligne)
-                                                                              : ResultatAction::fait();
-        }
-    }
-    if (relue->first != app.version() || relue->second != app.build())
+    std::optional<ComparateurVersions::Resultat> verdict;
+    if (relue && proposee)
+        verdict = ComparateurVersions::comparer(relue->second, proposee->version);
+    if (relue && aAvance(app, *relue, verdict))
         co_return ResultatAction::fait();
-    co_return ResultatAction::rienInstalle(ligne);
+    co_return ResultatAction::rienInstalle(texteBorne(derniereLigne(sortie.texte)));
 }
 
 void ActionsMiseAJour::ouvrirMisesAJourStore() const
