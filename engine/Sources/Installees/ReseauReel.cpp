@@ -14,6 +14,7 @@
 #include <QCoro/QCoroNetworkReply>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -106,8 +107,8 @@ void oublierGestionnairePrincipal()
     delete gestionnaireDuFil().data();
 }
 
-// One manager per thread for the life of the thread: destroying one right after a reply has
-// crashed this stack before.
+// One manager per thread for the life of the thread: a manager destroyed right after its reply
+// is unsafe with this stack.
 QNetworkAccessManager &gestionnaire()
 {
     QPointer<QNetworkAccessManager> &partage = gestionnaireDuFil();
@@ -138,7 +139,7 @@ ErreurReseau tropLong()
     return ErreurReseau(ErreurReseau::Cas::dataLengthExceedsMaximum, u"body larger than allowed"_s);
 }
 
-// What the reply's handlers share with the coroutine; held by both, so neither outlives it.
+// Shared by the reply's handlers and the coroutine, so it lives as long as either needs it.
 struct Transfert {
     qint64 limite;
     std::optional<LectureBornee> lecture;
@@ -224,7 +225,8 @@ QCoro::Task<QByteArray> transferer(QUrl url, QString agent, qint64 limite, std::
     QObject::connect(&echeancier, &QTimer::timeout, brute, [transfert, brute] {
         transfert->echouer(brute, ErreurReseau(ErreurReseau::Cas::transport, u"request deadline passed"_s));
     });
-    echeancier.start(echeance);
+    // QTimer counts in int milliseconds.
+    echeancier.start(std::min(echeance, std::chrono::milliseconds(std::numeric_limits<int>::max())));
 
     co_await brute;
     echeancier.stop();
@@ -253,11 +255,6 @@ ReseauReel::ReseauReel(QString agent, QUrl urlCatalogue)
     : agent(std::move(agent))
     , urlCatalogue(std::move(urlCatalogue))
 {
-}
-
-qint64 ReseauReel::limitePour(const QUrl &url) const
-{
-    return url == urlCatalogue ? limiteCatalogue : limiteOrdinaire;
 }
 
 QCoro::Task<QByteArray> ReseauReel::donnees(QUrl url)

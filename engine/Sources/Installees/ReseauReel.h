@@ -71,8 +71,6 @@ public:
 
     // The transport itself, whatever the run.
     QCoro::Task<QByteArray> telecharger(QUrl url) const;
-
-    qint64 limitePour(const QUrl &url) const;
 };
 
 } // namespace Tessolin
