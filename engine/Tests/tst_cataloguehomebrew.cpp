@@ -140,6 +140,9 @@ private Q_SLOTS:
         QTest::newRow("artefacts dans l'ordre")
             << R"([{"app":["A.app"]},{"zap":[{"trash":"x"}]},{"app":[{"target":"B.app"}]}])"_ba
             << QStringList{u"A.app"_s, u"B.app"_s};
+        QTest::newRow("entier au-delà de 64 bits à côté")
+            << R"([{"taille":18446744073709551616,"app":["A.app",{"target":"B.app","n":-99999999999999999999}]}])"_ba
+            << QStringList{u"B.app"_s};
         QTest::newRow("app qui n'est pas une liste") << R"([{"app":"A.app"}])"_ba << QStringList();
         QTest::newRow("clé répétée : la dernière") << R"([{"app":["A.app"],"app":["B.app"]}])"_ba
                                                    << QStringList{u"B.app"_s};
@@ -204,8 +207,9 @@ private Q_SLOTS:
         QTest::newRow("échappements") << R"([{"token":"caf\u00e9 \ud83d\ude00","version":"1"}])"_ba
                                       << QStringList{u"café 😀"_s};
         QTest::newRow("UTF-8") << R"([{"token":"café","version":"1"}])"_ba << QStringList{u"café"_s};
-        QTest::newRow("nombre au-delà de 64 bits") << R"([{"token":"a","version":"1","n":-123456789012345678901234567890e-3}])"_ba
-                                                   << QStringList{u"a"_s};
+        QTest::newRow("nombres immenses") << R"([{"token":"a","version":"1","n":[-123456789012345678901234567890e-3,
+                                               123456789012345678901234567890]},{"token":"b","version":"1"}])"_ba
+                                          << QStringList{u"a"_s, u"b"_s};
         QTest::newRow("imbrication raisonnable") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":"_ba + QByteArray(200, '[')
                 + QByteArray(200, ']') + "}]"_ba
                                                  << QStringList{u"a"_s};

@@ -12,7 +12,13 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -26,7 +32,7 @@ namespace {
 namespace od = simdjson::ondemand;
 using simdjson::error_code;
 
-// Deeper nesting counts as unreadable; it also bounds the recursion of `valider`.
+// Deeper nesting counts as unreadable; it also bounds the recursion of `Nombres::noter`.
 constexpr int profondeurMax = 512;
 
 // Works on UTF-16 and on UTF-8 alike: every character it looks at is ASCII.
@@ -72,37 +78,178 @@ std::string_view dernierComposant(std::string_view nom)
     return barre == std::string_view::npos ? nom : nom.substr(barre + 1);
 }
 
-// Reads cask objects forward, in one pass. Every value it does not need is still read in
-// full, so that a cask that is not valid JSON is refused like any other malformed document.
-// The texts it collects point into the parser's buffer and live until the next cask.
+bool blanc(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+const char *sauterBlancs(const char *p, const char *fin)
+{
+    while (p < fin && blanc(*p))
+        ++p;
+    return p;
+}
+
+// Where the strings and the brackets of 64 bytes are, one bit per byte.
+struct Masques {
+    uint64_t guillemets = 0;
+    uint64_t barres = 0;
+    uint64_t ouvrants = 0;
+    uint64_t fermants = 0;
+};
+
+Masques masques(const char *bloc)
+{
+    Masques m;
+#if defined(__SSE2__)
+    const __m128i guillemet = _mm_set1_epi8('"');
+    const __m128i barre = _mm_set1_epi8('\\');
+    const __m128i accolade = _mm_set1_epi8('{');
+    const __m128i crochet = _mm_set1_epi8('[');
+    const __m128i accoladeFin = _mm_set1_epi8('}');
+    const __m128i crochetFin = _mm_set1_epi8(']');
+    const auto bits = [](__m128i egaux, int decalage) {
+        return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(egaux))) << decalage;
+    };
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bloc + 16 * i));
+        m.guillemets |= bits(_mm_cmpeq_epi8(v, guillemet), 16 * i);
+        m.barres |= bits(_mm_cmpeq_epi8(v, barre), 16 * i);
+        m.ouvrants |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, accolade), _mm_cmpeq_epi8(v, crochet)), 16 * i);
+        m.fermants |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, accoladeFin), _mm_cmpeq_epi8(v, crochetFin)), 16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        switch (bloc[i]) {
+        case '"': m.guillemets |= bit; break;
+        case '\\': m.barres |= bit; break;
+        case '{': case '[': m.ouvrants |= bit; break;
+        case '}': case ']': m.fermants |= bit; break;
+        default: break;
+        }
+    }
+#endif
+    return m;
+}
+
+// Each bit set from a quote up to, not including, the next one.
+uint64_t entreGuillemets(uint64_t guillemets)
+{
+    guillemets ^= guillemets << 1;
+    guillemets ^= guillemets << 2;
+    guillemets ^= guillemets << 4;
+    guillemets ^= guillemets << 8;
+    guillemets ^= guillemets << 16;
+    guillemets ^= guillemets << 32;
+    return guillemets;
+}
+
+// The closing bracket of the value that opens at `debut`, or nothing when the text ends
+// first or nests too deeply. Only strings and brackets are looked at: whether the value is
+// valid JSON is the parser's business.
+const char *finValeur(const char *debut, const char *fin)
+{
+    uint64_t dansChaine = 0; // all ones while a string runs over from the previous block
+    bool echappe = false; // the previous block ended on a backslash that escapes
+    int profondeur = 0;
+    char reste[64];
+    for (const char *p = debut; p < fin; p += 64) {
+        const auto disponibles = fin - p;
+        const char *bloc = p;
+        if (disponibles < 64) {
+            std::memset(reste, ' ', sizeof reste);
+            std::memcpy(reste, p, static_cast<size_t>(disponibles));
+            bloc = reste;
+        }
+        const Masques m = masques(bloc);
+        uint64_t guillemets = m.guillemets;
+        if (m.barres || echappe) {
+            // Rare: backslashes only occur inside strings, so this path is seldom taken.
+            guillemets = 0;
+            for (int i = 0; i < 64; ++i) {
+                if (echappe)
+                    echappe = false;
+                else if (bloc[i] == '\\')
+                    echappe = true;
+                else if (bloc[i] == '"')
+                    guillemets |= uint64_t{1} << i;
+            }
+        }
+        const uint64_t chaine = entreGuillemets(guillemets) ^ dansChaine;
+        dansChaine = static_cast<uint64_t>(static_cast<int64_t>(chaine) >> 63);
+        const uint64_t ouvrants = m.ouvrants & ~chaine;
+        const uint64_t fermants = m.fermants & ~chaine;
+        for (uint64_t reperes = ouvrants | fermants; reperes; reperes &= reperes - 1) {
+            const int i = std::countr_zero(reperes);
+            if (ouvrants >> i & 1) {
+                if (++profondeur > profondeurMax)
+                    return nullptr;
+            } else if (--profondeur == 0) {
+                return i < disponibles ? p + i : nullptr;
+            }
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> texte(simdjson::dom::element valeur)
+{
+    std::string_view lu;
+    if (valeur.get_string().get(lu))
+        return std::nullopt;
+    return lu;
+}
+
+// The value under the last occurrence of `cle`: a repeated key replaces the earlier one,
+// as in any JSON dictionary.
+std::optional<simdjson::dom::element> champ(simdjson::dom::object objet, std::string_view cle)
+{
+    std::optional<simdjson::dom::element> trouve;
+    for (const simdjson::dom::key_value_pair paire : objet) {
+        if (paire.key == cle)
+            trouve = paire.value;
+    }
+    return trouve;
+}
+
+bool queDesObjets(simdjson::dom::array liste)
+{
+    for (const simdjson::dom::element element : liste) {
+        if (!element.is_object())
+            return false;
+    }
+    return true;
+}
+
+// Reads one cask; the texts it collects point into the parser's buffer and live until the
+// next cask is parsed.
 class Lecteur
 {
 public:
-    error_code lireCask(od::object cask, QList<EntreeCask> &casks)
+    void lireCask(simdjson::dom::object cask, QList<EntreeCask> &casks)
     {
         std::optional<std::string_view> jeton;
         std::optional<std::string_view> version;
-        m_apps.clear();
-        m_identifiants.clear();
-        for (auto resultat : cask) {
-            od::field champ;
-            SIMDJSON_TRY(std::move(resultat).get(champ));
-            std::string_view cle;
-            SIMDJSON_TRY(champ.unescaped_key().get(cle));
-            // A repeated key replaces the earlier one, as in any JSON dictionary.
-            error_code erreur;
-            if (cle == "token")
-                erreur = lireTexte(champ.value(), jeton);
-            else if (cle == "version")
-                erreur = lireTexte(champ.value(), version);
-            else if (cle == "artifacts")
-                erreur = lireArtefacts(champ.value());
-            else
-                erreur = valider(champ.value());
-            SIMDJSON_TRY(erreur);
+        std::optional<simdjson::dom::element> artefacts;
+        for (const simdjson::dom::key_value_pair paire : cask) {
+            if (paire.key == "token")
+                jeton = texte(paire.value);
+            else if (paire.key == "version")
+                version = texte(paire.value);
+            else if (paire.key == "artifacts")
+                artefacts = paire.value;
         }
         if (!jeton || !version)
-            return simdjson::SUCCESS;
+            return;
+
+        m_apps.clear();
+        m_identifiants.clear();
+        simdjson::dom::array liste;
+        if (artefacts && !artefacts->get_array().get(liste) && queDesObjets(liste)) {
+            for (const simdjson::dom::element artefact : liste)
+                lireArtefact(artefact.get_object().value_unsafe());
+        }
 
         EntreeCask entree;
         entree.jeton = texteDe(*jeton);
@@ -115,38 +262,98 @@ public:
         for (std::string_view identifiant : m_identifiants)
             entree.identifiants.append(texteDe(identifiant));
         casks.append(std::move(entree));
-        return simdjson::SUCCESS;
     }
 
 private:
-    static error_code type(od::value &valeur, od::json_type &type) { return valeur.type().get(type); }
-
-    error_code lireTexte(od::value valeur, std::optional<std::string_view> &texte)
+    void lireArtefact(simdjson::dom::object artefact)
     {
-        od::json_type t;
-        SIMDJSON_TRY(type(valeur, t));
-        if (t != od::json_type::string) {
-            texte.reset();
-            return valider(valeur);
+        std::optional<simdjson::dom::element> app;
+        std::optional<simdjson::dom::element> uninstall;
+        for (const simdjson::dom::key_value_pair paire : artefact) {
+            if (paire.key == "app")
+                app = paire.value;
+            else if (paire.key == "uninstall")
+                uninstall = paire.value;
         }
-        std::string_view lu;
-        SIMDJSON_TRY(valeur.get_string().get(lu));
-        texte = lu;
-        return simdjson::SUCCESS;
+        simdjson::dom::array liste;
+        if (app && !app->get_array().get(liste))
+            lireApp(liste);
+        if (uninstall && !uninstall->get_array().get(liste) && queDesObjets(liste))
+            lireUninstall(liste);
     }
 
-    error_code valider(od::value valeur)
+    // Names given a target count by their target alone; plain names count only in a list
+    // without any target.
+    void lireApp(simdjson::dom::array liste)
     {
-        od::json_type t;
-        SIMDJSON_TRY(type(valeur, t));
-        switch (t) {
+        const size_t debut = m_apps.size();
+        bool cibles = false;
+        for (const simdjson::dom::element element : liste) {
+            simdjson::dom::object objet;
+            if (element.get_object().get(objet))
+                continue;
+            const std::optional<simdjson::dom::element> cible = champ(objet, "target");
+            if (const std::optional<std::string_view> nom = cible ? texte(*cible) : std::nullopt) {
+                m_apps.push_back(dernierComposant(*nom));
+                cibles = true;
+            }
+        }
+        if (cibles)
+            return;
+        m_apps.resize(debut);
+        for (const simdjson::dom::element element : liste) {
+            if (const std::optional<std::string_view> nom = texte(element))
+                m_apps.push_back(dernierComposant(*nom));
+        }
+    }
+
+    void lireUninstall(simdjson::dom::array liste)
+    {
+        for (const simdjson::dom::element element : liste) {
+            const std::optional<simdjson::dom::element> quit = champ(element.get_object().value_unsafe(), "quit");
+            if (!quit)
+                continue;
+            if (const std::optional<std::string_view> identifiant = texte(*quit)) {
+                m_identifiants.push_back(*identifiant);
+                continue;
+            }
+            simdjson::dom::array identifiants;
+            if (quit->get_array().get(identifiants))
+                continue;
+            bool queDesTextes = true;
+            for (const simdjson::dom::element identifiant : identifiants)
+                queDesTextes = queDesTextes && identifiant.is_string();
+            if (!queDesTextes)
+                continue;
+            for (const simdjson::dom::element identifiant : identifiants)
+                m_identifiants.push_back(texte(identifiant).value_or(std::string_view()));
+        }
+    }
+
+    std::vector<std::string_view> m_apps;
+    std::vector<std::string_view> m_identifiants;
+};
+
+// Walks a whole value and notes where its numbers are written. Slower than the tree parser,
+// but it takes every JSON number, integers beyond 64 bits included, which the tree parser
+// refuses.
+class Nombres
+{
+public:
+    std::vector<std::string_view> ecrits;
+
+    simdjson::error_code noter(od::value valeur)
+    {
+        od::json_type type;
+        SIMDJSON_TRY(valeur.type().get(type));
+        switch (type) {
         case od::json_type::array: {
             od::array liste;
             SIMDJSON_TRY(valeur.get_array().get(liste));
             for (auto resultat : liste) {
                 od::value element;
                 SIMDJSON_TRY(resultat.get(element));
-                SIMDJSON_TRY(valider(element));
+                SIMDJSON_TRY(noter(element));
             }
             return simdjson::SUCCESS;
         }
@@ -154,22 +361,22 @@ private:
             od::object objet;
             SIMDJSON_TRY(valeur.get_object().get(objet));
             for (auto resultat : objet) {
-                od::field champ;
-                SIMDJSON_TRY(std::move(resultat).get(champ));
+                od::field paire;
+                SIMDJSON_TRY(std::move(resultat).get(paire));
                 std::string_view cle;
-                SIMDJSON_TRY(champ.unescaped_key().get(cle));
-                SIMDJSON_TRY(valider(champ.value()));
+                SIMDJSON_TRY(paire.unescaped_key().get(cle));
+                SIMDJSON_TRY(noter(paire.value()));
             }
             return simdjson::SUCCESS;
         }
-        case od::json_type::string: {
-            std::string_view texte;
-            return valeur.get_string().get(texte);
-        }
         case od::json_type::number: {
-            // A double takes every JSON number, integers beyond 64 bits included.
+            ecrits.push_back(valeur.raw_json_token());
             double nombre;
             return valeur.get_double().get(nombre);
+        }
+        case od::json_type::string: {
+            std::string_view lu;
+            return valeur.get_string().get(lu);
         }
         case od::json_type::boolean: {
             bool booleen;
@@ -183,211 +390,7 @@ private:
         }
         return simdjson::INCORRECT_TYPE;
     }
-
-    error_code lireArtefacts(od::value valeur)
-    {
-        m_apps.clear();
-        m_identifiants.clear();
-        od::json_type t;
-        SIMDJSON_TRY(type(valeur, t));
-        if (t != od::json_type::array)
-            return valider(valeur);
-        od::array liste;
-        SIMDJSON_TRY(valeur.get_array().get(liste));
-        bool queDesObjets = true;
-        for (auto resultat : liste) {
-            od::value element;
-            SIMDJSON_TRY(resultat.get(element));
-            SIMDJSON_TRY(type(element, t));
-            if (t != od::json_type::object) {
-                queDesObjets = false;
-                SIMDJSON_TRY(valider(element));
-                continue;
-            }
-            od::object artefact;
-            SIMDJSON_TRY(element.get_object().get(artefact));
-            SIMDJSON_TRY(lireArtefact(artefact));
-        }
-        if (!queDesObjets) {
-            m_apps.clear();
-            m_identifiants.clear();
-        }
-        return simdjson::SUCCESS;
-    }
-
-    error_code lireArtefact(od::object artefact)
-    {
-        m_appsArtefact.clear();
-        m_idsArtefact.clear();
-        for (auto resultat : artefact) {
-            od::field champ;
-            SIMDJSON_TRY(std::move(resultat).get(champ));
-            std::string_view cle;
-            SIMDJSON_TRY(champ.unescaped_key().get(cle));
-            error_code erreur;
-            if (cle == "app")
-                erreur = lireApp(champ.value());
-            else if (cle == "uninstall")
-                erreur = lireUninstall(champ.value());
-            else
-                erreur = valider(champ.value());
-            SIMDJSON_TRY(erreur);
-        }
-        m_apps.insert(m_apps.end(), m_appsArtefact.begin(), m_appsArtefact.end());
-        m_identifiants.insert(m_identifiants.end(), m_idsArtefact.begin(), m_idsArtefact.end());
-        return simdjson::SUCCESS;
-    }
-
-    // Names given a target count by their target alone; plain names count only in a list
-    // without any target.
-    error_code lireApp(od::value valeur)
-    {
-        m_appsArtefact.clear();
-        od::json_type t;
-        SIMDJSON_TRY(type(valeur, t));
-        if (t != od::json_type::array)
-            return valider(valeur);
-        od::array liste;
-        SIMDJSON_TRY(valeur.get_array().get(liste));
-        m_cibles.clear();
-        m_noms.clear();
-        for (auto resultat : liste) {
-            od::value element;
-            SIMDJSON_TRY(resultat.get(element));
-            SIMDJSON_TRY(type(element, t));
-            if (t == od::json_type::string) {
-                std::string_view nom;
-                SIMDJSON_TRY(element.get_string().get(nom));
-                m_noms.push_back(nom);
-            } else if (t == od::json_type::object) {
-                od::object objet;
-                SIMDJSON_TRY(element.get_object().get(objet));
-                std::optional<std::string_view> cible;
-                for (auto champ : objet) {
-                    od::field f;
-                    SIMDJSON_TRY(std::move(champ).get(f));
-                    std::string_view cle;
-                    SIMDJSON_TRY(f.unescaped_key().get(cle));
-                    SIMDJSON_TRY(cle == "target" ? lireTexte(f.value(), cible) : valider(f.value()));
-                }
-                if (cible)
-                    m_cibles.push_back(*cible);
-            } else {
-                SIMDJSON_TRY(valider(element));
-            }
-        }
-        for (std::string_view nom : m_cibles.empty() ? m_noms : m_cibles)
-            m_appsArtefact.push_back(dernierComposant(nom));
-        return simdjson::SUCCESS;
-    }
-
-    error_code lireUninstall(od::value valeur)
-    {
-        m_idsArtefact.clear();
-        od::json_type t;
-        SIMDJSON_TRY(type(valeur, t));
-        if (t != od::json_type::array)
-            return valider(valeur);
-        od::array liste;
-        SIMDJSON_TRY(valeur.get_array().get(liste));
-        bool queDesObjets = true;
-        for (auto resultat : liste) {
-            od::value element;
-            SIMDJSON_TRY(resultat.get(element));
-            SIMDJSON_TRY(type(element, t));
-            if (t != od::json_type::object) {
-                queDesObjets = false;
-                SIMDJSON_TRY(valider(element));
-                continue;
-            }
-            od::object objet;
-            SIMDJSON_TRY(element.get_object().get(objet));
-            m_quit.clear();
-            for (auto champ : objet) {
-                od::field f;
-                SIMDJSON_TRY(std::move(champ).get(f));
-                std::string_view cle;
-                SIMDJSON_TRY(f.unescaped_key().get(cle));
-                SIMDJSON_TRY(cle == "quit" ? lireQuit(f.value()) : valider(f.value()));
-            }
-            m_idsArtefact.insert(m_idsArtefact.end(), m_quit.begin(), m_quit.end());
-        }
-        if (!queDesObjets)
-            m_idsArtefact.clear();
-        return simdjson::SUCCESS;
-    }
-
-    error_code lireQuit(od::value valeur)
-    {
-        m_quit.clear();
-        od::json_type t;
-        SIMDJSON_TRY(type(valeur, t));
-        if (t == od::json_type::string) {
-            std::string_view identifiant;
-            SIMDJSON_TRY(valeur.get_string().get(identifiant));
-            m_quit.push_back(identifiant);
-            return simdjson::SUCCESS;
-        }
-        if (t != od::json_type::array)
-            return valider(valeur);
-        od::array liste;
-        SIMDJSON_TRY(valeur.get_array().get(liste));
-        bool queDesTextes = true;
-        for (auto resultat : liste) {
-            od::value element;
-            SIMDJSON_TRY(resultat.get(element));
-            SIMDJSON_TRY(type(element, t));
-            if (t != od::json_type::string) {
-                queDesTextes = false;
-                SIMDJSON_TRY(valider(element));
-                continue;
-            }
-            std::string_view identifiant;
-            SIMDJSON_TRY(element.get_string().get(identifiant));
-            m_quit.push_back(identifiant);
-        }
-        if (!queDesTextes)
-            m_quit.clear();
-        return simdjson::SUCCESS;
-    }
-
-    std::vector<std::string_view> m_apps;
-    std::vector<std::string_view> m_identifiants;
-    std::vector<std::string_view> m_appsArtefact;
-    std::vector<std::string_view> m_idsArtefact;
-    std::vector<std::string_view> m_cibles;
-    std::vector<std::string_view> m_noms;
-    std::vector<std::string_view> m_quit;
 };
-
-bool blanc(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-const char *sauterBlancs(const char *p, const char *fin)
-{
-    while (p < fin && blanc(*p))
-        ++p;
-    return p;
-}
-
-// The closing quote of the string whose content starts at `p`, or nothing.
-const char *finChaine(const char *p, const char *fin)
-{
-    for (;;) {
-        const auto *guillemet = static_cast<const char *>(std::memchr(p, '"', static_cast<size_t>(fin - p)));
-        if (!guillemet)
-            return nullptr;
-        // The character before `p` is a quote, so the run of backslashes stops there.
-        const char *q = guillemet;
-        while (q > p && q[-1] == '\\')
-            --q;
-        if ((guillemet - q) % 2 == 0)
-            return guillemet;
-        p = guillemet + 1;
-    }
-}
 
 // The catalogue's casks are parsed one at a time, so the parser's buffers grow with the
 // largest cask rather than with the whole document.
@@ -399,29 +402,44 @@ public:
         if (taille > m_parseur.capacity()
             && m_parseur.allocate(std::max({taille, 2 * m_parseur.capacity(), size_t{65536}})))
             return false;
-        const char *texte = debut;
-        // The parser reads up to SIMDJSON_PADDING bytes past the end; inside the document
-        // the following bytes serve, near its end a copy does.
-        if (lisibles < taille + simdjson::SIMDJSON_PADDING) {
-            m_copie.assign(debut, debut + taille);
-            m_copie.resize(taille + simdjson::SIMDJSON_PADDING, ' ');
-            texte = m_copie.data();
-            lisibles = m_copie.size();
-        }
-        od::document document;
-        if (m_parseur.iterate(texte, taille, lisibles).get(document))
+        // The parser reads up to SIMDJSON_PADDING bytes past the end: inside the document the
+        // following bytes serve, near its end the parser works on a copy of its own.
+        const bool copie = lisibles < taille + simdjson::SIMDJSON_PADDING;
+        simdjson::dom::element cask;
+        simdjson::error_code erreur = m_parseur.parse(debut, taille, copie).get(cask);
+        if (erreur == simdjson::NUMBER_ERROR)
+            erreur = lireSansNombres(debut, taille).get(cask);
+        if (erreur || !cask.is_object())
             return false;
-        od::object cask;
-        if (document.get_object().get(cask) || m_lecteur.lireCask(cask, casks))
-            return false;
-        const char *position = nullptr;
-        return document.current_location().get(position) == simdjson::OUT_OF_BOUNDS;
+        m_lecteur.lireCask(cask.get_object().value_unsafe(), casks);
+        return true;
     }
 
 private:
-    od::parser m_parseur;
+    // A cask may hold a number too large for the tree parser. Once every value is known to
+    // be valid, such numbers, which are never read, are written as 0 in a copy.
+    simdjson::simdjson_result<simdjson::dom::element> lireSansNombres(const char *debut, size_t taille)
+    {
+        m_texte.assign(debut, debut + taille);
+        m_texte.resize(taille + simdjson::SIMDJSON_PADDING, ' ');
+        Nombres nombres;
+        od::document document;
+        od::value racine;
+        SIMDJSON_TRY(m_parseurLent.iterate(m_texte.data(), taille, m_texte.size()).get(document));
+        SIMDJSON_TRY(document.get_value().get(racine));
+        SIMDJSON_TRY(nombres.noter(racine));
+        for (std::string_view nombre : nombres.ecrits) {
+            char *ecrit = m_texte.data() + (nombre.data() - m_texte.data());
+            std::memset(ecrit, ' ', nombre.size());
+            *ecrit = '0';
+        }
+        return m_parseur.parse(m_texte.data(), taille, false);
+    }
+
+    simdjson::dom::parser m_parseur;
+    od::parser m_parseurLent;
+    std::vector<char> m_texte;
     Lecteur m_lecteur;
-    std::vector<char> m_copie;
 };
 
 QList<EntreeCask> lireCache(const QString &cache)
@@ -500,28 +518,12 @@ QList<EntreeCask> analyser(const QByteArray &donnees)
     for (;;) {
         if (p == fin || *p != '{')
             return {};
-        const char *const debut = p;
-        int profondeur = 0;
-        for (; p < fin; ++p) {
-            const char c = *p;
-            if (c == '"') {
-                p = finChaine(p + 1, fin);
-                if (!p)
-                    return {};
-            } else if (c == '{' || c == '[') {
-                if (++profondeur > profondeurMax)
-                    return {};
-            } else if (c == '}' || c == ']') {
-                if (--profondeur == 0)
-                    break;
-            }
-        }
-        if (p == fin)
+        const char *const finCask = finValeur(p, fin);
+        if (!finCask)
             return {};
-        ++p;
-        if (!analyseur.lireCask(debut, static_cast<size_t>(p - debut), static_cast<size_t>(fin - debut), casks))
+        if (!analyseur.lireCask(p, static_cast<size_t>(finCask + 1 - p), static_cast<size_t>(fin - p), casks))
             return {};
-        p = sauterBlancs(p, fin);
+        p = sauterBlancs(finCask + 1, fin);
         if (p == fin)
             return {};
         if (*p == ',') {

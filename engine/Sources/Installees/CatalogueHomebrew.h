@@ -30,6 +30,12 @@ struct EntreeCask {
     bool operator==(const EntreeCask &) const = default;
 };
 
+} // namespace Tessolin
+
+Q_DECLARE_TYPEINFO(Tessolin::EntreeCask, Q_RELOCATABLE_TYPE);
+
+namespace Tessolin {
+
 namespace CatalogueHomebrew {
 
 // The download's own size cap; the cache file is read back under the same bound.
