@@ -262,17 +262,19 @@ private Q_SLOTS:
         QCOMPARE(CatalogueHomebrew::analyser(octets), QList<EntreeCask>());
     }
 
-    // Enough casks that most are read in place and the last ones through a padded copy.
+    // Enough casks that most are read in place and the last ones through a padded copy;
+    // escapes, quotes and brackets inside texts fall on every offset of a 64-byte block.
     void grandCatalogue()
     {
+        const QByteArray piege = "\\\\\\\"}]{[\\\\"_ba; // \\ \" }]{[ \\ as written in JSON
         QByteArray octets = "["_ba;
         QStringList attendus;
         for (int i = 0; i < 500; ++i) {
             const QByteArray jeton = "cask-"_ba + QByteArray::number(i);
             if (i > 0)
                 octets += ",\n";
-            octets += "{\"token\":\""_ba + jeton + "\",\"version\":\"1."_ba + QByteArray::number(i)
-                + "\",\"desc\":\""_ba + QByteArray(i * 7 % 300, 'x') + "\",\"artifacts\":[{\"app\":[\""_ba + jeton
+            octets += "{\"desc\":\""_ba + QByteArray(i % 130, 'x') + piege + "\",\"token\":\""_ba + jeton
+                + "\",\"version\":\"1."_ba + QByteArray::number(i) + "\",\"artifacts\":[{\"app\":[\""_ba + jeton
                 + ".app\"]}]}"_ba;
             attendus.append(QString::fromLatin1(jeton));
         }

@@ -90,12 +90,13 @@ const char *sauterBlancs(const char *p, const char *fin)
     return p;
 }
 
-// Where the strings and the brackets of 64 bytes are, one bit per byte.
+// Where the quotes and the brackets of 64 bytes are, one bit per byte, and whether any of
+// them is a backslash.
 struct Masques {
     uint64_t guillemets = 0;
-    uint64_t barres = 0;
     uint64_t ouvrants = 0;
     uint64_t fermants = 0;
+    bool barres = false;
 };
 
 Masques masques(const char *bloc)
@@ -111,19 +112,21 @@ Masques masques(const char *bloc)
     const auto bits = [](__m128i egaux, int decalage) {
         return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(egaux))) << decalage;
     };
+    __m128i barres = _mm_setzero_si128();
     for (int i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bloc + 16 * i));
         m.guillemets |= bits(_mm_cmpeq_epi8(v, guillemet), 16 * i);
-        m.barres |= bits(_mm_cmpeq_epi8(v, barre), 16 * i);
         m.ouvrants |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, accolade), _mm_cmpeq_epi8(v, crochet)), 16 * i);
         m.fermants |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, accoladeFin), _mm_cmpeq_epi8(v, crochetFin)), 16 * i);
+        barres = _mm_or_si128(barres, _mm_cmpeq_epi8(v, barre));
     }
+    m.barres = _mm_movemask_epi8(barres) != 0;
 #else
     for (int i = 0; i < 64; ++i) {
         const uint64_t bit = uint64_t{1} << i;
         switch (bloc[i]) {
         case '"': m.guillemets |= bit; break;
-        case '\\': m.barres |= bit; break;
+        case '\\': m.barres = true; break;
         case '{': case '[': m.ouvrants |= bit; break;
         case '}': case ']': m.fermants |= bit; break;
         default: break;
