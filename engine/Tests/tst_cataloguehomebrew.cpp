@@ -1,5 +1,6 @@
 #include "Installees/CatalogueHomebrew.h"
 
+#include "ReseauRepondeur.h"
 #include "SupportTests.h"
 
 #include <QDir>
@@ -16,22 +17,6 @@ Q_DECLARE_METATYPE(std::optional<QByteArray>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
-
-// Answers every request with the same bytes, or fails them all; keeps what was asked.
-class ReseauFactice : public ReseauVaviVaVid
-{
-public:
-    std::optional<QByteArray> reponse;
-    QList<QUrl> demandes;
-
-    QCoro::Task<QByteArray> donnees(QUrl url) override
-    {
-        demandes.append(url);
-        if (!reponse)
-            throw ErreurReseau(ErreurReseau::Cas::transport, u"hors ligne"_s);
-        co_return *reponse;
-    }
-};
 
 QByteArray unCask(const QByteArray &artefacts)
 {
@@ -374,7 +359,7 @@ private Q_SLOTS:
         QTemporaryDir dossier;
         const QString cache = dossier.filePath(u"cask.json"_s);
         ecrire(cache, catalogueCache, maintenant.addSecs(-age));
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         reseau->reponse = catalogueReseau;
         Hotes hotes;
         hotes.catalogueCasks = QUrl(u"https://127.0.0.1:9"_s);
@@ -411,7 +396,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(cache));
         else
             ecrire(cache, octets, maintenant);
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         reseau->reponse = catalogueReseau;
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
@@ -438,7 +423,7 @@ private Q_SLOTS:
         const QString cache = dossier.filePath(u"cask.json"_s);
         const QDateTime modification = maintenant.addDays(-7);
         ecrire(cache, catalogueCache, modification);
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         reseau->reponse = reponse;
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
@@ -452,7 +437,7 @@ private Q_SLOTS:
     void rienDuTout()
     {
         QTemporaryDir dossier;
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         const auto casks =
             QCoro::waitFor(CatalogueHomebrew::charger(reseau, dossier.filePath(u"cask.json"_s), maintenant));
         QCOMPARE(reseau->demandes.size(), 1);
@@ -465,7 +450,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dossier;
         const QString cache = dossier.filePath(u"Caches/Tessolin/cask.json"_s);
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         reseau->reponse = catalogueReseau;
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
@@ -480,7 +465,7 @@ private Q_SLOTS:
         QTemporaryDir dossier;
         const QString obstacle = dossier.filePath(u"fichier"_s);
         ecrire(obstacle, "x"_ba, maintenant);
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         reseau->reponse = catalogueReseau;
 
         const auto casks =

@@ -1,5 +1,6 @@
 #include "Installees/FluxSparkle.h"
 
+#include "ReseauRepondeur.h"
 #include "SupportTests.h"
 
 #include <QFile>
@@ -14,22 +15,6 @@ Q_DECLARE_METATYPE(std::optional<QByteArray>)
 Q_DECLARE_METATYPE(ReponseSource)
 
 namespace {
-
-// Answers every request with the same bytes, or fails them all; keeps what was asked.
-class ReseauFactice : public ReseauVaviVaVid
-{
-public:
-    std::optional<QByteArray> reponse;
-    QList<QUrl> demandes;
-
-    QCoro::Task<QByteArray> donnees(QUrl url) override
-    {
-        demandes.append(url);
-        if (!reponse)
-            throw ErreurReseau(ErreurReseau::Cas::badServerResponse, u"refusé"_s);
-        co_return *reponse;
-    }
-};
 
 const QByteArray entete = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                           "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
@@ -250,7 +235,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QByteArray>, reponse);
         QFETCH(ReponseSource, attendue);
         QFETCH(bool, demandee);
-        auto reseau = std::make_shared<ReseauFactice>();
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
         reseau->reponse = reponse;
 
         const std::optional<ReponseSource> obtenue = attendre(FluxSparkle::chercher(adresse, reseau));
