@@ -192,6 +192,8 @@ private Q_SLOTS:
         QTest::newRow("échappements") << R"([{"token":"caf\u00e9 \ud83d\ude00","version":"1"}])"_ba
                                       << QStringList{u"café 😀"_s};
         QTest::newRow("UTF-8") << R"([{"token":"café","version":"1"}])"_ba << QStringList{u"café"_s};
+        QTest::newRow("marque d'ordre UTF-8") << "\xEF\xBB\xBF[{\"token\":\"a\",\"version\":\"1\"}]"_ba
+                                              << QStringList{u"a"_s};
         QTest::newRow("nombres immenses") << R"([{"token":"a","version":"1","n":[-123456789012345678901234567890e-3,
                                                123456789012345678901234567890]},{"token":"b","version":"1"}])"_ba
                                           << QStringList{u"a"_s, u"b"_s};

@@ -507,9 +507,9 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
 
 QList<EntreeCask> analyser(const QByteArray &donnees)
 {
-    const char *const debutDonnees = donnees.constData();
-    const char *const fin = debutDonnees + donnees.size();
-    const char *p = sauterBlancs(debutDonnees, fin);
+    const char *const fin = donnees.constData() + donnees.size();
+    // A UTF-8 byte-order mark may open the document.
+    const char *p = sauterBlancs(donnees.constData() + (donnees.startsWith("\xEF\xBB\xBF") ? 3 : 0), fin);
     if (p == fin || *p != '[')
         return {};
     p = sauterBlancs(p + 1, fin);

@@ -68,15 +68,23 @@ qsizetype longueurUtf8Valide(QByteArrayView octets)
             ++i;
             continue;
         }
+        // Continuation bytes, the value bits of the first byte, and the smallest code point
+        // that needs this length (anything below is an overlong form).
         int suite = 0;
         char32_t point = 0;
         char32_t minimum = 0;
         if ((c & 0xE0) == 0xC0) {
-            suite = 1, point = c & 0x1F, minimum = 0x80;
+            suite = 1;
+            point = c & 0x1F;
+            minimum = 0x80;
         } else if ((c & 0xF0) == 0xE0) {
-            suite = 2, point = c & 0x0F, minimum = 0x800;
+            suite = 2;
+            point = c & 0x0F;
+            minimum = 0x800;
         } else if ((c & 0xF8) == 0xF0) {
-            suite = 3, point = c & 0x07, minimum = 0x10000;
+            suite = 3;
+            point = c & 0x07;
+            minimum = 0x10000;
         } else {
             return i;
         }
