@@ -10,6 +10,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
 
@@ -378,24 +380,28 @@ private Q_SLOTS:
         }
     }
 
-    // A fresh file that holds no cask, or is no file at all, does not stop the download.
+    // A fresh file that holds no cask, or is no regular file at all, does not stop the
+    // download; a pipe in its place must not block the reading.
     void cacheFraisInutilisable_data()
     {
         QTest::addColumn<QByteArray>("octets");
-        QTest::addColumn<bool>("dossier");
-        QTest::newRow("tableau vide") << "[]"_ba << false;
-        QTest::newRow("pas du JSON") << "<html>"_ba << false;
-        QTest::newRow("un dossier à sa place") << QByteArray() << true;
+        QTest::addColumn<QString>("autre");
+        QTest::newRow("tableau vide") << "[]"_ba << QString();
+        QTest::newRow("pas du JSON") << "<html>"_ba << QString();
+        QTest::newRow("un dossier à sa place") << QByteArray() << u"dossier"_s;
+        QTest::newRow("un tube à sa place") << QByteArray() << u"tube"_s;
     }
 
     void cacheFraisInutilisable()
     {
         QFETCH(QByteArray, octets);
-        QFETCH(bool, dossier);
+        QFETCH(QString, autre);
         QTemporaryDir temporaire;
         const QString cache = temporaire.filePath(u"cask.json"_s);
-        if (dossier)
+        if (autre == u"dossier")
             QVERIFY(QDir().mkdir(cache));
+        else if (autre == u"tube")
+            QCOMPARE(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
         else
             ecrire(cache, octets, maintenant);
         auto reseau = std::make_shared<Tests::ReseauRepondeur>();
