@@ -1,0 +1,488 @@
+#include "Installees/CatalogueHomebrew.h"
+
+#include "ReseauRepondeur.h"
+#include "SupportTests.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace Tessolin;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+QByteArray unCask(const QByteArray &artefacts)
+{
+    return R"([{"token":"t","version":"1","artifacts":)"_ba + artefacts + "}]"_ba;
+}
+
+QStringList jetons(const QList<EntreeCask> &casks)
+{
+    QStringList liste;
+    for (const EntreeCask &cask : casks)
+        liste.append(cask.jeton);
+    return liste;
+}
+
+EntreeCask cask(const QString &jeton, const QStringList &apps, const QStringList &identifiants = {})
+{
+    return EntreeCask{jeton, u"1.0"_s, apps, identifiants};
+}
+
+const QByteArray catalogueCache = R"([{"token":"depuis-cache","version":"1.0"}])"_ba;
+const QByteArray catalogueReseau = R"([ {"token": "depuis-reseau", "version": "2.0"} ]
+)"_ba;
+const QDateTime maintenant = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+
+void ecrire(const QString &chemin, const QByteArray &octets, const QDateTime &modification)
+{
+    QFile fichier(chemin);
+    QVERIFY(fichier.open(QIODevice::WriteOnly));
+    QCOMPARE(fichier.write(octets), octets.size());
+    // Written out first, or the close would date the file anew.
+    QVERIFY(fichier.flush());
+    QVERIFY(fichier.setFileTime(modification, QFileDevice::FileModificationTime));
+}
+
+QByteArray contenu(const QString &chemin)
+{
+    QFile fichier(chemin);
+    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestCatalogueHomebrew : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void nettoyer_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("attendue");
+        QTest::newRow("build après la virgule") << u"1.2.3,4567"_s << u"1.2.3"_s;
+        QTest::newRow("empreinte de 7") << u"2.0-a1b2c3d"_s << u"2.0"_s;
+        QTest::newRow("empreinte en capitales") << u"2.0-A1B2C3D4"_s << u"2.0"_s;
+        QTest::newRow("six chiffres seulement") << u"2.0-a1b2c3"_s << u"2.0-a1b2c3"_s;
+        QTest::newRow("pas hexadécimal") << u"2.0-beta12x"_s << u"2.0-beta12x"_s;
+        QTest::newRow("tiret en tête") << u"-abcdef123"_s << u"-abcdef123"_s;
+        QTest::newRow("virgule en tête") << u",9"_s << QString();
+        QTest::newRow("latest") << u"latest"_s << u"latest"_s;
+        QTest::newRow("virgule avant l'empreinte") << u"3.1-abcdef12,99"_s << u"3.1"_s;
+        QTest::newRow("empreinte après la virgule") << u"3.1,99-abcdef12"_s << u"3.1"_s;
+        QTest::newRow("seul le dernier tiret compte") << u"1-abcdef12-rc"_s << u"1-abcdef12-rc"_s;
+        QTest::newRow("tiret final vide") << u"1.0-"_s << u"1.0-"_s;
+        QTest::newRow("chiffres arabes") << u"1.0-\u0661\u0662\u0663\u0664\u0665\u0666\u0667"_s
+                                         << u"1.0-\u0661\u0662\u0663\u0664\u0665\u0666\u0667"_s;
+        QTest::newRow("rien d'autre n'est retouché") << u" 1.0 "_s << u" 1.0 "_s;
+    }
+
+    void nettoyer()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, attendue);
+        QCOMPARE(CatalogueHomebrew::nettoyer(version), attendue);
+    }
+
+    void echantillon()
+    {
+        QFile fichier(Tests::fixtures(u"casks-echantillon.json"_s));
+        QVERIFY(fichier.open(QIODevice::ReadOnly));
+        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(fichier.readAll());
+        QCOMPARE(casks.size(), 3);
+        QVERIFY(casks[0]
+                == (EntreeCask{u"editeur-notes"_s,
+                               u"4.2.1"_s,
+                               {u"Éditeur de notes.app"_s},
+                               {u"org.exemple.notes"_s, u"org.exemple.notes.aide"_s, u"org.exemple.notes.agent"_s}}));
+        QVERIFY(casks[1]
+                == (EntreeCask{u"suite-bureau@beta"_s, u"2025.3"_s, {u"Tableur.app"_s, u"Traitement.app"_s}, {}}));
+        QVERIFY(casks[2] == (EntreeCask{u"sans-artefacts"_s, u"latest"_s, {}, {}}));
+    }
+
+    void apps_data()
+    {
+        QTest::addColumn<QByteArray>("artefacts");
+        QTest::addColumn<QStringList>("attendues");
+        QTest::newRow("une cible remplace les noms")
+            << R"([{"app":["Foo.app",{"target":"Bar.app"}]}])"_ba << QStringList{u"Bar.app"_s};
+        QTest::newRow("cible dans un dossier")
+            << R"([{"app":[{"target":"~/Applications/Foo Bar.app"}]}])"_ba << QStringList{u"Foo Bar.app"_s};
+        QTest::newRow("noms seuls, dernier composant")
+            << R"([{"app":["Foo.app","Outils/Baz.app/"]}])"_ba << QStringList{u"Foo.app"_s, u"Baz.app"_s};
+        QTest::newRow("objet sans cible") << R"([{"app":["Foo.app",{"autre":"Bar.app"}]}])"_ba
+                                          << QStringList{u"Foo.app"_s};
+        QTest::newRow("cible qui n'est pas un texte")
+            << R"([{"app":["Foo.app",{"target":["Bar.app"]}]}])"_ba << QStringList{u"Foo.app"_s};
+        QTest::newRow("artefacts dans l'ordre")
+            << R"([{"app":["A.app"]},{"zap":[{"trash":"x"}]},{"app":[{"target":"B.app"}]}])"_ba
+            << QStringList{u"A.app"_s, u"B.app"_s};
+        QTest::newRow("entier au-delà de 64 bits à côté")
+            << R"([{"taille":18446744073709551616,"app":["A.app",{"target":"B.app","n":-99999999999999999999}]}])"_ba
+            << QStringList{u"B.app"_s};
+        QTest::newRow("app qui n'est pas une liste") << R"([{"app":"A.app"}])"_ba << QStringList();
+        QTest::newRow("clé répétée : la dernière") << R"([{"app":["A.app"],"app":["B.app"]}])"_ba
+                                                   << QStringList{u"B.app"_s};
+        QTest::newRow("artefact qui n'est pas un objet") << R"([{"app":["A.app"]},["B.app"]])"_ba << QStringList();
+        QTest::newRow("artefacts qui ne sont pas une liste") << R"({"app":["A.app"]})"_ba << QStringList();
+    }
+
+    void apps()
+    {
+        QFETCH(QByteArray, artefacts);
+        QFETCH(QStringList, attendues);
+        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(unCask(artefacts));
+        QCOMPARE(casks.size(), 1);
+        QCOMPARE(casks[0].apps, attendues);
+    }
+
+    void identifiants_data()
+    {
+        QTest::addColumn<QByteArray>("artefacts");
+        QTest::addColumn<QStringList>("attendus");
+        QTest::newRow("texte puis liste")
+            << R"([{"uninstall":[{"quit":"com.a"},{"quit":["com.b","com.c"]}]}])"_ba
+            << QStringList{u"com.a"_s, u"com.b"_s, u"com.c"_s};
+        QTest::newRow("liste mêlée ignorée")
+            << R"([{"uninstall":[{"quit":["com.b",7]},{"quit":"com.a"}]}])"_ba << QStringList{u"com.a"_s};
+        QTest::newRow("quit d'un autre type") << R"([{"uninstall":[{"quit":{"id":"com.a"}},{"quit":null}]}])"_ba
+                                              << QStringList();
+        QTest::newRow("élément qui n'est pas un objet")
+            << R"([{"uninstall":[{"quit":"com.a"},"com.b"]}])"_ba << QStringList();
+        QTest::newRow("uninstall qui n'est pas une liste") << R"([{"uninstall":{"quit":"com.a"}}])"_ba
+                                                           << QStringList();
+        QTest::newRow("autres clés ignorées")
+            << R"([{"uninstall":[{"signal":["TERM","com.x"],"launchctl":"com.y"}]}])"_ba << QStringList();
+        QTest::newRow("d'un artefact à l'autre")
+            << R"([{"uninstall":[{"quit":"com.a"}]},{"zap":[{"quit":"com.z"}]},{"uninstall":[{"quit":"com.b"}]}])"_ba
+            << QStringList{u"com.a"_s, u"com.b"_s};
+    }
+
+    void identifiants()
+    {
+        QFETCH(QByteArray, artefacts);
+        QFETCH(QStringList, attendus);
+        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(unCask(artefacts));
+        QCOMPARE(casks.size(), 1);
+        QCOMPARE(casks[0].identifiants, attendus);
+    }
+
+    // Whatever else they hold, the casks that come out and their order.
+    void lisible_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QStringList>("attendus");
+        QTest::newRow("jeton ou version d'un autre type")
+            << R"([{"token":"a","version":"1"},{"token":2,"version":"1"},{"version":"1"},
+                  {"token":"c","version":null},{"token":"d","version":"2"}])"_ba
+            << QStringList{u"a"_s, u"d"_s};
+        QTest::newRow("clé répétée : la dernière")
+            << R"([{"token":"a","version":"1","token":"b"},{"token":"c","version":"1","version":3}])"_ba
+            << QStringList{u"b"_s};
+        QTest::newRow("blancs autour") << " \r\n\t[ {\"token\":\"a\",\"version\":\"1\"} ,\n{\"token\":\"b\",\"version\":\"1\"} ]\n "_ba
+                                       << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("échappements") << R"([{"token":"caf\u00e9 \ud83d\ude00","version":"1"}])"_ba
+                                      << QStringList{u"café 😀"_s};
+        QTest::newRow("UTF-8") << R"([{"token":"café","version":"1"}])"_ba << QStringList{u"café"_s};
+        QTest::newRow("marque d'ordre UTF-8") << "\xEF\xBB\xBF[{\"token\":\"a\",\"version\":\"1\"}]"_ba
+                                              << QStringList{u"a"_s};
+        QTest::newRow("nombres immenses") << R"([{"token":"a","version":"1","n":[-123456789012345678901234567890e-3,
+                                               123456789012345678901234567890]},{"token":"b","version":"1"}])"_ba
+                                          << QStringList{u"a"_s, u"b"_s};
+        QTest::newRow("imbrication raisonnable") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":"_ba + QByteArray(200, '[')
+                + QByteArray(200, ']') + "}]"_ba
+                                                 << QStringList{u"a"_s};
+        QTest::newRow("tableau vide") << "[]"_ba << QStringList();
+    }
+
+    void lisible()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QStringList, attendus);
+        QCOMPARE(jetons(CatalogueHomebrew::analyser(octets)), attendus);
+    }
+
+    // Anything that is not a JSON array made only of objects gives no cask at all.
+    void illisible_data()
+    {
+        const QByteArray bon = R"({"token":"a","version":"1"})"_ba;
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("vide") << QByteArray();
+        QTest::newRow("objet") << bon;
+        QTest::newRow("texte") << R"("[]")"_ba;
+        QTest::newRow("élément qui n'est pas un objet") << "["_ba + bon + ",2]"_ba;
+        QTest::newRow("tableau dans le tableau") << "["_ba + bon + ",[]]"_ba;
+        QTest::newRow("virgule finale") << "["_ba + bon + ",]"_ba;
+        QTest::newRow("virgule dans l'objet") << R"([{"token":"a","version":"1",}])"_ba;
+        QTest::newRow("deux-points manquant") << R"([{"token":"a","version" "1"}])"_ba;
+        QTest::newRow("crochets croisés") << R"([{"token":"a","version":"1","x":[1}]])"_ba;
+        QTest::newRow("accolade de trop") << "["_ba + bon + "}]"_ba;
+        QTest::newRow("tronqué") << "["_ba + bon + ","_ba + bon.first(12);
+        QTest::newRow("sans crochet final") << "["_ba + bon;
+        QTest::newRow("suite après le tableau") << "["_ba + bon + "] x"_ba;
+        QTest::newRow("deux tableaux") << "["_ba + bon + "][]"_ba;
+        QTest::newRow("texte non fermé") << "[{\"token\":\"a\",\"version\":\"1}"_ba;
+        QTest::newRow("littéral faux ailleurs") << R"([{"token":"a","version":"1","x":tru}])"_ba;
+        QTest::newRow("nombre faux ailleurs") << R"([{"token":"a","version":"1","x":01}])"_ba;
+        QTest::newRow("échappement faux ailleurs") << R"([{"token":"a","version":"1","x":"\q"}])"_ba;
+        QTest::newRow("caractère de contrôle") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":\"a\tb\"}]"_ba;
+        QTest::newRow("UTF-8 invalide ailleurs") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":\"\xC3\x28\"}]"_ba;
+        QTest::newRow("UTF-8 tronqué dans le jeton") << "[{\"token\":\"a\xE2\x82\",\"version\":\"1\"}]"_ba;
+        QTest::newRow("octets nuls") << QByteArray(64, '\0');
+        QTest::newRow("imbrication profonde ailleurs")
+            << "[{\"token\":\"a\",\"version\":\"1\",\"x\":"_ba + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]"_ba;
+        QTest::newRow("imbrication profonde en tête") << QByteArray(100000, '[') + QByteArray(100000, ']');
+        QTest::newRow("imbrication ouverte sans fin") << "[{\"x\":"_ba + QByteArray(1000000, '{');
+    }
+
+    void illisible()
+    {
+        QFETCH(QByteArray, octets);
+        QCOMPARE(CatalogueHomebrew::analyser(octets), QList<EntreeCask>());
+    }
+
+    // Enough casks that most are read in place and the last ones through a padded copy;
+    // escapes, quotes and brackets inside texts fall on every offset of a 64-byte block.
+    void grandCatalogue()
+    {
+        const QByteArray piege = "\\\\\\\"}]{[\\\\"_ba; // \\ \" }]{[ \\ as written in JSON
+        QByteArray octets = "["_ba;
+        QStringList attendus;
+        for (int i = 0; i < 500; ++i) {
+            const QByteArray jeton = "cask-"_ba + QByteArray::number(i);
+            if (i > 0)
+                octets += ",\n";
+            octets += "{\"desc\":\""_ba + QByteArray(i % 130, 'x') + piege + "\",\"token\":\""_ba + jeton
+                + "\",\"version\":\"1."_ba + QByteArray::number(i) + "\",\"artifacts\":[{\"app\":[\""_ba + jeton
+                + ".app\"]}]}"_ba;
+            attendus.append(QString::fromLatin1(jeton));
+        }
+        octets += "]";
+        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(octets);
+        QCOMPARE(jetons(casks), attendus);
+        QCOMPARE(casks.last().version, u"1.499"_s);
+        QCOMPARE(casks.last().apps, QStringList{u"cask-499.app"_s});
+    }
+
+    void index()
+    {
+        const QList<EntreeCask> casks{
+            cask(u"foo"_s, {u"Foo.app"_s, u"Foo.app"_s, u"Aide.app"_s}),
+            cask(u"foo-nightly"_s, {u"Foo.app"_s}),
+            EntreeCask{u"foo"_s, u"2.0"_s, {u"foo.app"_s}, {}},
+        };
+        const CatalogueHomebrew::Index index(casks);
+        QCOMPARE(index.parJeton.size(), 2);
+        QCOMPARE(index.parJeton.value(u"foo"_s).version, u"2.0"_s);
+        QCOMPARE(index.parApp.value(u"Foo.app"_s), (QList<EntreeCask>{casks[0], casks[1]}));
+        QCOMPARE(index.parApp.value(u"Aide.app"_s), QList<EntreeCask>{casks[0]});
+        QCOMPARE(index.parApp.value(u"foo.app"_s), QList<EntreeCask>{casks[2]});
+    }
+
+    void correspondance_data()
+    {
+        QTest::addColumn<QString>("chemin");
+        QTest::addColumn<QString>("identifiant");
+        QTest::addColumn<std::optional<QString>>("caskApp");
+        QTest::addColumn<QString>("attendu"); // empty: no match
+        const std::optional<QString> aucun;
+        QTest::newRow("le cask qui quitte l'identifiant")
+            << u"/Applications/Foo.app"_s << u"com.foo"_s << aucun << u"foo-quitte"_s;
+        QTest::newRow("dans un sous-dossier") << u"/Applications/Outils/Foo.app"_s << u"com.foo"_s << aucun
+                                              << u"foo-quitte"_s;
+        QTest::newRow("identifiant à la casse près") << u"/Applications/Foo.app"_s << u"com.FOO"_s << aucun
+                                                     << QString();
+        QTest::newRow("deux casks quittent l'identifiant")
+            << u"/Applications/Double.app"_s << u"com.double"_s << aucun << QString();
+        QTest::newRow("jeton tiré du nom") << u"/Applications/Foo Bar.app"_s << u"com.autre"_s << aucun
+                                           << u"foo-bar"_s;
+        QTest::newRow("jeton sans tiret") << u"/Applications/Qux Bar.app"_s << u"com.qux"_s << aucun << QString();
+        QTest::newRow("nom de fichier inconnu") << u"/Applications/Inconnue.app"_s << u"com.foo"_s << aucun
+                                                << QString();
+        QTest::newRow("nom à la casse près") << u"/Applications/foo.app"_s << u"com.foo"_s << aucun << QString();
+        QTest::newRow("jeton du Caskroom") << u"/Applications/Autre.app"_s << u"com.x"_s
+                                           << std::optional(u"foo-sans-id"_s) << u"foo-sans-id"_s;
+        QTest::newRow("jeton du Caskroom inconnu, nom connu")
+            << u"/Applications/Foo Bar.app"_s << u"com.autre"_s << std::optional(u"disparu"_s) << QString();
+    }
+
+    void correspondance()
+    {
+        QFETCH(QString, chemin);
+        QFETCH(QString, identifiant);
+        QFETCH(std::optional<QString>, caskApp);
+        QFETCH(QString, attendu);
+        const CatalogueHomebrew::Index index(QList<EntreeCask>{
+            cask(u"foo-quitte"_s, {u"Foo.app"_s}, {u"com.foo"_s}),
+            cask(u"foo-sans-id"_s, {u"Foo.app"_s}),
+            cask(u"foo"_s, {u"Autre Foo.app"_s}),
+            cask(u"double-a"_s, {u"Double.app"_s}, {u"com.double"_s}),
+            cask(u"double-b"_s, {u"Double.app"_s}, {u"com.aide"_s, u"com.double"_s}),
+            cask(u"foo-bar"_s, {u"Foo Bar.app"_s}),
+            cask(u"quxbar"_s, {u"Qux Bar.app"_s}),
+        });
+        const AppDuMac app(chemin, u"nom"_s, identifiant, u"1.0"_s, u"1"_s, FamilleApp::autre, std::nullopt, caskApp,
+                           true);
+        const std::optional<EntreeCask> trouve = CatalogueHomebrew::correspondance(app, index);
+        QCOMPARE(trouve ? trouve->jeton : QString(), attendu);
+    }
+
+    void url()
+    {
+        Hotes hotes;
+        hotes.catalogueCasks = QUrl(u"https://127.0.0.1:4443"_s);
+        QCOMPARE(CatalogueHomebrew::url(hotes), QUrl(u"https://127.0.0.1:4443/api/cask.json"_s));
+        QCOMPARE(CatalogueHomebrew::url().scheme(), u"https"_s);
+        QCOMPARE(CatalogueHomebrew::url().path(), u"/api/cask.json"_s);
+    }
+
+    void fraicheur_data()
+    {
+        QTest::addColumn<qint64>("age");
+        QTest::addColumn<bool>("telecharge");
+        QTest::newRow("un jour moins une seconde") << qint64(86399) << false;
+        QTest::newRow("un jour") << qint64(86400) << true;
+        QTest::newRow("date future") << qint64(-3600) << false;
+        QTest::newRow("une semaine") << qint64(7 * 86400) << true;
+    }
+
+    void fraicheur()
+    {
+        QFETCH(qint64, age);
+        QFETCH(bool, telecharge);
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"cask.json"_s);
+        ecrire(cache, catalogueCache, maintenant.addSecs(-age));
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        reseau->reponse = catalogueReseau;
+        Hotes hotes;
+        hotes.catalogueCasks = QUrl(u"https://127.0.0.1:9"_s);
+
+        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant, hotes));
+        QVERIFY(casks);
+        if (telecharge) {
+            QCOMPARE(reseau->demandes, QList<QUrl>{CatalogueHomebrew::url(hotes)});
+            QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
+            QCOMPARE(contenu(cache), catalogueReseau);
+        } else {
+            QCOMPARE(reseau->demandes.size(), 0);
+            QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
+        }
+    }
+
+    // A fresh file that holds no cask, or is no regular file at all, does not stop the
+    // download; a pipe in its place must not block the reading.
+    void cacheFraisInutilisable_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<QString>("autre");
+        QTest::newRow("tableau vide") << "[]"_ba << QString();
+        QTest::newRow("pas du JSON") << "<html>"_ba << QString();
+        QTest::newRow("un dossier à sa place") << QByteArray() << u"dossier"_s;
+        QTest::newRow("un tube à sa place") << QByteArray() << u"tube"_s;
+    }
+
+    void cacheFraisInutilisable()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(QString, autre);
+        QTemporaryDir temporaire;
+        const QString cache = temporaire.filePath(u"cask.json"_s);
+        if (autre == u"dossier")
+            QVERIFY(QDir().mkdir(cache));
+        else if (autre == u"tube")
+            QCOMPARE(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
+        else
+            ecrire(cache, octets, maintenant);
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        reseau->reponse = catalogueReseau;
+
+        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QCOMPARE(reseau->demandes.size(), 1);
+        QVERIFY(casks);
+        QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
+    }
+
+    // A failed download, or one without any cask, falls back on the cache of any age and
+    // leaves it as it was.
+    void repli_data()
+    {
+        QTest::addColumn<std::optional<QByteArray>>("reponse");
+        QTest::newRow("pas de réseau") << std::optional<QByteArray>();
+        QTest::newRow("tableau vide") << std::optional("[]"_ba);
+        QTest::newRow("pas du JSON") << std::optional("<html>erreur</html>"_ba);
+        QTest::newRow("aucun cask lisible") << std::optional(R"([{"token":1,"version":"1"}])"_ba);
+    }
+
+    void repli()
+    {
+        QFETCH(std::optional<QByteArray>, reponse);
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"cask.json"_s);
+        const QDateTime modification = maintenant.addDays(-7);
+        ecrire(cache, catalogueCache, modification);
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        reseau->reponse = reponse;
+
+        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QCOMPARE(reseau->demandes.size(), 1);
+        QVERIFY(casks);
+        QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
+        QCOMPARE(contenu(cache), catalogueCache);
+        QCOMPARE(QFileInfo(cache).lastModified(), modification);
+    }
+
+    void rienDuTout()
+    {
+        QTemporaryDir dossier;
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        const auto casks =
+            QCoro::waitFor(CatalogueHomebrew::charger(reseau, dossier.filePath(u"cask.json"_s), maintenant));
+        QCOMPARE(reseau->demandes.size(), 1);
+        QVERIFY(!casks);
+    }
+
+    // The cache holds the download byte for byte, in a folder made for it, with nothing
+    // left beside it.
+    void ecritureDuCache()
+    {
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"Caches/Tessolin/cask.json"_s);
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        reseau->reponse = catalogueReseau;
+
+        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(casks);
+        QCOMPARE(contenu(cache), catalogueReseau);
+        QCOMPARE(QDir(dossier.filePath(u"Caches/Tessolin"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"cask.json"_s});
+    }
+
+    void cacheImpossibleAEcrire()
+    {
+        QTemporaryDir dossier;
+        const QString obstacle = dossier.filePath(u"fichier"_s);
+        ecrire(obstacle, "x"_ba, maintenant);
+        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        reseau->reponse = catalogueReseau;
+
+        const auto casks =
+            QCoro::waitFor(CatalogueHomebrew::charger(reseau, obstacle + u"/cask.json"_s, maintenant));
+        QVERIFY(casks);
+        QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
+        QCOMPARE(contenu(obstacle), "x"_ba);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCatalogueHomebrew)
+#include "tst_cataloguehomebrew.moc"
