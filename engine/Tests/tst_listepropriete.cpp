@@ -1,5 +1,7 @@
 #include "Plateforme/ListePropriete.h"
 
+#include "SupportTests.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,6 +103,9 @@ private Q_SLOTS:
         QTest::newRow("binaire tronqué") << ecrirePropriete(arbre(), FormatPropriete::binaire).left(40);
         QTest::newRow("binaire imbriqué profondément") << binaireImbrique(200000);
         QTest::newRow("binaire qui se contient") << binaireImbrique(3, true);
+        QFile cleAvecNul(Tests::fixtures(u"plist/cle-avec-nul.bplist"_s));
+        QVERIFY(cleAvecNul.open(QIODevice::ReadOnly));
+        QTest::newRow("clé binaire contenant NUL") << cleAvecNul.readAll();
         QTest::newRow("imbrication profonde") << "<plist><array>"_ba.repeated(1) + "<array>"_ba.repeated(100000)
                                                      + "</array>"_ba.repeated(100000) + "</array></plist>"_ba;
     }

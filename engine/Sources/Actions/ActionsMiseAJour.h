@@ -10,6 +10,7 @@
 #include "Plateforme/Hotes.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -21,8 +22,8 @@
 namespace Tessolin {
 
 // The update of one application through the means of its family. Every outside effect is a
-// field, so tests replace any of them. The coroutines read the value's fields after their first
-// suspension: call them on a value that outlives the call (the store awaits them on a copy).
+// field, so tests replace any of them. The coroutines take copies of the fields they need before
+// their first suspension: the value may be changed or destroyed while a command runs.
 class ActionsMiseAJour
 {
 public:
@@ -43,7 +44,11 @@ public:
     Hotes hotes;
 
     static QUrl pageMisesAJourStore();
+    // The first running application, in the order given, whose bundle identifier is the
+    // application's (when it has one) or whose bundle is the application's path.
     static std::optional<Plateforme::AppEnCours> applicationOuverte(const AppDuMac &app);
+    static std::optional<Plateforme::AppEnCours> applicationOuverte(const AppDuMac &app,
+                                                                    const QList<Plateforme::AppEnCours> &enCours);
 
     QCoro::Task<ResultatAction> mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee) const;
     QCoro::Task<ResultatAction> upgrade(AppDuMac app, QString cask, std::optional<VersionProposee> proposee) const;
@@ -57,6 +62,13 @@ public:
     static bool panneDeReseau(QStringView texte);
     static QString derniereLigne(QStringView texte);
     static QString ligneAvertissement(QStringView texte);
+
+    // A duration as the journal gives it: one decimal, with a point whatever the locale.
+    static QString texteSecondes(double secondes);
+
+    // The most characters of a command's output that a result carries: results are kept in
+    // the state file, and a tool may print one endless line.
+    static constexpr qsizetype texteResultatMax = 1000;
 };
 
 } // namespace Tessolin

@@ -87,6 +87,37 @@ bool profondeurBinaireAcceptable(const QByteArray &octets)
 
     auto decalage = [&](quint64 objet) { return entierGrosBoutiste(debut + table + objet * tailleDecalage, tailleDecalage); };
 
+    // The parser's key accessor asserts that a key holds no NUL: such a key, or a key that is
+    // not a text at all, makes the document unreadable instead.
+    auto cleAcceptable = [&](quint64 position) {
+        if (position < tailleEntete || position >= table)
+            return false;
+        const uchar marqueur = debut[position];
+        const int type = marqueur >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false;
+        quint64 longueur = marqueur & 0x0F;
+        quint64 suite = position + 1;
+        if (longueur == 0x0F) {
+            if (suite >= table || (debut[suite] >> 4) != 0x1)
+                return false;
+            const int octetsLongueur = 1 << (debut[suite] & 0x0F);
+            if (octetsLongueur > 8 || suite + 1 + octetsLongueur > table)
+                return false;
+            longueur = entierGrosBoutiste(debut + suite + 1, octetsLongueur);
+            suite += 1 + octetsLongueur;
+        }
+        const quint64 unite = type == 0x6 ? 2 : 1;
+        if (longueur > (table - suite) / unite)
+            return false;
+        for (quint64 i = 0; i < longueur; ++i) {
+            const uchar *u = debut + suite + i * unite;
+            if (u[0] == 0 && (unite == 1 || u[1] == 0))
+                return false;
+        }
+        return true;
+    };
+
     // The references of a container, or nothing for a leaf; false when the object is malformed.
     struct Enfants {
         quint64 premier = 0; // position of the first reference
@@ -117,6 +148,13 @@ bool profondeurBinaireAcceptable(const QByteArray &octets)
             return false;
         e.premier = suite;
         e.nombre = references;
+        if (type == 0xD) {
+            for (quint64 i = 0; i < compte; ++i) {
+                const quint64 cle = entierGrosBoutiste(debut + suite + i * tailleReference, tailleReference);
+                if (cle >= nombre || !cleAcceptable(decalage(cle)))
+                    return false;
+            }
+        }
         return true;
     };
 

@@ -1,0 +1,393 @@
+#include "Actions/ActionsMiseAJour.h"
+
+#include "Installees/ComparateurVersions.h"
+#include "Installees/Inventaire.h"
+#include "Plateforme/Environnement.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessolin {
+
+namespace {
+
+constexpr qsizetype sortieJournaliseeMax = 4000;
+
+// What a cask token looks like. Anything else could slip an option into the tool's command
+// line: tokens come from the names of folders and links on disk.
+bool tokenCaskAcceptable(QStringView token)
+{
+    if (token.isEmpty() || token.startsWith(u'-'))
+        return false;
+    for (const QChar c : token) {
+        const char16_t u = c.unicode();
+        const bool permis = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'@' || u == u'.'
+            || u == u'_' || u == u'+' || u == u'-';
+        if (!permis)
+            return false;
+    }
+    return true;
+}
+
+bool identifiantMicrosoftAcceptable(QStringView id)
+{
+    if (id.isEmpty())
+        return false;
+    for (const QChar c : id) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+bool finDeLigne(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case u'\u0085':
+    case u'\u2028':
+    case u'\u2029':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool blanc(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QStringView sansBlancs(QStringView ligne)
+{
+    qsizetype debut = 0;
+    qsizetype fin = ligne.size();
+    while (debut < fin && blanc(ligne.at(debut)))
+        ++debut;
+    while (fin > debut && blanc(ligne.at(fin - 1)))
+        --fin;
+    return ligne.sliced(debut, fin - debut);
+}
+
+// The lines of a text, empty ones left out; a CR LF pair gives no empty line in between,
+// since empty lines go anyway.
+QList<QStringView> lignes(QStringView texte)
+{
+    QList<QStringView> resultat;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i <= texte.size(); ++i) {
+        if (i == texte.size() || finDeLigne(texte.at(i))) {
+            if (i > debut)
+                resultat.append(texte.sliced(debut, i - debut));
+            debut = i + 1;
+        }
+    }
+    return resultat;
+}
+
+// The end of a command's output for the journal, never starting in the middle of a pair of
+// surrogates.
+QString finDeSortie(const QString &texte)
+{
+    if (texte.size() <= sortieJournaliseeMax)
+        return texte;
+    QStringView fin = QStringView(texte).last(sortieJournaliseeMax);
+    if (fin.front().isLowSurrogate())
+        fin = fin.sliced(1);
+    return fin.toString();
+}
+
+QString texteBorne(const QString &texte)
+{
+    if (texte.size() <= ActionsMiseAJour::texteResultatMax)
+        return texte;
+    qsizetype longueur = ActionsMiseAJour::texteResultatMax;
+    if (texte.at(longueur - 1).isHighSurrogate())
+        --longueur;
+    return texte.first(longueur);
+}
+
+QString ligneDeRetour(const QString &commande, const SortieCommande &sortie)
+{
+    return commande + u" : code "_s + QString::number(sortie.code) + u'\n' + finDeSortie(sortie.texte);
+}
+
+// The tool did not run, or was stopped at its time limit.
+std::optional<ResultatAction> issueAnormale(const SortieCommande &sortie, const ResultatAction &introuvable)
+{
+    switch (sortie.issue) {
+    case SortieCommande::Issue::introuvable:
+        return introuvable;
+    case SortieCommande::Issue::delaiDepasse:
+        return ResultatAction::delaiDepasse();
+    case SortieCommande::Issue::normale:
+        break;
+    }
+    return std::nullopt;
+}
+
+ResultatAction echecDeCommande(const QString &texte)
+{
+    const QString ligne = texteBorne(ActionsMiseAJour::derniereLigne(texte));
+    return ActionsMiseAJour::panneDeReseau(texte) ? ResultatAction::echecReseau(ligne) : ResultatAction::echec(ligne);
+}
+
+// After a run that ended well: the re-read version reached the proposal, or, when the two
+// cannot be compared, the version or the build moved.
+bool aAvance(const AppDuMac &app, const ActionsMiseAJour::Version &relue,
+             std::optional<ComparateurVersions::Resultat> verdict)
+{
+    if (verdict)
+        return *verdict != ComparateurVersions::Resultat::plusAncienne;
+    return relue.first != app.version() || relue.second != app.build();
+}
+
+// Everything after the last "/", a trailing one aside.
+QString dernierComposant(QString chemin)
+{
+    while (chemin.size() > 1 && chemin.endsWith(u'/'))
+        chemin.chop(1);
+    return chemin.sliced(chemin.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+ActionsMiseAJour::ActionsMiseAJour()
+    : brew(std::make_shared<BrewReel>())
+    , microsoft(std::make_shared<MicrosoftReel>())
+    , trouverApp([](const QString &identifiant) {
+        return Inventaire::trouverApp(identifiant, Inventaire::dossiersParDefaut());
+    })
+    , journal{QDir(QDir::tempPath()).filePath(u"Tessolin-journal.log"_s)}
+    , versionInstallee([](const AppDuMac &app) {
+        return Inventaire::versionApresBrew(app.chemin(), app.cask(), Inventaire::caskroomsParDefaut());
+    })
+    , ouvrir([](const QUrl &url) { Plateforme::ouvrir(url); })
+    , appEnCours([](const AppDuMac &app) { return applicationOuverte(app).has_value(); })
+    , mettreDevant([](const AppDuMac &app) {
+        if (Plateforme::sousTest())
+            return;
+        if (const auto ouverte = applicationOuverte(app))
+            Plateforme::activer(*ouverte);
+    })
+{
+}
+
+QUrl ActionsMiseAJour::pageMisesAJourStore()
+{
+    return QUrl(u"macappstore://showUpdatesPage"_s);
+}
+
+std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app)
+{
+    return applicationOuverte(app, Plateforme::applicationsEnCours());
+}
+
+std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app,
+                                                                          const QList<Plateforme::AppEnCours> &enCours)
+{
+    for (const Plateforme::AppEnCours &candidate : enCours) {
+        if (!app.identifiant().isEmpty() && candidate.identifiant == app.identifiant())
+            return candidate;
+        if (candidate.cheminBundle == app.chemin())
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee) const
+{
+    const QUrl paquet = QUrl::fromLocalFile(app.chemin());
+    switch (app.famille()) {
+    case FamilleApp::appStore: {
+        if (!proposee || !proposee->trackId)
+            co_return ResultatAction::echec(QString());
+        const QUrl page(u"macappstore://"_s + hotes.webAppStore + u"/app/id"_s + QString::number(*proposee->trackId),
+                        QUrl::StrictMode);
+        if (!page.isValid())
+            co_return ResultatAction::echec(QString());
+        journal.ecrire(u"Store "_s + app.identifiant() + u" : page ouverte"_s);
+        ouvrir(page);
+        co_return ResultatAction::ouvert();
+    }
+    case FamilleApp::homebrew:
+        if (!app.cask())
+            co_return ResultatAction::echec(QString());
+        if (appEnCours(app))
+            co_return ResultatAction::appOuverte();
+        co_return co_await upgrade(app, *app.cask(), std::move(proposee));
+    case FamilleApp::sparkle:
+        if (appEnCours(app)) {
+            mettreDevant(app);
+            co_return ResultatAction::appOuverte();
+        }
+        sparkle.demanderVerification(app);
+        journal.ecrire(u"Sparkle "_s + app.identifiant() + u" : vérification demandée, app ouverte"_s);
+        ouvrir(paquet);
+        co_return ResultatAction::ouvert();
+    case FamilleApp::microsoft:
+        if (!app.microsoftID)
+            co_return ResultatAction::echec(QString());
+        if (!appEnCours(app))
+            co_return co_await installerMicrosoft(app, *app.microsoftID, std::move(proposee));
+        if (!microsoft->disponible())
+            co_return ResultatAction::microsoftIntrouvable();
+        journal.ecrire(u"Microsoft "_s + app.identifiant() + u" : app ouverte, Microsoft AutoUpdate ouvert"_s);
+        ouvrir(QUrl::fromLocalFile(MicrosoftReel().autoUpdate));
+        co_return ResultatAction::ouvert();
+    case FamilleApp::electron:
+        if (appEnCours(app)) {
+            mettreDevant(app);
+            co_return ResultatAction::appOuverte();
+        }
+        journal.ecrire(u"Electron "_s + app.identifiant() + u" : app lancée"_s);
+        ouvrir(paquet);
+        co_return ResultatAction::ouvert();
+    case FamilleApp::gereeAilleurs: {
+        std::optional<QString> cible;
+        if (app.gestionnaire == Gestionnaire::creativeCloud)
+            cible = trouverApp(Gestionnaires::creativeCloud.toString());
+        else if (app.gestionnaire == Gestionnaire::setapp)
+            cible = trouverApp(Gestionnaires::setapp.toString());
+        const QString chemin = cible.value_or(app.chemin());
+        journal.ecrire(app.nom() + u" : gérée ailleurs, "_s + dernierComposant(chemin) + u" ouvert"_s);
+        ouvrir(QUrl::fromLocalFile(chemin));
+        co_return ResultatAction::ouvert();
+    }
+    case FamilleApp::autre:
+        ouvrir(paquet);
+        co_return ResultatAction::ouvert();
+    }
+    co_return ResultatAction::echec(QString());
+}
+
+QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask,
+                                                      std::optional<VersionProposee> proposee) const
+{
+    if (!tokenCaskAcceptable(cask))
+        co_return ResultatAction::echec(QString());
+    const std::shared_ptr<ExecuteurBrew> outil = brew;
+    const JournalVaviVaVid journalDeLAction = journal;
+    const auto relire = versionInstallee;
+
+    const QStringList arguments{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, cask};
+    const QString commande = u"brew "_s + arguments.join(u' ');
+    journalDeLAction.ecrire(commande + u" : lancé"_s);
+    const SortieCommande sortie = co_await outil->lancer(arguments);
+    journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
+
+    if (const auto interrompue = issueAnormale(sortie, ResultatAction::brewIntrouvable()))
+        co_return *interrompue;
+    if (sortie.code != 0) {
+        if (demandeMotDePasse(sortie.texte))
+            co_return ResultatAction::motDePasse(commande);
+        if (refusDeGestionDesApps(sortie.texte))
+            co_return ResultatAction::gestionDesApps();
+        co_return echecDeCommande(sortie.texte);
+    }
+
+    const std::optional<Version> relue = relire(app);
+    std::optional<ComparateurVersions::Resultat> verdict;
+    if (relue && proposee)
+        verdict = ComparateurVersions::comparerAuCatalogue(relue->first, relue->second, proposee->version);
+    if (relue && aAvance(app, *relue, verdict))
+        co_return ResultatAction::fait();
+    co_return ResultatAction::rienInstalle(texteBorne(ligneAvertissement(sortie.texte)));
+}
+
+QCoro::Task<ResultatAction> ActionsMiseAJour::installerMicrosoft(AppDuMac app, QString id,
+                                                                 std::optional<VersionProposee> proposee) const
+{
+    if (!identifiantMicrosoftAcceptable(id))
+        co_return ResultatAction::echec(QString());
+    const std::shared_ptr<ExecuteurMicrosoft> outil = microsoft;
+    const JournalVaviVaVid journalDeLAction = journal;
+    const auto relire = versionInstallee;
+
+    const QString commande = u"msupdate --install --apps "_s + id;
+    journalDeLAction.ecrire(commande + u" : lancé"_s);
+    QElapsedTimer chrono;
+    chrono.start();
+    const SortieCommande sortie = co_await outil->installer(id);
+    const double secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
+    journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
+
+    const std::optional<Version> relue = relire(app);
+    journalDeLAction.ecrire(commande + u" : a rendu la main après "_s + texteSecondes(secondes)
+                            + u" s ; build relu aussitôt : "_s + (relue ? relue->second : u"illisible"_s)
+                            + u" (avant : "_s + app.build() + u", proposé : "_s
+                            + (proposee ? proposee->version : u"inconnu"_s) + u')');
+
+    if (const auto interrompue = issueAnormale(sortie, ResultatAction::microsoftIntrouvable()))
+        co_return *interrompue;
+    if (sortie.code != 0)
+        co_return echecDeCommande(sortie.texte);
+
+    std::optional<ComparateurVersions::Resultat> verdict;
+    if (relue && proposee)
+        verdict = ComparateurVersions::comparer(relue->second, proposee->version);
+    if (relue && aAvance(app, *relue, verdict))
+        co_return ResultatAction::fait();
+    co_return ResultatAction::rienInstalle(texteBorne(derniereLigne(sortie.texte)));
+}
+
+void ActionsMiseAJour::ouvrirMisesAJourStore() const
+{
+    journal.ecrire(u"Store : page Mises à jour ouverte"_s);
+    ouvrir(pageMisesAJourStore());
+}
+
+bool ActionsMiseAJour::demandeMotDePasse(QStringView texte)
+{
+    const QString bas = texte.toString().toLower();
+    return bas.contains(u"sudo")
+        && (bas.contains(u"password") || bas.contains(u"terminal is required") || bas.contains(u"mot de passe"));
+}
+
+bool ActionsMiseAJour::refusDeGestionDesApps(QStringView texte)
+{
+    const QString bas = texte.toString().toLower();
+    return bas.contains(u"app management")
+        || (bas.contains(u"operation not permitted") && bas.contains(u"/applications/"));
+}
+
+bool ActionsMiseAJour::panneDeReseau(QStringView texte)
+{
+    const QString bas = texte.toString().toLower();
+    return bas.contains(u"failed to download") || bas.contains(u"download failed") || bas.contains(u"curl: (");
+}
+
+QString ActionsMiseAJour::derniereLigne(QStringView texte)
+{
+    const QList<QStringView> toutes = lignes(texte);
+    for (auto it = toutes.crbegin(); it != toutes.crend(); ++it) {
+        const QStringView ligne = sansBlancs(*it);
+        if (!ligne.isEmpty())
+            return ligne.toString();
+    }
+    return {};
+}
+
+QString ActionsMiseAJour::ligneAvertissement(QStringView texte)
+{
+    const QList<QStringView> toutes = lignes(texte);
+    for (const QStringView brute : toutes) {
+        const QStringView ligne = sansBlancs(brute);
+        if (ligne.startsWith(u"Warning:"))
+            return ligne.toString();
+    }
+    return {};
+}
+
+QString ActionsMiseAJour::texteSecondes(double secondes)
+{
+    return QString::number(secondes, 'f', 1);
+}
+
+} // namespace Tessolin
