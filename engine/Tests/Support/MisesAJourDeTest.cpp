@@ -44,8 +44,7 @@ void BancMisesAJour::relire(const AppDuMac &app, const QString &version)
 
 IssueToutMettreAJour BancMisesAJour::toutMettreAJour(const PlanMiseAJourGenerale &confirme)
 {
-    // waitFor needs a value it can make empty, which an outcome is not.
-    return *QCoro::waitFor(envelopper(store->toutMettreAJour(confirme)));
+    return attendre(store->toutMettreAJour(confirme));
 }
 
 bool BancMisesAJour::fichierEcrit() const
@@ -80,6 +79,12 @@ AppDuMac appDeFamille(const QString &nom, FamilleApp famille)
     d.nom = nom;
     d.famille = famille;
     return appDeTest(d);
+}
+
+IssueToutMettreAJour attendre(QCoro::Task<IssueToutMettreAJour> tache)
+{
+    // waitFor needs a value it can make empty, which an outcome is not.
+    return *QCoro::waitFor(envelopper(std::move(tache)));
 }
 
 QStringList noms(const QList<AppDuMac> &apps)

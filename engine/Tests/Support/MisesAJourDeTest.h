@@ -46,6 +46,9 @@ AppDuMac appDeFamille(const QString &nom, FamilleApp famille);
 
 QStringList noms(const QList<AppDuMac> &apps);
 
+// Waits for an update of all applications started earlier.
+IssueToutMettreAJour attendre(QCoro::Task<IssueToutMettreAJour> tache);
+
 // What a state holds for an application: its last result, the case of it, its paused version.
 std::optional<ResultatDate> resultatDe(const Etat &etat, const AppDuMac &app);
 std::optional<ResultatAction::Cas> casDe(const Etat &etat, const AppDuMac &app);
