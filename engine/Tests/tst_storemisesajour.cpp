@@ -52,8 +52,7 @@ private Q_SLOTS:
     void secondAppelPendantLaMiseAJour()
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        m_banc->installer({alpha});
-        m_banc->proposer(alpha, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({alpha});
         m_banc->relire(alpha, u"2.0"_s);
 
         auto premiere = occuperAvec(alpha);
@@ -226,8 +225,7 @@ private Q_SLOTS:
     void echecMicrosoftSansPause()
     {
         const AppDuMac word = appMicrosoft(u"Word"_s, u"MSWD2019"_s);
-        m_banc->installer({word});
-        m_banc->proposer(word, u"16.80"_s);
+        m_banc->installerAvecMiseAJour({word});
         m_banc->microsoft->reponses = {sortieEchouee};
 
         QCoro::waitFor(store().mettreAJour(word));
@@ -241,8 +239,7 @@ private Q_SLOTS:
     void resultatEnregistreAvantLeRelistage()
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        m_banc->installer({alpha});
-        m_banc->proposer(alpha, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({alpha});
         m_banc->relire(alpha, u"2.0"_s);
         auto enregistreAuRelistage = std::make_shared<std::atomic<bool>>(false);
         store().lister = [installees = m_banc->installees, fichier = m_banc->fichierEtat(), chemin = alpha.chemin(),
@@ -382,8 +379,7 @@ private Q_SLOTS:
     void autoSansHomebrew()
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        m_banc->installer({alpha});
-        m_banc->proposer(alpha, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({alpha});
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
         m_banc->brew->estDisponible = false;
         QSignalSpy occupe(&store(), &VaviVaVidStore::occupeChanged);
@@ -399,9 +395,7 @@ private Q_SLOTS:
     {
         const AppDuMac occupant = appBrew(u"Occupant"_s, u"occupant"_s);
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        m_banc->installer({occupant, alpha});
-        m_banc->proposer(occupant, u"2.0"_s);
-        m_banc->proposer(alpha, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({occupant, alpha});
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
 
         auto manuelle = occuperAvec(occupant);
@@ -419,9 +413,7 @@ private Q_SLOTS:
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
-        m_banc->installer({alpha, beta});
-        m_banc->proposer(alpha, u"2.0"_s);
-        m_banc->proposer(beta, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({alpha, beta});
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
         m_banc->brew->retenir = true;
 
@@ -562,8 +554,7 @@ private Q_SLOTS:
     void autoSansAnnoncer()
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        m_banc->installer({alpha});
-        m_banc->proposer(alpha, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({alpha});
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
         m_banc->relire(alpha, u"2.0"_s);
 
@@ -581,9 +572,7 @@ private Q_SLOTS:
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
         const AppDuMac gamma = appBrew(u"Gamma"_s, u"gamma"_s);
-        m_banc->installer({alpha, beta, gamma});
-        for (const AppDuMac &app : {alpha, beta, gamma})
-            m_banc->proposer(app, u"2.0"_s);
+        m_banc->installerAvecMiseAJour({alpha, beta, gamma});
         store().modifierEtat([](Etat &etat) { etat.casksAuto = {u"alpha"_s, u"beta"_s, u"gamma"_s}; });
         m_banc->relire(beta, u"2.0"_s);
         m_banc->brew->reponses = {sortieMotDePasse, sortieReussie};

@@ -37,14 +37,6 @@ private:
 
     VaviVaVidStore &store() { return *m_banc->store; }
 
-    // Installs the applications, each with a newer version proposed.
-    void installerAvecMiseAJour(const QList<AppDuMac> &apps)
-    {
-        m_banc->installer(apps);
-        for (const AppDuMac &app : apps)
-            m_banc->proposer(app, app.famille() == FamilleApp::microsoft ? u"16.80"_s : u"2.0"_s);
-    }
-
     std::optional<Cas> casResultat(const AppDuMac &app) { return casDe(store().etat(), app); }
 
 private Q_SLOTS:
@@ -87,7 +79,7 @@ private Q_SLOTS:
         const AppDuMac aJour = appBrew(u"A Jour"_s, u"ajour"_s, u"2.0"_s);
         const AppDuMac betaBis = appBrew(u"Beta Bis"_s, u"beta"_s);
         const AppDuMac excel = appMicrosoft(u"Excel"_s, u"XCEL2019"_s);
-        installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), aJour, appBrew(u"Beta"_s, u"beta"_s), betaBis,
+        m_banc->installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), aJour, appBrew(u"Beta"_s, u"beta"_s), betaBis,
                                 appDeFamille(u"Boutique"_s, FamilleApp::appStore),
                                 appDeFamille(u"Etincelle"_s, FamilleApp::sparkle), excel, appDeTest(sansCask),
                                 appDeTest(sansId), appMicrosoft(u"Word"_s, u"MSWD2019"_s)});
@@ -151,7 +143,7 @@ private Q_SLOTS:
 
         const AppDuMac occupant = appBrew(u"Occupant"_s, u"occupant"_s);
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        installerAvecMiseAJour({occupant, alpha});
+        m_banc->installerAvecMiseAJour({occupant, alpha});
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"occupant"_s); });
         m_banc->brew->retenir = true;
@@ -176,7 +168,7 @@ private Q_SLOTS:
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
         const AppDuMac gamma = appBrew(u"Gamma"_s, u"gamma"_s);
-        installerAvecMiseAJour({alpha, beta, gamma});
+        m_banc->installerAvecMiseAJour({alpha, beta, gamma});
         PlanMiseAJourGenerale plan;
         plan.homebrew = {alpha};
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"gamma"_s); });
@@ -204,7 +196,7 @@ private Q_SLOTS:
     void rienALancer()
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        installerAvecMiseAJour({alpha, appDeFamille(u"Etincelle"_s, FamilleApp::sparkle)});
+        m_banc->installerAvecMiseAJour({alpha, appDeFamille(u"Etincelle"_s, FamilleApp::sparkle)});
         m_banc->brew->estDisponible = false;
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
         QCOMPARE(plan.sansOutil.size(), 1);
@@ -223,7 +215,7 @@ private Q_SLOTS:
     void ouverteDepuisLaConfirmation()
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
-        installerAvecMiseAJour({alpha});
+        m_banc->installerAvecMiseAJour({alpha});
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
         QCOMPARE(noms(plan.homebrew), QStringList{u"Alpha"_s});
         m_banc->ouvertes->insert(alpha.chemin());
@@ -241,7 +233,7 @@ private Q_SLOTS:
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
-        installerAvecMiseAJour({alpha, beta});
+        m_banc->installerAvecMiseAJour({alpha, beta});
         m_banc->ouvertes->insert(alpha.chemin());
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
         QCOMPARE(noms(plan.ouvertes), QStringList{u"Alpha"_s});
@@ -263,7 +255,7 @@ private Q_SLOTS:
         const AppDuMac excel = appMicrosoft(u"Excel"_s, u"XCEL2019"_s);
         const AppDuMac boutique = appDeFamille(u"Boutique"_s, FamilleApp::appStore);
         const AppDuMac boutique2 = appDeFamille(u"Boutique 2"_s, FamilleApp::appStore);
-        installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), boutique, boutique2,
+        m_banc->installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), boutique, boutique2,
                                 appDeFamille(u"Etincelle"_s, FamilleApp::sparkle), excel, word});
         m_banc->brew->estDisponible = false;
         m_banc->ouvertes->insert(excel.chemin());
@@ -308,7 +300,7 @@ private Q_SLOTS:
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
         const AppDuMac word = appMicrosoft(u"Word"_s, u"MSWD2019"_s);
-        installerAvecMiseAJour({alpha, beta, word});
+        m_banc->installerAvecMiseAJour({alpha, beta, word});
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->brew->reponses = sortiesBrew;
         m_banc->microsoft->reponses = {sortieEchouee};
@@ -356,7 +348,7 @@ private Q_SLOTS:
 
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac bis = appBrew(u"Alpha Bis"_s, u"alpha"_s);
-        installerAvecMiseAJour({alpha, bis});
+        m_banc->installerAvecMiseAJour({alpha, bis});
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->brew->reponses = {sortie};
 
@@ -373,7 +365,7 @@ private Q_SLOTS:
         const AppDuMac gamma = appBrew(u"Gamma"_s, u"gamma"_s);
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac bis = appBrew(u"Alpha Bis"_s, u"alpha"_s);
-        installerAvecMiseAJour({gamma, alpha, bis});
+        m_banc->installerAvecMiseAJour({gamma, alpha, bis});
         m_banc->relire(gamma, u"2.0"_s);
         m_banc->brew->retenir = true;
 
@@ -399,7 +391,7 @@ private Q_SLOTS:
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
-        installerAvecMiseAJour({alpha, beta});
+        m_banc->installerAvecMiseAJour({alpha, beta});
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->relire(beta, u"2.0"_s);
         m_banc->brew->retenir = true;
@@ -432,7 +424,7 @@ private Q_SLOTS:
     {
         const AppDuMac boutique = appDeFamille(u"Boutique"_s, FamilleApp::appStore);
         const AppDuMac boutique2 = appDeFamille(u"Boutique 2"_s, FamilleApp::appStore);
-        installerAvecMiseAJour({boutique, boutique2});
+        m_banc->installerAvecMiseAJour({boutique, boutique2});
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
 
         QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));

@@ -37,6 +37,13 @@ void BancMisesAJour::proposer(const AppDuMac &app, const QString &version, const
     store->modifierEtat([&](Etat &etat) { etat.proposees.insert(app.chemin(), {proposee, *horloge}); });
 }
 
+void BancMisesAJour::installerAvecMiseAJour(const QList<AppDuMac> &apps)
+{
+    installer(apps);
+    for (const AppDuMac &app : apps)
+        proposer(app, app.famille() == FamilleApp::microsoft ? u"16.80"_s : u"2.0"_s);
+}
+
 void BancMisesAJour::relire(const AppDuMac &app, const QString &version)
 {
     relues->insert(app.chemin(), version);

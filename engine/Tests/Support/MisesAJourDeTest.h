@@ -33,6 +33,8 @@ struct BancMisesAJour : BancStore {
 
     void installer(const QList<AppDuMac> &apps);
     void proposer(const AppDuMac &app, const QString &version, const QString &affichage = {});
+    // Installs the applications, each with a newer version proposed (2.0, or 16.80 for Microsoft).
+    void installerAvecMiseAJour(const QList<AppDuMac> &apps);
     // The run of this application will have installed `version`.
     void relire(const AppDuMac &app, const QString &version);
     // Runs the update of all applications to its end.
