@@ -1,8 +1,12 @@
 #include "Installees/SourceElectron.h"
 
+#include "Installees/ComparateurVersions.h"
 #include "Plateforme/Fichiers.h"
 
 #include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +50,15 @@ bool sur(QStringView nom, bool points)
             return false;
     }
     return true;
+}
+
+std::optional<QString> texteUtf8(QByteArrayView octets)
+{
+    QStringDecoder decodeur(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString texte = decodeur.decode(octets);
+    if (decodeur.hasError())
+        return std::nullopt;
+    return texte;
 }
 
 std::optional<QUrl> adresseGenerique(const QString &url, const QString &nomFlux)
@@ -163,14 +176,42 @@ std::optional<SourceElectron> lire(const QString &cheminApp, const QString &hote
     const auto octets = Plateforme::lireFichierBorne(chemin, tailleMax);
     if (!octets)
         return std::nullopt;
-    QStringDecoder decodeur(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString texte = decodeur.decode(*octets);
-    if (decodeur.hasError())
+    const auto texte = texteUtf8(*octets);
+    if (!texte)
         return std::nullopt;
-    const auto url = adresse(texte, hoteGitHub);
+    const auto url = adresse(*texte, hoteGitHub);
     if (!url)
         return std::nullopt;
     return SourceElectron{*url};
+}
+
+std::optional<QString> version(const QByteArray &donnees)
+{
+    const auto texte = texteUtf8(donnees);
+    if (!texte)
+        return std::nullopt;
+    const auto c = cles(*texte);
+    if (!c)
+        return std::nullopt;
+    const auto valeur = c->constFind(u"version"_s);
+    if (valeur == c->cend() || valeur->isEmpty() || !ComparateurVersions::morceaux(*valeur))
+        return std::nullopt;
+    return *valeur;
+}
+
+QCoro::Task<ReponseSource> chercher(SourceElectron source, std::shared_ptr<ReseauVaviVaVid> reseau)
+{
+    QByteArray donnees;
+    try {
+        donnees = co_await reseau->donnees(source.adresse);
+    } catch (...) {
+        co_return ReponseSource::erreur();
+    }
+    // A feed may weigh megabytes: it is read off the main thread.
+    const auto v = co_await QtConcurrent::run(&version, std::move(donnees));
+    if (!v)
+        co_return ReponseSource::absente();
+    co_return ReponseSource::trouvee(VersionProposee{*v, *v, std::nullopt});
 }
 
 } // namespace FluxElectron

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "Installees/ReseauVaviVaVid.h"
+#include "Installees/VersionProposee.h"
+
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
 
+#include <QCoro/QCoroTask>
+
+#include <memory>
 #include <optional>
 
 namespace Tessolin {
@@ -34,6 +41,11 @@ using Cles = QHash<QString, QString>;
 std::optional<SourceElectron> lire(const QString &cheminApp, const QString &hoteGitHub);
 std::optional<Cles> cles(QStringView texte);
 std::optional<QUrl> adresse(QStringView texte, const QString &hoteGitHub);
+
+// The version that a downloaded feed announces.
+std::optional<QString> version(const QByteArray &donnees);
+// The newest version of one application, from its feed.
+QCoro::Task<ReponseSource> chercher(SourceElectron source, std::shared_ptr<ReseauVaviVaVid> reseau);
 
 } // namespace FluxElectron
 

@@ -1,6 +1,7 @@
 #include "Store/VaviVaVidStore.h"
 
 #include "Installees/Inventaire.h"
+#include "Installees/ReseauReel.h"
 #include "Installees/SurveillanceInstallations.h"
 #include "Plateforme/Environnement.h"
 
@@ -68,7 +69,7 @@ VaviVaVidStore::VaviVaVidStore(QString fichierEtat, std::optional<QString> fichi
 {
     const QDir dossier = QFileInfo(m_fichierEtat).absoluteDir();
     m_fichierCatalogue = fichierCatalogue.value_or(dossier.filePath(u"cask.json"_s));
-    Q_UNUSED(agent);
+    reseau = std::make_shared<ReseauReel>(std::move(agent), m_hotes.urlCatalogue());
     actions.journal = JournalVaviVaVid{fichierJournal.value_or(dossier.filePath(u"journal.log"_s))};
     actions.hotes = m_hotes;
     m_etat = lireEtat(m_fichierEtat);
@@ -180,6 +181,8 @@ void VaviVaVidStore::setHotes(Hotes hotes)
     actions.hotes = m_hotes;
     if (auto *reel = lister.target<ListageReel>())
         reel->hotes = m_hotes;
+    if (auto *client = dynamic_cast<ReseauReel *>(reseau.get()))
+        client->urlCatalogue = m_hotes.urlCatalogue();
 }
 
 void VaviVaVidStore::enregistrer()
