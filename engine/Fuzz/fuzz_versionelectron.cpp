@@ -1,0 +1,13 @@
+#include "Installees/SourceElectron.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
+{
+    const auto octets = QByteArray::fromRawData(reinterpret_cast<const char *>(donnees), static_cast<qsizetype>(taille));
+    (void)Tessolin::FluxElectron::version(octets);
+    return 0;
+}
