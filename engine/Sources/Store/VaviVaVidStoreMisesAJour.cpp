@@ -65,7 +65,7 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
         compte = true;
         break;
     case FamilleApp::microsoft:
-        // An open Office application only gets Microsoft AutoUpdate opened, which installs nothing.
+        // An open Microsoft application only gets Microsoft AutoUpdate opened, which installs nothing.
         if (actions.appEnCours(app))
             break;
         if (occupe()) {
