@@ -1,0 +1,77 @@
+#include "Store/VaviVaVidStore.h"
+
+#include "Installees/Inventaire.h"
+#include "Installees/SurveillanceInstallations.h"
+
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+namespace Tessolin {
+
+namespace {
+
+// QTimer counts in int milliseconds, about 24.8 days at most.
+int periodeEnMillisecondes(double secondes)
+{
+    const double ms = std::round(secondes * 1000.0);
+    constexpr double plafond = std::numeric_limits<int>::max();
+    return ms >= plafond ? std::numeric_limits<int>::max() : static_cast<int>(ms);
+}
+
+} // namespace
+
+void VaviVaVidStore::demarrer()
+{
+    if (sousTest() && !m_demarrageSousTest)
+        return;
+    if (m_minuteur)
+        return;
+
+    // Queued, so that the caller finishes its own start first.
+    QMetaObject::invokeMethod(this, [this] { verifier(); }, Qt::QueuedConnection);
+    programmerMinuteur();
+
+    m_surveillance = std::make_unique<SurveillanceInstallations>(
+        parametresSurveillance.delai, parametresSurveillance.relance,
+        [garde = QPointer<VaviVaVidStore>(this)] { return relireSiPresent(garde); });
+    m_surveillance->demarrer(parametresSurveillance.dossiers.value_or(Inventaire::dossiersParDefaut()));
+}
+
+void VaviVaVidStore::arreter()
+{
+    m_minuteur.reset();
+    if (m_surveillance) {
+        m_surveillance->arreter();
+        m_surveillance.reset();
+    }
+}
+
+void VaviVaVidStore::programmerMinuteur()
+{
+    m_minuteur = std::make_unique<QTimer>();
+    m_minuteur->setInterval(periodeEnMillisecondes(m_intervalleVerification));
+    connect(m_minuteur.get(), &QTimer::timeout, this, [this] { verifier(); });
+    m_minuteur->start();
+}
+
+void VaviVaVidStore::setIntervalleVerification(double secondes)
+{
+    const double avant = m_intervalleVerification;
+    if (!std::isfinite(secondes))
+        secondes = intervalleParDefaut;
+    else if (secondes < intervalleMinimal)
+        secondes = intervalleMinimal;
+    m_intervalleVerification = secondes;
+    if (secondes != avant && m_minuteur)
+        programmerMinuteur();
+}
+
+QCoro::Task<> VaviVaVidStore::relireSiPresent(QPointer<VaviVaVidStore> store)
+{
+    if (store)
+        co_await store->relireInstallees();
+}
+
+} // namespace Tessolin

@@ -1,0 +1,219 @@
+#include "Store/VaviVaVidStore.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessolin {
+
+namespace {
+
+using ComparateurVersions::Resultat;
+
+QStringView sansBlancs(QStringView texte)
+{
+    qsizetype debut = 0;
+    qsizetype fin = texte.size();
+    while (debut < fin && (texte.at(debut) == u' ' || texte.at(debut) == u'\t'))
+        ++debut;
+    while (fin > debut && (texte.at(fin - 1) == u' ' || texte.at(fin - 1) == u'\t'))
+        --fin;
+    return texte.sliced(debut, fin - debut);
+}
+
+} // namespace
+
+QString nom(StatutApp statut)
+{
+    switch (statut) {
+    case StatutApp::aJour:
+        return u"aJour"_s;
+    case StatutApp::miseAJour:
+        return u"miseAJour"_s;
+    case StatutApp::inconnue:
+        return u"inconnue"_s;
+    case StatutApp::ignoree:
+        return u"ignoree"_s;
+    case StatutApp::gereeAilleurs:
+        return u"gereeAilleurs"_s;
+    }
+    return {};
+}
+
+QString nom(FiltreApps filtre)
+{
+    switch (filtre) {
+    case FiltreApps::toutes:
+        return u"toutes"_s;
+    case FiltreApps::aMettreAJour:
+        return u"aMettreAJour"_s;
+    case FiltreApps::enAuto:
+        return u"enAuto"_s;
+    case FiltreApps::ignorees:
+        return u"ignorees"_s;
+    case FiltreApps::gereesAilleurs:
+        return u"gereesAilleurs"_s;
+    case FiltreApps::inconnue:
+        return u"inconnue"_s;
+    }
+    return {};
+}
+
+std::optional<FiltreApps> filtreDepuisNom(QStringView texte)
+{
+    for (const FiltreApps filtre : allCases<FiltreApps>) {
+        if (texte == nom(filtre))
+            return filtre;
+    }
+    return std::nullopt;
+}
+
+std::optional<VersionProposee> VaviVaVidStore::proposee(const AppDuMac &app) const
+{
+    const auto entree = m_etat.proposees.constFind(app.chemin());
+    if (entree == m_etat.proposees.cend())
+        return std::nullopt;
+    return entree->proposee;
+}
+
+StatutApp VaviVaVidStore::statut(const AppDuMac &app) const
+{
+    if (app.famille() == FamilleApp::gereeAilleurs)
+        return StatutApp::gereeAilleurs;
+    const auto p = proposee(app);
+    if (!p)
+        return StatutApp::inconnue;
+
+    std::optional<Resultat> r;
+    switch (app.famille()) {
+    case FamilleApp::appStore:
+    case FamilleApp::electron:
+        r = ComparateurVersions::comparer(app.version(), p->version);
+        break;
+    case FamilleApp::sparkle:
+        r = ComparateurVersions::comparer(app.build().isEmpty() ? app.version() : app.build(), p->version);
+        break;
+    case FamilleApp::microsoft:
+        if (app.build().isEmpty())
+            return StatutApp::inconnue;
+        r = ComparateurVersions::comparer(app.build(), p->version);
+        break;
+    case FamilleApp::homebrew:
+    case FamilleApp::autre:
+        r = ComparateurVersions::comparerAuCatalogue(app.version(), app.build(), p->version);
+        break;
+    case FamilleApp::gereeAilleurs:
+        return StatutApp::gereeAilleurs;
+    }
+
+    if (!r)
+        return StatutApp::inconnue;
+    if (*r != Resultat::plusAncienne)
+        return StatutApp::aJour;
+    // An iPhone or iPad application is never offered an update on the Mac.
+    if (app.appIPhone)
+        return StatutApp::inconnue;
+    const auto ignoree = m_etat.ignorees.constFind(app.chemin());
+    if (ignoree != m_etat.ignorees.cend() && *ignoree == p->version)
+        return StatutApp::ignoree;
+    return StatutApp::miseAJour;
+}
+
+FormatVersions::Paire VaviVaVidStore::versionsAffichees(const AppDuMac &app) const
+{
+    const auto p = proposee(app);
+    if (!p)
+        return {app.version(), QString()};
+    std::optional<QString> buildPropose;
+    const bool parBuild = app.famille() == FamilleApp::sparkle || app.famille() == FamilleApp::microsoft;
+    if (parBuild && p->version != p->affichage)
+        buildPropose = p->version;
+    return FormatVersions::paire(app.version(), app.build(), p->affichage, buildPropose);
+}
+
+QList<AppDuMac> VaviVaVidStore::aMettreAJour() const
+{
+    QList<AppDuMac> resultat;
+    for (const AppDuMac &app : m_apps) {
+        if (statut(app) == StatutApp::miseAJour)
+            resultat.append(app);
+    }
+    return resultat;
+}
+
+bool VaviVaVidStore::autoEnPause(const AppDuMac &app) const
+{
+    if (app.famille() != FamilleApp::homebrew || etatAuto(app) != EtatAuto::actif)
+        return false;
+    const auto p = proposee(app);
+    if (!p)
+        return false;
+    const auto echec = m_etat.echecsAuto.constFind(app.chemin());
+    return echec != m_etat.echecsAuto.cend() && *echec == p->version;
+}
+
+EtatAuto VaviVaVidStore::etatAuto(const AppDuMac &app) const
+{
+    const auto connu = m_cacheAuto.constFind(app.chemin());
+    if (connu != m_cacheAuto.cend())
+        return *connu;
+    const EtatAuto etat = calculerAuto(app);
+    m_cacheAuto.insert(app.chemin(), etat);
+    return etat;
+}
+
+EtatAuto VaviVaVidStore::calculerAuto(const AppDuMac &app) const
+{
+    switch (app.famille()) {
+    case FamilleApp::homebrew:
+        if (!app.cask() || !actions.brew || !actions.brew->disponible())
+            return EtatAuto::indisponible;
+        return m_etat.casksAuto.contains(*app.cask()) ? EtatAuto::actif : EtatAuto::inactif;
+    case FamilleApp::sparkle:
+        return actions.sparkle.etat(app);
+    case FamilleApp::microsoft:
+    case FamilleApp::electron:
+        return EtatAuto::regleDansLApp;
+    case FamilleApp::appStore:
+    case FamilleApp::gereeAilleurs:
+    case FamilleApp::autre:
+        return EtatAuto::indisponible;
+    }
+    return EtatAuto::indisponible;
+}
+
+QList<AppDuMac> VaviVaVidStore::filtrer(FiltreApps filtre, const QString &recherche) const
+{
+    const QLocale locale = QLocale::system();
+    const QString q = locale.toLower(sansBlancs(recherche).toString());
+
+    const auto garde = [&](const AppDuMac &app) {
+        switch (filtre) {
+        case FiltreApps::toutes:
+            return true;
+        case FiltreApps::aMettreAJour:
+            return statut(app) == StatutApp::miseAJour;
+        case FiltreApps::enAuto:
+            return etatAuto(app) == EtatAuto::actif;
+        case FiltreApps::ignorees:
+            return statut(app) == StatutApp::ignoree;
+        case FiltreApps::gereesAilleurs:
+            return statut(app) == StatutApp::gereeAilleurs;
+        case FiltreApps::inconnue:
+            return statut(app) == StatutApp::inconnue;
+        }
+        return false;
+    };
+    const auto trouve = [&](const AppDuMac &app) {
+        return q.isEmpty() || locale.toLower(app.nom()).contains(q) || locale.toLower(app.identifiant()).contains(q);
+    };
+
+    QList<AppDuMac> resultat;
+    for (const AppDuMac &app : m_apps) {
+        if (garde(app) && trouve(app))
+            resultat.append(app);
+    }
+    return resultat;
+}
+
+} // namespace Tessolin

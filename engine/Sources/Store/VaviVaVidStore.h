@@ -1,0 +1,358 @@
+#pragma once
+
+#include "Actions/ActionsMiseAJour.h"
+#include "Actions/ReglageSparkle.h"
+#include "Actions/ResultatAction.h"
+#include "Installees/AppDuMac.h"
+#include "Installees/ComparateurVersions.h"
+#include "Installees/ReseauVaviVaVid.h"
+#include "Installees/VersionProposee.h"
+#include "Plateforme/Hotes.h"
+#include "Store/Etat.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QLocale;
+class QTimer;
+
+namespace Tessolin {
+
+class SurveillanceInstallations;
+
+namespace CatalogueHomebrew {
+struct Index;
+}
+
+// A version newly found for an installed application.
+struct Nouveaute {
+    AppDuMac app;
+    VersionProposee proposee;
+
+    bool operator==(const Nouveaute &) const = default;
+};
+
+// What the store hands to the application to tell the user.
+class AnnonceMiseAJour
+{
+public:
+    enum class Cas { disponibles, autoFaite };
+
+    // Never empty, in the order of the applications to update.
+    static AnnonceMiseAJour disponibles(QList<Nouveaute> nouveautes);
+    // `affichage` is the shown text of the version that was proposed, empty when none was known.
+    static AnnonceMiseAJour autoFaite(AppDuMac app, QString affichage);
+
+    Cas cas() const noexcept { return m_cas; }
+    // Filled for `disponibles` only.
+    const QList<Nouveaute> &nouveautes() const noexcept { return m_nouveautes; }
+    // Present for `autoFaite` only.
+    const std::optional<AppDuMac> &app() const noexcept { return m_app; }
+    const QString &affichage() const noexcept { return m_affichage; }
+
+    bool operator==(const AnnonceMiseAJour &) const = default;
+
+private:
+    AnnonceMiseAJour(Cas cas, QList<Nouveaute> nouveautes, std::optional<AppDuMac> app, QString affichage);
+
+    Cas m_cas;
+    QList<Nouveaute> m_nouveautes;
+    std::optional<AppDuMac> m_app;
+    QString m_affichage;
+};
+
+enum class StatutApp { aJour, miseAJour, inconnue, ignoree, gereeAilleurs };
+
+template<>
+inline constexpr std::array<StatutApp, 5> allCases<StatutApp>{
+    StatutApp::aJour, StatutApp::miseAJour, StatutApp::inconnue, StatutApp::ignoree, StatutApp::gereeAilleurs};
+
+QString nom(StatutApp statut);
+inline size_t qHash(StatutApp statut, size_t graine = 0) noexcept
+{
+    return ::qHash(static_cast<int>(statut), graine);
+}
+
+// The filters of the application list, in the order of the filter chips.
+enum class FiltreApps { toutes, aMettreAJour, enAuto, ignorees, gereesAilleurs, inconnue };
+
+template<>
+inline constexpr std::array<FiltreApps, 6> allCases<FiltreApps>{
+    FiltreApps::toutes,  FiltreApps::aMettreAJour,   FiltreApps::enAuto,
+    FiltreApps::ignorees, FiltreApps::gereesAilleurs, FiltreApps::inconnue};
+
+QString nom(FiltreApps filtre);
+std::optional<FiltreApps> filtreDepuisNom(QStringView texte);
+inline size_t qHash(FiltreApps filtre, size_t graine = 0) noexcept
+{
+    return ::qHash(static_cast<int>(filtre), graine);
+}
+
+// How the applications with an update would be handled by updating them all.
+struct PlanMiseAJourGenerale {
+    QList<AppDuMac> homebrew;
+    QList<AppDuMac> microsoft;
+    QList<AppDuMac> store;
+    QList<AppDuMac> uneParUne;
+    QList<AppDuMac> sansOutil;
+    QList<AppDuMac> ouvertes;
+
+    // Only Homebrew, Microsoft AutoUpdate and App Store applications are launched.
+    bool rienALancer() const noexcept { return homebrew.isEmpty() && microsoft.isEmpty() && store.isEmpty(); }
+
+    bool operator==(const PlanMiseAJourGenerale &) const = default;
+};
+
+class IssueToutMettreAJour
+{
+public:
+    enum class Cas { lance, occupe, rien };
+
+    static IssueToutMettreAJour lance(PlanMiseAJourGenerale plan) { return {Cas::lance, std::move(plan)}; }
+    static IssueToutMettreAJour occupe() { return {Cas::occupe, std::nullopt}; }
+    static IssueToutMettreAJour rien() { return {Cas::rien, std::nullopt}; }
+
+    Cas cas() const noexcept { return m_cas; }
+    // Present for `lance` only: the plan as reduced to what was confirmed.
+    const std::optional<PlanMiseAJourGenerale> &plan() const noexcept { return m_plan; }
+
+    bool operator==(const IssueToutMettreAJour &) const = default;
+
+private:
+    IssueToutMettreAJour(Cas cas, std::optional<PlanMiseAJourGenerale> plan)
+        : m_cas(cas)
+        , m_plan(std::move(plan))
+    {
+    }
+
+    Cas m_cas;
+    std::optional<PlanMiseAJourGenerale> m_plan;
+};
+
+// The engine's one store, confined to the main thread. Setters skip a value equal to the
+// current one; the in-place helpers always notify.
+class VaviVaVidStore : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<Tessolin::AppDuMac> apps READ apps WRITE setApps NOTIFY appsChanged)
+    Q_PROPERTY(Tessolin::Etat etat READ etat WRITE setEtat NOTIFY etatChanged)
+    Q_PROPERTY(bool verificationEnCours READ verificationEnCours NOTIFY verificationEnCoursChanged)
+    Q_PROPERTY(QSet<QString> enCours READ enCours NOTIFY enCoursChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(bool toutEnCours READ toutEnCours NOTIFY toutEnCoursChanged)
+    Q_PROPERTY(bool occupe READ occupe NOTIFY occupeChanged)
+
+public:
+    using Etat = Tessolin::Etat;
+    using VersionDatee = Tessolin::VersionDatee;
+    using Reponses = QHash<QString, ReponseSource>;
+
+    static constexpr double intervalleMinimal = 900;
+    static constexpr double intervalleParDefaut = 21600;
+
+    // Without a catalogue or journal location, "cask.json" and "journal.log" go beside the
+    // state file. Reads the state file; touches nothing else.
+    VaviVaVidStore(QString fichierEtat, std::optional<QString> fichierCatalogue,
+                   std::optional<QString> fichierJournal, QString agent, QObject *parent = nullptr);
+    ~VaviVaVidStore() override;
+
+    static bool sousTest();
+    // The region of a locale as a lower-case two-letter code; nothing without one.
+    static std::optional<QString> paysDeLaLocale(const QLocale &locale);
+
+    // --- Observed fields
+
+    const QList<AppDuMac> &apps() const noexcept { return m_apps; }
+    void setApps(QList<AppDuMac> apps);
+
+    const Etat &etat() const noexcept { return m_etat; }
+    void setEtat(Etat etat);
+    // Changes the state in place and always notifies.
+    void modifierEtat(const std::function<void(Etat &)> &modification);
+
+    bool verificationEnCours() const noexcept { return m_verificationEnCours; }
+    const QSet<QString> &enCours() const noexcept { return m_enCours; }
+    int revision() const noexcept { return m_revision; }
+    bool toutEnCours() const noexcept { return m_toutEnCours; }
+    // An installation runs: all applications, the automatic Homebrew run, or a manual one.
+    bool occupe() const noexcept { return m_toutEnCours || m_autoEnCours || m_manuelEnCours > 0; }
+
+    // --- Dependencies; tests replace any of them
+
+    std::shared_ptr<ReseauVaviVaVid> reseau;
+    ActionsMiseAJour actions;
+    // Called off the main thread.
+    std::function<QList<AppDuMac>()> lister;
+    // The App Store storefront, a lower-case region code.
+    std::optional<QString> pays;
+    // Empty: nothing is announced and nothing is recorded as announced.
+    std::function<void(const AnnonceMiseAJour &)> annoncer;
+    std::function<QDateTime()> maintenant;
+
+    const Hotes &hotes() const noexcept { return m_hotes; }
+    // Also points the update actions, the default listing and the real network client at them.
+    void setHotes(Hotes hotes);
+
+    double intervalleVerification() const noexcept { return m_intervalleVerification; }
+    // Not finite: the default; below the floor: the floor. Replaces a running timer on change.
+    void setIntervalleVerification(double secondes);
+
+    const QString &fichierEtat() const noexcept { return m_fichierEtat; }
+    const QString &fichierCatalogue() const noexcept { return m_fichierCatalogue; }
+
+    // --- State file
+
+    void enregistrer();
+
+    // --- Checks
+
+    // Every application's newest version, keyed by path; App Store batches one after another,
+    // then the other look-ups at most `lookupsSimultanes` at a time.
+    static constexpr int lookupsSimultanes = 4;
+    static QCoro::Task<Reponses> chercher(QList<AppDuMac> apps, std::shared_ptr<ReseauVaviVaVid> reseau,
+                                          std::optional<QString> pays,
+                                          std::shared_ptr<const CatalogueHomebrew::Index> index, Hotes hotes = {});
+
+    // Returns at once while a check runs.
+    QCoro::Task<> verifier();
+    // Lists the installed applications again and journals what changed on disk.
+    QCoro::Task<> relireInstallees();
+    void notifierNouvelles();
+
+    // --- Statuses and filters
+
+    std::optional<VersionProposee> proposee(const AppDuMac &app) const;
+    StatutApp statut(const AppDuMac &app) const;
+    FormatVersions::Paire versionsAffichees(const AppDuMac &app) const;
+    QList<AppDuMac> aMettreAJour() const;
+    bool autoEnPause(const AppDuMac &app) const;
+    // Cached until the next check, re-read or change of an "Auto" switch.
+    EtatAuto etatAuto(const AppDuMac &app) const;
+    QList<AppDuMac> filtrer(FiltreApps filtre, const QString &recherche) const;
+
+    // --- Updates
+
+    QCoro::Task<> mettreAJour(AppDuMac app);
+    void ignorer(const AppDuMac &app);
+    void nePlusIgnorer(const AppDuMac &app);
+    void poserAuto(bool actif, const AppDuMac &app);
+    // The application, or for a cask any installed application of it, is running.
+    bool caskOuvert(const AppDuMac &app) const;
+    QCoro::Task<> autoHomebrew();
+
+    PlanMiseAJourGenerale planToutMettreAJour() const;
+    QCoro::Task<IssueToutMettreAJour> toutMettreAJour(PlanMiseAJourGenerale confirme);
+    // Stops a running update of all applications before its next group.
+    void annulerToutMettreAJour();
+
+    // Groups in first-seen order, members in arrival order; an application without a key is
+    // a group of its own.
+    static QList<QList<AppDuMac>> grouper(const QList<AppDuMac> &apps,
+                                          const std::function<std::optional<QString>(const AppDuMac &)> &cle);
+    // The fresh plan, keeping only what was confirmed.
+    static PlanMiseAJourGenerale reduire(const PlanMiseAJourGenerale &fraiche, const PlanMiseAJourGenerale &confirme);
+
+    // --- Start and stop
+
+    void demarrer();
+    void arreter();
+
+    // For tests: under a test run `demarrer()` does nothing unless this is set.
+    void autoriserDemarrageSousTest(bool autorise) { m_demarrageSousTest = autorise; }
+    // The folder watcher made by `demarrer()`; tests shorten the waits and watch their own folders.
+    struct ParametresSurveillance {
+        std::chrono::milliseconds delai{3000};
+        std::optional<std::chrono::milliseconds> relance{std::chrono::milliseconds(60000)};
+        // Nothing: the inventory's default folders.
+        std::optional<QStringList> dossiers;
+    };
+    ParametresSurveillance parametresSurveillance;
+    // Present while started.
+    const QTimer *minuteur() const noexcept { return m_minuteur.get(); }
+    const SurveillanceInstallations *surveillance() const noexcept { return m_surveillance.get(); }
+
+Q_SIGNALS:
+    void appsChanged();
+    void etatChanged();
+    void verificationEnCoursChanged();
+    void enCoursChanged();
+    void revisionChanged();
+    void toutEnCoursChanged();
+    void occupeChanged();
+
+private:
+    struct Listage {
+        QList<AppDuMac> apps;
+        // Read from `maintenant()` when the listing started.
+        QDateTime debut;
+        // False when a listing started later was assigned first: `apps` kept the newer one.
+        bool assigne = false;
+    };
+
+    // Lists off the main thread and assigns the list unless a later listing got there first.
+    QCoro::Task<Listage> listerEtAssigner();
+    QCoro::Task<> relister();
+    void remplacerApps(QList<AppDuMac> apps);
+
+    void setVerificationEnCours(bool valeur);
+    void setToutEnCours(bool valeur);
+    int manuelEnCours() const noexcept { return m_manuelEnCours; }
+    void setManuelEnCours(int valeur);
+    bool autoEnCours() const noexcept { return m_autoEnCours; }
+    void setAutoEnCours(bool valeur);
+    void ajouterEnCours(const QString &chemin);
+    void retirerEnCours(const QString &chemin);
+    void incrementerRevision();
+    void viderCacheAuto() { m_cacheAuto.clear(); }
+
+    EtatAuto calculerAuto(const AppDuMac &app) const;
+    QString raisonOuverte(const AppDuMac &app, bool entreTemps) const;
+    void noterEssaiBrew(const AppDuMac &app, const ResultatAction &resultat, const std::optional<QString> &version);
+    void noter(const AppDuMac &app, const ResultatAction &resultat);
+
+    void programmerMinuteur();
+    static QCoro::Task<> relireSiPresent(QPointer<VaviVaVidStore> store);
+
+    QList<AppDuMac> m_apps;
+    Etat m_etat;
+    bool m_verificationEnCours = false;
+    QSet<QString> m_enCours;
+    int m_revision = 0;
+    bool m_toutEnCours = false;
+    int m_manuelEnCours = 0;
+    bool m_autoEnCours = false;
+    // Set by annulerToutMettreAJour(), read before each group of the update of all.
+    bool m_toutAnnule = false;
+
+    Hotes m_hotes;
+    QString m_fichierEtat;
+    QString m_fichierCatalogue;
+    double m_intervalleVerification = intervalleParDefaut;
+
+    mutable QHash<QString, EtatAuto> m_cacheAuto;
+
+    // Listings are numbered as they start; an older one never replaces a newer one.
+    quint64 m_listagesLances = 0;
+    quint64 m_dernierListageAssigne = 0;
+
+    std::unique_ptr<QTimer> m_minuteur;
+    std::unique_ptr<SurveillanceInstallations> m_surveillance;
+    bool m_demarrageSousTest = false;
+};
+
+} // namespace Tessolin

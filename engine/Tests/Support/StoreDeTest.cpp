@@ -1,0 +1,102 @@
+#include "StoreDeTest.h"
+
+#include "SupportTests.h"
+
+#include <QFile>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+
+namespace Tessolin::Tests {
+
+AppDuMac appDeTest(const DescriptionApp &d)
+{
+    QString identifiant = d.identifiant.value_or(u"com.exemple."_s + d.nom.toLower().remove(u' '));
+    QString chemin = d.chemin.value_or(racineTemporaire() + u"/Applications/"_s + d.nom + u".app"_s);
+    return AppDuMac(std::move(chemin), d.nom, std::move(identifiant), d.version, d.build, d.famille, d.flux, d.cask,
+                    d.autoPermiseParLApp, d.appIPhone, d.itemId, d.storeNonGere, d.setapp, d.microsoftID, d.electron,
+                    d.gestionnaire);
+}
+
+std::optional<QVariant> StockageEnMemoire::lire(const QString &cle, const QString &domaine) const
+{
+    const auto trouvee = valeurs.constFind({domaine, cle});
+    if (trouvee == valeurs.cend())
+        return std::nullopt;
+    return *trouvee;
+}
+
+void StockageEnMemoire::ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine)
+{
+    ++ecritures;
+    if (valeur)
+        valeurs.insert({domaine, cle}, *valeur);
+    else
+        valeurs.remove({domaine, cle});
+}
+
+void InstalleesDeTest::poser(QList<AppDuMac> apps)
+{
+    const std::lock_guard verrou(m_verrou);
+    m_apps = std::move(apps);
+}
+
+QList<AppDuMac> InstalleesDeTest::lire() const
+{
+    const std::lock_guard verrou(m_verrou);
+    ++m_lectures;
+    return m_apps;
+}
+
+int InstalleesDeTest::lectures() const
+{
+    const std::lock_guard verrou(m_verrou);
+    return m_lectures;
+}
+
+BancStore::BancStore()
+    : horloge(std::make_shared<QDateTime>(QDate(2025, 3, 1), QTime(8, 30), QTimeZone::utc()))
+{
+    store = std::make_unique<VaviVaVidStore>(fichierEtat(), std::nullopt, std::nullopt, u"Tessolin"_s);
+    store->lister = [installees = installees] { return installees->lire(); };
+    store->maintenant = [horloge = horloge] { return *horloge; };
+    store->actions.brew = brew;
+    store->actions.microsoft = microsoft;
+    store->actions.sparkle = ReglageSparkle(stockage, dossier.filePath(u"Containers"_s));
+    store->actions.sparkle.parDefaut = [](const AppDuMac &, const QString &) { return std::optional<QVariant>(); };
+    store->actions.ouvrir = [](const QUrl &) {};
+    store->actions.mettreDevant = [](const AppDuMac &) {};
+    store->actions.trouverApp = [](const QString &) { return std::optional<QString>(); };
+    store->actions.versionInstallee = [](const AppDuMac &app) {
+        return std::optional<ActionsMiseAJour::Version>({app.version(), app.build()});
+    };
+    store->actions.appEnCours = [ouvertes = ouvertes](const AppDuMac &app) { return ouvertes->contains(app.chemin()); };
+}
+
+QString BancStore::fichierEtat() const
+{
+    return dossier.filePath(u"etat.json"_s);
+}
+
+QStringList BancStore::journal() const
+{
+    QFile fichier(store->actions.journal.fichier);
+    if (!fichier.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lignes;
+    for (const QString &ligne : QString::fromUtf8(fichier.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        lignes.append(ligne.mid(20)); // "yyyy-MM-dd HH:mm:ss "
+    return lignes;
+}
+
+void BancStore::ecouterAnnonces()
+{
+    store->annoncer = [annonces = annonces](const AnnonceMiseAJour &annonce) { annonces->append(annonce); };
+}
+
+void BancStore::avancer(qint64 secondes)
+{
+    *horloge = horloge->addSecs(secondes);
+}
+
+} // namespace Tessolin::Tests

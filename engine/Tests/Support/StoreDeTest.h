@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ExecuteursFactices.h"
+#include "Store/VaviVaVidStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace Tessolin::Tests {
+
+// An application record for tests, named by its fields. The bundle path defaults to
+// "<temporary root>/Applications/<nom>.app" and the identifier to "com.exemple.<nom>" (lower
+// case, spaces dropped); give `identifiant` an empty text for a record without one.
+struct DescriptionApp {
+    QString nom;
+    FamilleApp famille = FamilleApp::autre;
+    QString version = QStringLiteral("1.0");
+    QString build;
+    std::optional<QString> identifiant;
+    std::optional<QString> flux;
+    std::optional<QString> cask;
+    bool autoPermiseParLApp = false;
+    bool appIPhone = false;
+    std::optional<qint64> itemId;
+    bool storeNonGere = false;
+    bool setapp = false;
+    std::optional<QString> microsoftID;
+    std::optional<SourceElectron> electron;
+    std::optional<Gestionnaire> gestionnaire;
+    std::optional<QString> chemin;
+};
+
+AppDuMac appDeTest(const DescriptionApp &description);
+
+// Other applications' preferences, in memory.
+class StockageEnMemoire final : public StockageReglages
+{
+public:
+    QHash<QPair<QString, QString>, QVariant> valeurs; // (domain, key) -> value
+    int ecritures = 0;
+
+    std::optional<QVariant> lire(const QString &cle, const QString &domaine) const override;
+    void ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine) override;
+};
+
+// The installed applications as a test sets them; read by the store's listing off the main thread.
+class InstalleesDeTest
+{
+public:
+    void poser(QList<AppDuMac> apps);
+    QList<AppDuMac> lire() const;
+    int lectures() const;
+
+private:
+    mutable std::mutex m_verrou;
+    QList<AppDuMac> m_apps;
+    mutable int m_lectures = 0;
+};
+
+// A store in a temporary folder whose every outside effect is a fake: listing, clock, tools,
+// preferences, opening and running applications. The network is left to each test.
+struct BancStore {
+    BancStore();
+
+    QTemporaryDir dossier;
+    std::shared_ptr<InstalleesDeTest> installees = std::make_shared<InstalleesDeTest>();
+    std::shared_ptr<BrewFactice> brew = std::make_shared<BrewFactice>();
+    std::shared_ptr<MicrosoftFactice> microsoft = std::make_shared<MicrosoftFactice>();
+    std::shared_ptr<StockageEnMemoire> stockage = std::make_shared<StockageEnMemoire>();
+    std::shared_ptr<QDateTime> horloge;
+    std::shared_ptr<QSet<QString>> ouvertes = std::make_shared<QSet<QString>>(); // running bundle paths
+    std::shared_ptr<QList<AnnonceMiseAJour>> annonces = std::make_shared<QList<AnnonceMiseAJour>>();
+    std::unique_ptr<VaviVaVidStore> store;
+
+    QString fichierEtat() const;
+    // The journal's lines without their time stamps.
+    QStringList journal() const;
+    // Collects the announcements in `annonces`.
+    void ecouterAnnonces();
+    void avancer(qint64 secondes);
+};
+
+} // namespace Tessolin::Tests

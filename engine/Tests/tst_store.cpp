@@ -1,0 +1,177 @@
+#include "StoreDeTest.h"
+
+#include "Installees/SurveillanceInstallations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTimeZone>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+using namespace Tessolin;
+using Tests::appDeTest;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void constructionParDefaut()
+    {
+        QTemporaryDir dossier;
+        const QString fichier = dossier.filePath(u"donnees/etat.json"_s);
+        VaviVaVidStore store(fichier, std::nullopt, std::nullopt, u"Tessolin"_s);
+
+        QCOMPARE(store.fichierEtat(), fichier);
+        QCOMPARE(store.fichierCatalogue(), dossier.filePath(u"donnees/cask.json"_s));
+        QCOMPARE(store.actions.journal.fichier, dossier.filePath(u"donnees/journal.log"_s));
+        QCOMPARE(store.apps(), QList<AppDuMac>());
+        QCOMPARE(store.etat(), Etat());
+        QCOMPARE(store.revision(), 0);
+        QVERIFY(!store.verificationEnCours());
+        QVERIFY(!store.toutEnCours());
+        QVERIFY(!store.occupe());
+        QVERIFY(store.enCours().isEmpty());
+        QCOMPARE(store.intervalleVerification(), 21600.0);
+        QVERIFY(store.lister);
+        QVERIFY(store.maintenant);
+        QVERIFY(!store.annoncer);
+        QVERIFY(store.reseau);
+        QCOMPARE(store.pays, VaviVaVidStore::paysDeLaLocale(QLocale::system()));
+        QCOMPARE(store.minuteur(), nullptr);
+        QCOMPARE(store.surveillance(), nullptr);
+        QVERIFY(VaviVaVidStore::sousTest());
+        // Nothing is written by the construction itself.
+        QVERIFY(!QDir(dossier.filePath(u"donnees"_s)).exists());
+    }
+
+    void constructionAvecEmplacements()
+    {
+        QTemporaryDir dossier;
+        Etat etat;
+        etat.casksAuto = {u"firefox"_s};
+        etat.ignorees.insert(u"/a.app"_s, u"2.0"_s);
+        ecrireEtat(etat, dossier.filePath(u"etat.json"_s));
+
+        VaviVaVidStore store(dossier.filePath(u"etat.json"_s), dossier.filePath(u"cache/c.json"_s),
+                             dossier.filePath(u"j.log"_s), u"Ilvaren"_s);
+        QCOMPARE(store.fichierCatalogue(), dossier.filePath(u"cache/c.json"_s));
+        QCOMPARE(store.actions.journal.fichier, dossier.filePath(u"j.log"_s));
+        QCOMPARE(store.etat(), etat);
+    }
+
+    void fichierIllisible()
+    {
+        QTemporaryDir dossier;
+        QFile fichier(dossier.filePath(u"etat.json"_s));
+        QVERIFY(fichier.open(QIODevice::WriteOnly));
+        fichier.write("[1, 2]");
+        fichier.close();
+        VaviVaVidStore store(dossier.filePath(u"etat.json"_s), std::nullopt, std::nullopt, u"Tessolin"_s);
+        QCOMPARE(store.etat(), Etat());
+    }
+
+    void enregistrer()
+    {
+        Tests::BancStore banc;
+        banc.store->modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"brave-browser"_s); });
+        banc.store->enregistrer();
+        QCOMPARE(lireEtat(banc.fichierEtat()), banc.store->etat());
+    }
+
+    void pays_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<std::optional<QString>>("attendu");
+        QTest::newRow("France") << QLocale(QLocale::French, QLocale::France) << std::optional(u"fr"_s);
+        QTest::newRow("États-Unis") << QLocale(QLocale::English, QLocale::UnitedStates) << std::optional(u"us"_s);
+        QTest::newRow("Suisse alémanique") << QLocale(QLocale::German, QLocale::Switzerland) << std::optional(u"ch"_s);
+        QTest::newRow("sans région") << QLocale::c() << std::optional<QString>();
+        QTest::newRow("une région qui n'est pas un pays") << QLocale(QLocale::Spanish, QLocale::LatinAmerica)
+                                                          << std::optional<QString>();
+    }
+
+    void pays()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(std::optional<QString>, attendu);
+        QCOMPARE(VaviVaVidStore::paysDeLaLocale(locale), attendu);
+    }
+
+    void appsObservees()
+    {
+        Tests::BancStore banc;
+        QSignalSpy spy(banc.store.get(), &VaviVaVidStore::appsChanged);
+        const QList<AppDuMac> apps{appDeTest({.nom = u"A"_s}), appDeTest({.nom = u"B"_s})};
+        banc.store->setApps(apps);
+        QCOMPARE(spy.count(), 1);
+        banc.store->setApps(apps);
+        QCOMPARE(spy.count(), 1);
+
+        // One field of one record differs.
+        QList<AppDuMac> autres = apps;
+        autres[1].storeNonGere = true;
+        banc.store->setApps(autres);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(banc.store->apps(), autres);
+    }
+
+    void etatObserve()
+    {
+        Tests::BancStore banc;
+        QSignalSpy spy(banc.store.get(), &VaviVaVidStore::etatChanged);
+        banc.store->setEtat(Etat());
+        QCOMPARE(spy.count(), 0);
+
+        Etat etat;
+        etat.notifiees.insert(u"a|1"_s);
+        banc.store->setEtat(etat);
+        QCOMPARE(spy.count(), 1);
+        banc.store->setEtat(etat);
+        QCOMPARE(spy.count(), 1);
+
+        // In place, even when nothing ends up different.
+        banc.store->modifierEtat([](Etat &e) { e.notifiees.insert(u"a|1"_s); });
+        QCOMPARE(spy.count(), 2);
+        banc.store->modifierEtat([](Etat &e) { e.casksAuto.insert(u"b"_s); });
+        QCOMPARE(spy.count(), 3);
+        QVERIFY(banc.store->etat().casksAuto.contains(u"b"_s));
+    }
+
+    void intervalle_data()
+    {
+        QTest::addColumn<double>("valeur");
+        QTest::addColumn<double>("attendu");
+        QTest::newRow("sous le plancher") << 60.0 << 900.0;
+        QTest::newRow("négatif") << -5.0 << 900.0;
+        QTest::newRow("plancher") << 900.0 << 900.0;
+        QTest::newRow("une heure") << 3600.0 << 3600.0;
+        QTest::newRow("infini") << std::numeric_limits<double>::infinity() << 21600.0;
+        QTest::newRow("moins l'infini") << -std::numeric_limits<double>::infinity() << 21600.0;
+        QTest::newRow("pas un nombre") << std::numeric_limits<double>::quiet_NaN() << 21600.0;
+        QTest::newRow("très long") << 1e9 << 1e9;
+    }
+
+    void intervalle()
+    {
+        QFETCH(double, valeur);
+        QFETCH(double, attendu);
+        Tests::BancStore banc;
+        banc.store->setIntervalleVerification(valeur);
+        QCOMPARE(banc.store->intervalleVerification(), attendu);
+        // No timer without a start.
+        QCOMPARE(banc.store->minuteur(), nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
