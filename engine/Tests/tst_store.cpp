@@ -1,7 +1,10 @@
+#include "ReseauFactice.h"
 #include "StoreDeTest.h"
 
+#include "Installees/ReseauReel.h"
 #include "Installees/SurveillanceInstallations.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -19,6 +22,31 @@ using namespace Tessolin;
 using Tests::appDeTest;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A store allowed to start under the test run, watching a temporary folder with short waits.
+struct BancDemarrable : Tests::BancStore {
+    std::shared_ptr<Tests::ReseauFactice> reseau = std::make_shared<Tests::ReseauFactice>();
+    QTemporaryDir applications;
+
+    BancDemarrable()
+    {
+        store->reseau = reseau;
+        store->autoriserDemarrageSousTest(true);
+        store->parametresSurveillance = {20ms, std::nullopt, QStringList{applications.path()}};
+    }
+};
+
+void toutTraiter()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
 
 class TestStore : public QObject
 {
@@ -170,6 +198,129 @@ private Q_SLOTS:
         QCOMPARE(banc.store->intervalleVerification(), attendu);
         // No timer without a start.
         QCOMPARE(banc.store->minuteur(), nullptr);
+    }
+
+    void setHotes()
+    {
+        Tests::BancStore banc;
+        VaviVaVidStore store(banc.dossier.filePath(u"autre.json"_s), std::nullopt, std::nullopt, u"Tessolin"_s);
+        Hotes hotes;
+        hotes.catalogueCasks = QUrl(u"http://127.0.0.1:9"_s);
+        hotes.webAppStore = u"127.0.0.1"_s;
+        store.setHotes(hotes);
+        QCOMPARE(store.hotes(), hotes);
+        QCOMPARE(store.actions.hotes, hotes);
+        const auto *client = dynamic_cast<const ReseauReel *>(store.reseau.get());
+        QVERIFY(client);
+        QCOMPARE(client->urlCatalogue, QUrl(u"http://127.0.0.1:9/api/cask.json"_s));
+    }
+
+    void demarrerSousTest()
+    {
+        Tests::BancStore banc;
+        banc.store->demarrer();
+        toutTraiter();
+        QCOMPARE(banc.store->minuteur(), nullptr);
+        QCOMPARE(banc.store->surveillance(), nullptr);
+        QCOMPARE(banc.installees->lectures(), 0);
+        QCOMPARE(banc.store->revision(), 0);
+    }
+
+    void demarrer()
+    {
+        BancDemarrable banc;
+        banc.store->demarrer();
+        // The first check comes once the caller is done.
+        QVERIFY(!banc.store->verificationEnCours());
+        QCOMPARE(banc.installees->lectures(), 0);
+        const QTimer *minuteur = banc.store->minuteur();
+        QVERIFY(minuteur);
+        QVERIFY(minuteur->isActive());
+        QVERIFY(!minuteur->isSingleShot());
+        QCOMPARE(minuteur->interval(), 21'600'000);
+        QVERIFY(banc.store->surveillance());
+        QVERIFY(banc.store->surveillance()->surveille());
+        QTRY_COMPARE(banc.store->revision(), 1);
+
+        // Once.
+        const auto *surveillance = banc.store->surveillance();
+        banc.store->demarrer();
+        toutTraiter();
+        QCOMPARE(banc.store->minuteur(), minuteur);
+        QCOMPARE(banc.store->surveillance(), surveillance);
+        QCOMPARE(banc.store->revision(), 1);
+        QCOMPARE(banc.installees->lectures(), 1);
+    }
+
+    void arreterPuisDemarrer()
+    {
+        BancDemarrable banc;
+        banc.store->demarrer();
+        QTRY_COMPARE(banc.store->revision(), 1);
+        banc.store->arreter();
+        QCOMPARE(banc.store->minuteur(), nullptr);
+        QCOMPARE(banc.store->surveillance(), nullptr);
+        banc.store->arreter();
+
+        banc.store->demarrer();
+        QVERIFY(banc.store->minuteur());
+        QTRY_COMPARE(banc.store->revision(), 2);
+    }
+
+    void minuteurVerifie()
+    {
+        BancDemarrable banc;
+        banc.store->demarrer();
+        QTRY_COMPARE(banc.store->revision(), 1);
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(banc.store->minuteur()), "timeout"));
+        QTRY_COMPARE(banc.store->revision(), 2);
+        QCOMPARE(banc.installees->lectures(), 2);
+    }
+
+    void periodeDuMinuteur()
+    {
+        BancDemarrable banc;
+        banc.store->setIntervalleVerification(3600);
+        banc.store->demarrer();
+        const QTimer *avant = banc.store->minuteur();
+        QCOMPARE(avant->interval(), 3'600'000);
+
+        // The same period keeps the timer; another one replaces it, counting from now.
+        banc.store->setIntervalleVerification(3600);
+        QCOMPARE(banc.store->minuteur(), avant);
+        banc.store->setIntervalleVerification(7200);
+        QVERIFY(banc.store->minuteur() != avant);
+        QVERIFY(banc.store->minuteur()->isActive());
+        QCOMPARE(banc.store->minuteur()->interval(), 7'200'000);
+
+        // Longer than a timer counts: the longest it can.
+        banc.store->setIntervalleVerification(1e9);
+        QCOMPARE(banc.store->minuteur()->interval(), std::numeric_limits<int>::max());
+        QVERIFY(banc.store->minuteur()->isActive());
+    }
+
+    void surveillanceRelit()
+    {
+        BancDemarrable banc;
+        const AppDuMac ancienne = appDeTest({.nom = u"Ancienne"_s});
+        banc.installees->poser({ancienne});
+        banc.store->demarrer();
+        QTRY_COMPARE(banc.store->revision(), 1);
+        const AppDuMac nouvelle = appDeTest({.nom = u"Nouvelle"_s});
+        banc.installees->poser({ancienne, nouvelle});
+        QVERIFY(QDir(banc.applications.path()).mkdir(u"Nouvelle.app"_s));
+        QTRY_COMPARE(banc.journal(), QStringList{u"Nouvelle 1.0 : nouvelle app, relue sur le disque"_s});
+        QCOMPARE(banc.store->apps(), (QList<AppDuMac>{ancienne, nouvelle}));
+        QCOMPARE(banc.store->revision(), 2);
+    }
+
+    void detruitAvantLaPremiereVerification()
+    {
+        BancDemarrable banc;
+        banc.store->demarrer();
+        banc.store.reset();
+        toutTraiter();
+        QCOMPARE(banc.installees->lectures(), 0);
     }
 };
 
