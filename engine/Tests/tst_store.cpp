@@ -175,6 +175,46 @@ private Q_SLOTS:
         QVERIFY(banc.store->etat().casksAuto.contains(u"b"_s));
     }
 
+    // Busy means an installation runs; a check alone, or a path in progress, is not.
+    void occupeObserve()
+    {
+        BancDemarrable banc;
+        const AppDuMac cask = appDeTest({.nom = u"Cask"_s, .famille = FamilleApp::homebrew, .cask = u"cask"_s});
+        banc.store->setApps({cask});
+        banc.installees->poser({cask});
+        QSignalSpy occupe(banc.store.get(), &VaviVaVidStore::occupeChanged);
+        QSignalSpy enCours(banc.store.get(), &VaviVaVidStore::enCoursChanged);
+
+        banc.reseau->suspendre(true);
+        auto verification = banc.store->verifier();
+        QVERIFY(banc.store->verificationEnCours());
+        QVERIFY(!banc.store->occupe());
+        QCOMPARE(occupe.count(), 0);
+
+        banc.brew->retenir = true;
+        auto miseAJour = banc.store->mettreAJour(cask);
+        QTRY_COMPARE(banc.brew->enAttente(), 1);
+        QVERIFY(banc.store->occupe());
+        QCOMPARE(occupe.count(), 1);
+        QCOMPARE(banc.store->enCours(), QSet<QString>{cask.chemin()});
+        QCOMPARE(enCours.count(), 1);
+
+        banc.brew->liberer();
+        QTRY_VERIFY(miseAJour.isReady());
+        QVERIFY(!banc.store->occupe());
+        QCOMPARE(occupe.count(), 2);
+        QVERIFY(banc.store->enCours().isEmpty());
+        QCOMPARE(enCours.count(), 2);
+
+        // No automatic run after the check.
+        banc.brew->estDisponible = false;
+        while (!verification.isReady()) {
+            banc.reseau->libererTout();
+            QTest::qWait(1);
+        }
+        QCOMPARE(occupe.count(), 2);
+    }
+
     void intervalle_data()
     {
         QTest::addColumn<double>("valeur");
