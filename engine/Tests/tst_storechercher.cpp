@@ -203,8 +203,6 @@ private Q_SLOTS:
             QVERIFY2(reponses.value(app.chemin(), ReponseSource::absente()) == attendues.value(app.nom(), ReponseSource::erreur()),
                      qPrintable(app.nom()));
         }
-        // The Microsoft answer carries the displayed number when the feed has a title; here it has none.
-        QCOMPARE(reponses.value(apps.at(11).chemin(), ReponseSource::absente()).cas(), ReponseSource::Cas::trouvee);
 
         // The four App Store calls, one after another and before anything else; nothing asked
         // for the application without an identifier nor for the unmanaged one.

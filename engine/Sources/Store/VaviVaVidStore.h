@@ -178,6 +178,7 @@ public:
     // --- Observed fields
 
     const QList<AppDuMac> &apps() const noexcept { return m_apps; }
+    // Also outranks the listings still running: none of them is assigned after it.
     void setApps(QList<AppDuMac> apps);
 
     const Etat &etat() const noexcept { return m_etat; }
