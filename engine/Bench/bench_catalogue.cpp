@@ -225,7 +225,9 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    catalogue();
+    // One round of each first, so that no measure pays for the heap's first growth.
+    benchmark::DoNotOptimize(CatalogueHomebrew::Index(CatalogueHomebrew::analyser(catalogue())).parJeton.size());
+    benchmark::DoNotOptimize(QJsonDocument::fromJson(catalogue()).isArray());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

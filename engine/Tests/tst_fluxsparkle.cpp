@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(ReponseSource)
 namespace {
 
 const QByteArray entete = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                          "<rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">\n"
+                          "<rss version=\"2.0\" xmlns:sparkle=\"https://exemple.com/xml-namespaces/sparkle\">\n"
                           "<channel><title>Exemple</title>\n"_ba;
 
 QByteArray flux(const QByteArray &items)
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QTest::newRow("section CDATA") << item("<![CDATA[2.0]]>", court2) << u"2.0 / 2.0"_s;
         QTest::newRow("préfixe tel qu'écrit")
             << item("1.0")
-                + "<item xmlns:sp=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><sp:version>9.0</sp:version></item>"_ba
+                + "<item xmlns:sp=\"https://exemple.com/xml-namespaces/sparkle\"><sp:version>9.0</sp:version></item>"_ba
             << u"1.0 / 1.0"_s;
         QTest::newRow("sans version lisible en tête") << item("beta") + item("2.0") + item("1.0") << u"2.0 / 2.0"_s;
         QTest::newRow("aucune version lisible") << item("nightly-a") + item("nightly-b") << u"nightly-a / nightly-a"_s;
