@@ -23,7 +23,7 @@ fuzz: deps
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Release -DILVAREN_TESTS=OFF -DILVAREN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	set -e; for b in build-bench/engine/Bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	set -e; for b in build-bench/engine/Bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 clean:
 	rm -rf build build-bench build-fuzz

@@ -249,8 +249,10 @@ bool dansSetapp(QStringView chemin)
     return false;
 }
 
+// `creativeCloud` is asked only when an Adobe application needs the answer: on this platform
+// the look-up scans the application folders once more.
 std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu, const Casks &casks,
-                                   bool creativeCloud, const QString &hoteGitHub)
+                                   const std::function<bool()> &creativeCloud, const QString &hoteGitHub)
 {
     const auto infos = Plateforme::lireFichierDictionnaire(joindre(chemin, u"Contents/Info.plist"));
     if (!infos)
@@ -296,7 +298,7 @@ std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu,
         famille = FamilleApp::electron;
     } else if (identifiant.startsWith(u"com.adobe.")) {
         famille = FamilleApp::gereeAilleurs;
-        gestionnaire = creativeCloud ? Gestionnaire::creativeCloud : Gestionnaire::lApp;
+        gestionnaire = creativeCloud() ? Gestionnaire::creativeCloud : Gestionnaire::lApp;
     }
 
     const auto autorise = infos->constFind(u"SUAllowsAutomaticUpdates"_s);
@@ -343,7 +345,12 @@ QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms
                        const MetadonneesSpotlight &spotlight, const TrouveurApp &trouverApp, const Hotes &hotes)
 {
     const Casks casks = casksInstalles(caskrooms);
-    const bool creativeCloud = trouverApp && trouverApp(Gestionnaires::creativeCloud.toString()).has_value();
+    std::optional<bool> creativeCloudInstalle;
+    const std::function<bool()> creativeCloud = [&] {
+        if (!creativeCloudInstalle)
+            creativeCloudInstalle = trouverApp && trouverApp(Gestionnaires::creativeCloud.toString()).has_value();
+        return *creativeCloudInstalle;
+    };
 
     QSet<QString> vus;
     QList<AppDuMac> apps;
@@ -400,7 +407,7 @@ Casks casksInstalles(const QStringList &caskrooms)
 
 std::optional<AppDuMac> lire(const QString &chemin, const Casks &casks, bool creativeCloud, const Hotes &hotes)
 {
-    return lireResolu(chemin, resoudre(chemin), casks, creativeCloud, hotes.webGitHub);
+    return lireResolu(chemin, resoudre(chemin), casks, [creativeCloud] { return creativeCloud; }, hotes.webGitHub);
 }
 
 std::optional<AppDuMac> lireAppIPhone(const QString &chemin)
