@@ -31,6 +31,8 @@ QCoro::Task<SortieCommande> ScenarioFactice::repondre()
     if (attente)
         co_await attente->future();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (effet)
+        effet();
     --m_enCours;
     co_return reponse;
 }

@@ -6,6 +6,7 @@
 #include <QPromise>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace Tessolin::Tests {
@@ -20,6 +21,8 @@ public:
     QList<SortieCommande> reponses;
     SortieCommande parDefaut{0, QString(), SortieCommande::Issue::normale};
     bool retenir = false;
+    // Runs as each call gives its answer: what the real tool would have changed on disk by then.
+    std::function<void()> effet;
 
     // Calls started and not answered yet, waiting ones included.
     int enCours() const noexcept { return m_enCours; }
