@@ -1,5 +1,7 @@
 #include "Store/VaviVaVidStore.h"
 
+#include "Plateforme/Textes.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -9,17 +11,6 @@ namespace Tessolin {
 namespace {
 
 using ComparateurVersions::Resultat;
-
-QStringView sansBlancs(QStringView texte)
-{
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    while (debut < fin && (texte.at(debut) == u' ' || texte.at(debut) == u'\t'))
-        ++debut;
-    while (fin > debut && (texte.at(fin - 1) == u' ' || texte.at(fin - 1) == u'\t'))
-        --fin;
-    return texte.sliced(debut, fin - debut);
-}
 
 } // namespace
 
@@ -185,7 +176,7 @@ EtatAuto VaviVaVidStore::calculerAuto(const AppDuMac &app) const
 QList<AppDuMac> VaviVaVidStore::filtrer(FiltreApps filtre, const QString &recherche) const
 {
     const QLocale locale = QLocale::system();
-    const QString q = locale.toLower(sansBlancs(recherche).toString());
+    const QString q = locale.toLower(Plateforme::rognerEspacesEtTabulations(recherche).toString());
 
     const auto garde = [&](const AppDuMac &app) {
         switch (filtre) {
