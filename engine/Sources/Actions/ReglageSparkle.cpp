@@ -4,6 +4,7 @@
 #include "Plateforme/Environnement.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
+#include "Plateforme/NomsDeCas.h"
 #include "Plateforme/Textes.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ const QString cleDerniereVerification = u"SULastCheckTime"_s;
 
 QString nom(EtatAuto etat)
 {
-    return nomsEtats[static_cast<size_t>(etat)].toString();
+    return Plateforme::nomDuCas(nomsEtats, etat);
 }
 
 bool domaineAcceptable(QStringView domaine)

@@ -1,5 +1,6 @@
 #include "Store/VaviVaVidStore.h"
 
+#include "Plateforme/NomsDeCas.h"
 #include "Plateforme/Textes.h"
 
 #include <QLocale>
@@ -12,51 +13,27 @@ namespace {
 
 using ComparateurVersions::Resultat;
 
+constexpr std::array<QStringView, 5> nomsStatuts{u"aJour", u"miseAJour", u"inconnue", u"ignoree", u"gereeAilleurs"};
+constexpr std::array<QStringView, 6> nomsFiltres{u"toutes",   u"aMettreAJour",   u"enAuto",
+                                                 u"ignorees", u"gereesAilleurs", u"inconnue"};
+static_assert(nomsStatuts.size() == allCases<StatutApp>.size());
+static_assert(nomsFiltres.size() == allCases<FiltreApps>.size());
+
 } // namespace
 
 QString nom(StatutApp statut)
 {
-    switch (statut) {
-    case StatutApp::aJour:
-        return u"aJour"_s;
-    case StatutApp::miseAJour:
-        return u"miseAJour"_s;
-    case StatutApp::inconnue:
-        return u"inconnue"_s;
-    case StatutApp::ignoree:
-        return u"ignoree"_s;
-    case StatutApp::gereeAilleurs:
-        return u"gereeAilleurs"_s;
-    }
-    return {};
+    return Plateforme::nomDuCas(nomsStatuts, statut);
 }
 
 QString nom(FiltreApps filtre)
 {
-    switch (filtre) {
-    case FiltreApps::toutes:
-        return u"toutes"_s;
-    case FiltreApps::aMettreAJour:
-        return u"aMettreAJour"_s;
-    case FiltreApps::enAuto:
-        return u"enAuto"_s;
-    case FiltreApps::ignorees:
-        return u"ignorees"_s;
-    case FiltreApps::gereesAilleurs:
-        return u"gereesAilleurs"_s;
-    case FiltreApps::inconnue:
-        return u"inconnue"_s;
-    }
-    return {};
+    return Plateforme::nomDuCas(nomsFiltres, filtre);
 }
 
 std::optional<FiltreApps> filtreDepuisNom(QStringView texte)
 {
-    for (const FiltreApps filtre : allCases<FiltreApps>) {
-        if (texte == nom(filtre))
-            return filtre;
-    }
-    return std::nullopt;
+    return Plateforme::casDepuisNom<FiltreApps>(nomsFiltres, texte);
 }
 
 std::optional<VersionProposee> VaviVaVidStore::proposee(const AppDuMac &app) const
