@@ -1,6 +1,6 @@
 #include "Installees/CatalogueHomebrew.h"
 
-#include "ReseauRepondeur.h"
+#include "ReseauFactice.h"
 #include "SupportTests.h"
 
 #include <QDir>
@@ -363,19 +363,19 @@ private Q_SLOTS:
         QTemporaryDir dossier;
         const QString cache = dossier.filePath(u"cask.json"_s);
         ecrire(cache, catalogueCache, maintenant.addSecs(-age));
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
-        reseau->reponse = catalogueReseau;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(catalogueReseau);
         Hotes hotes;
         hotes.catalogueCasks = QUrl(u"https://127.0.0.1:9"_s);
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant, hotes));
         QVERIFY(casks);
         if (telecharge) {
-            QCOMPARE(reseau->demandes, QList<QUrl>{CatalogueHomebrew::url(hotes)});
+            QCOMPARE(reseau->demandes(), QList<QUrl>{CatalogueHomebrew::url(hotes)});
             QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
             QCOMPARE(contenu(cache), catalogueReseau);
         } else {
-            QCOMPARE(reseau->demandes.size(), 0);
+            QCOMPARE(reseau->demandes().size(), 0);
             QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
         }
     }
@@ -404,11 +404,11 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(QFile::encodeName(cache).constData(), 0600), 0);
         else
             ecrire(cache, octets, maintenant);
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
-        reseau->reponse = catalogueReseau;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(catalogueReseau);
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
-        QCOMPARE(reseau->demandes.size(), 1);
+        QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
         QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
     }
@@ -431,11 +431,11 @@ private Q_SLOTS:
         const QString cache = dossier.filePath(u"cask.json"_s);
         const QDateTime modification = maintenant.addDays(-7);
         ecrire(cache, catalogueCache, modification);
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
-        reseau->reponse = reponse;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(reponse);
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
-        QCOMPARE(reseau->demandes.size(), 1);
+        QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
         QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
         QCOMPARE(contenu(cache), catalogueCache);
@@ -445,10 +445,10 @@ private Q_SLOTS:
     void rienDuTout()
     {
         QTemporaryDir dossier;
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
         const auto casks =
             QCoro::waitFor(CatalogueHomebrew::charger(reseau, dossier.filePath(u"cask.json"_s), maintenant));
-        QCOMPARE(reseau->demandes.size(), 1);
+        QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(!casks);
     }
 
@@ -458,8 +458,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dossier;
         const QString cache = dossier.filePath(u"Caches/Tessolin/cask.json"_s);
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
-        reseau->reponse = catalogueReseau;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(catalogueReseau);
 
         const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
         QVERIFY(casks);
@@ -473,8 +473,8 @@ private Q_SLOTS:
         QTemporaryDir dossier;
         const QString obstacle = dossier.filePath(u"fichier"_s);
         ecrire(obstacle, "x"_ba, maintenant);
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
-        reseau->reponse = catalogueReseau;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(catalogueReseau);
 
         const auto casks =
             QCoro::waitFor(CatalogueHomebrew::charger(reseau, obstacle + u"/cask.json"_s, maintenant));

@@ -1,12 +1,11 @@
 #include "Installees/FluxSparkle.h"
 
-#include "ReseauRepondeur.h"
+#include "Attendre.h"
+#include "ReseauFactice.h"
 #include "SupportTests.h"
 
 #include <QFile>
 #include <QTest>
-
-#include <QCoro/QCoroTask>
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
@@ -35,14 +34,6 @@ QByteArray fixture(const QString &nom)
 {
     QFile fichier(Tests::fixtures(nom));
     return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-}
-
-// waitFor needs a default-constructible result, which an answer is not.
-std::optional<ReponseSource> attendre(QCoro::Task<ReponseSource> tache)
-{
-    return QCoro::waitFor(
-        [](QCoro::Task<ReponseSource> t) -> QCoro::Task<std::optional<ReponseSource>> { co_return co_await std::move(t); }(
-            std::move(tache)));
 }
 
 QString texte(const std::optional<VersionProposee> &proposee)
@@ -235,11 +226,11 @@ private Q_SLOTS:
         QFETCH(std::optional<QByteArray>, reponse);
         QFETCH(ReponseSource, attendue);
         QFETCH(bool, demandee);
-        auto reseau = std::make_shared<Tests::ReseauRepondeur>();
-        reseau->reponse = reponse;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(reponse);
 
-        const std::optional<ReponseSource> obtenue = attendre(FluxSparkle::chercher(adresse, reseau));
-        QCOMPARE(reseau->demandes, demandee ? QList<QUrl>{QUrl(adresse)} : QList<QUrl>());
+        const std::optional<ReponseSource> obtenue = Tests::attendre(FluxSparkle::chercher(adresse, reseau)).valeur;
+        QCOMPARE(reseau->demandes(), demandee ? QList<QUrl>{QUrl(adresse)} : QList<QUrl>());
         QVERIFY(obtenue == attendue);
     }
 };

@@ -3,6 +3,7 @@
 #include "Installees/ComparateurVersions.h"
 #include "Installees/Inventaire.h"
 #include "Plateforme/Environnement.h"
+#include "Plateforme/Textes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,22 +58,6 @@ bool finDeLigne(QChar c)
     default:
         return false;
     }
-}
-
-bool blanc(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
-
-QStringView sansBlancs(QStringView ligne)
-{
-    qsizetype debut = 0;
-    qsizetype fin = ligne.size();
-    while (debut < fin && blanc(ligne.at(debut)))
-        ++debut;
-    while (fin > debut && blanc(ligne.at(fin - 1)))
-        --fin;
-    return ligne.sliced(debut, fin - debut);
 }
 
 // The lines of a text, empty ones left out; a CR LF pair gives no empty line in between,
@@ -367,7 +352,7 @@ QString ActionsMiseAJour::derniereLigne(QStringView texte)
 {
     const QList<QStringView> toutes = lignes(texte);
     for (auto it = toutes.crbegin(); it != toutes.crend(); ++it) {
-        const QStringView ligne = sansBlancs(*it);
+        const QStringView ligne = Plateforme::rognerEspacesEtTabulations(*it);
         if (!ligne.isEmpty())
             return ligne.toString();
     }
@@ -378,7 +363,7 @@ QString ActionsMiseAJour::ligneAvertissement(QStringView texte)
 {
     const QList<QStringView> toutes = lignes(texte);
     for (const QStringView brute : toutes) {
-        const QStringView ligne = sansBlancs(brute);
+        const QStringView ligne = Plateforme::rognerEspacesEtTabulations(brute);
         if (ligne.startsWith(u"Warning:"))
             return ligne.toString();
     }

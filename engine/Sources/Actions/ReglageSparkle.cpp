@@ -4,6 +4,8 @@
 #include "Plateforme/Environnement.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
+#include "Plateforme/NomsDeCas.h"
+#include "Plateforme/Textes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,7 +30,7 @@ const QString cleDerniereVerification = u"SULastCheckTime"_s;
 
 QString nom(EtatAuto etat)
 {
-    return nomsEtats[static_cast<size_t>(etat)].toString();
+    return Plateforme::nomDuCas(nomsEtats, etat);
 }
 
 bool domaineAcceptable(QStringView domaine)
@@ -181,11 +183,7 @@ std::optional<bool> ReglageSparkle::booleen(const std::optional<QVariant> &valeu
         return valeur->toDouble() != 0.0;
     case QMetaType::QString: {
         const QString brut = valeur->toString();
-        QStringView texte = brut;
-        while (!texte.isEmpty() && (texte.front() == u' ' || texte.front() == u'\t'))
-            texte = texte.sliced(1);
-        while (!texte.isEmpty() && (texte.back() == u' ' || texte.back() == u'\t'))
-            texte.chop(1);
+        const QStringView texte = Plateforme::rognerEspacesEtTabulations(brut);
         const QString bas = texte.toString().toLower();
         return bas == u"yes" || bas == u"true" || bas == u"1" || bas == u"y" || bas == u"t";
     }

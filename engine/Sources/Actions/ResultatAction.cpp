@@ -1,6 +1,7 @@
 #include "Actions/ResultatAction.h"
 
 #include "Plateforme/DatesIso.h"
+#include "Plateforme/NomsDeCas.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,19 +17,13 @@ constexpr std::array<QStringView, 12> nomsCas{
 
 const QString cleTexte = u"_0"_s;
 
-std::optional<ResultatAction::Cas> casDepuisNom(QStringView texte)
-{
-    for (ResultatAction::Cas cas : tousLesCasResultat)
-        if (nomsCas[static_cast<size_t>(cas)] == texte)
-            return cas;
-    return std::nullopt;
-}
+static_assert(nomsCas.size() == tousLesCasResultat.size());
 
 } // namespace
 
 QString nom(ResultatAction::Cas cas)
 {
-    return nomsCas[static_cast<size_t>(cas)].toString();
+    return Plateforme::nomDuCas(nomsCas, cas);
 }
 
 bool ResultatAction::porteTexte(Cas cas) noexcept
@@ -53,7 +48,7 @@ std::variant<ResultatAction, QString> ResultatAction::depuisJson(const QJsonValu
     QJsonValue contenu;
     int reconnues = 0;
     for (auto it = objet.constBegin(); it != objet.constEnd(); ++it) {
-        if (const auto cas = casDepuisNom(it.key())) {
+        if (const auto cas = Plateforme::casDepuisNom<Cas>(nomsCas, it.key())) {
             ++reconnues;
             trouve = cas;
             contenu = it.value();

@@ -1,5 +1,7 @@
 #include "Installees/AppDuMac.h"
 
+#include "Plateforme/NomsDeCas.h"
+
 #include <QHashFunctions>
 
 using namespace Qt::StringLiterals;
@@ -11,6 +13,8 @@ namespace {
 constexpr std::array<QStringView, 7> nomsFamilles{
     u"appStore", u"homebrew", u"sparkle", u"microsoft", u"electron", u"gereeAilleurs", u"autre"};
 constexpr std::array<QStringView, 3> nomsGestionnaires{u"creativeCloud", u"setapp", u"lApp"};
+static_assert(nomsFamilles.size() == allCases<FamilleApp>.size());
+static_assert(nomsGestionnaires.size() == allCases<Gestionnaire>.size());
 
 template<class T>
 size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
@@ -24,28 +28,22 @@ size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
 
 QString nom(FamilleApp famille)
 {
-    return nomsFamilles[static_cast<size_t>(famille)].toString();
+    return Plateforme::nomDuCas(nomsFamilles, famille);
 }
 
 std::optional<FamilleApp> familleDepuisNom(QStringView texte)
 {
-    for (FamilleApp f : allCases<FamilleApp>)
-        if (nomsFamilles[static_cast<size_t>(f)] == texte)
-            return f;
-    return std::nullopt;
+    return Plateforme::casDepuisNom<FamilleApp>(nomsFamilles, texte);
 }
 
 QString nom(Gestionnaire gestionnaire)
 {
-    return nomsGestionnaires[static_cast<size_t>(gestionnaire)].toString();
+    return Plateforme::nomDuCas(nomsGestionnaires, gestionnaire);
 }
 
 std::optional<Gestionnaire> gestionnaireDepuisNom(QStringView texte)
 {
-    for (Gestionnaire g : allCases<Gestionnaire>)
-        if (nomsGestionnaires[static_cast<size_t>(g)] == texte)
-            return g;
-    return std::nullopt;
+    return Plateforme::casDepuisNom<Gestionnaire>(nomsGestionnaires, texte);
 }
 
 AppDuMac::AppDuMac(QString chemin, QString nom, QString identifiant, QString version, QString build,

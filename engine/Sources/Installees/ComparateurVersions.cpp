@@ -1,5 +1,7 @@
 #include "Installees/ComparateurVersions.h"
 
+#include "Plateforme/Textes.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -13,11 +15,6 @@ namespace {
 
 constexpr quint64 debutDesDates = 1990;
 constexpr quint64 grandNombre = 100;
-
-bool espaceOuTab(QChar c)
-{
-    return c == u' ' || c == u'\t';
-}
 
 bool commeUneDate(const QList<quint64> &m)
 {
@@ -45,10 +42,7 @@ std::optional<quint64> nombre(QStringView piece)
 
 std::optional<QList<quint64>> morceaux(QStringView texte)
 {
-    while (!texte.isEmpty() && espaceOuTab(texte.front()))
-        texte = texte.sliced(1);
-    while (!texte.isEmpty() && espaceOuTab(texte.back()))
-        texte.chop(1);
+    texte = Plateforme::rognerEspacesEtTabulations(texte);
     const auto coupure = std::find_if(texte.begin(), texte.end(), [](QChar c) { return c == u' ' || c == u','; });
     texte = texte.first(coupure - texte.begin());
     if (!texte.isEmpty() && (texte.front() == u'v' || texte.front() == u'V'))

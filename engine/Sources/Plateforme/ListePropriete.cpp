@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Tessolin::Plateforme {
@@ -87,6 +88,27 @@ bool profondeurBinaireAcceptable(const QByteArray &octets)
 
     auto decalage = [&](quint64 objet) { return entierGrosBoutiste(debut + table + objet * tailleDecalage, tailleDecalage); };
 
+    // The length or count in an object's marker (its low four bits, or the integer object that
+    // follows when they are all set) and where the object's content starts; nothing when that
+    // integer is malformed.
+    struct Compte {
+        quint64 valeur = 0;
+        quint64 suite = 0;
+    };
+    auto compte = [&](quint64 position) -> std::optional<Compte> {
+        Compte c{static_cast<quint64>(debut[position] & 0x0F), position + 1};
+        if (c.valeur == 0x0F) {
+            if (c.suite >= table || (debut[c.suite] >> 4) != 0x1)
+                return std::nullopt;
+            const int octets = 1 << (debut[c.suite] & 0x0F);
+            if (octets > 8 || c.suite + 1 + octets > table)
+                return std::nullopt;
+            c.valeur = entierGrosBoutiste(debut + c.suite + 1, octets);
+            c.suite += 1 + octets;
+        }
+        return c;
+    };
+
     // The parser's key accessor asserts that a key holds no NUL: such a key, or a key that is
     // not a text at all, makes the document unreadable instead.
     auto cleAcceptable = [&](quint64 position) {
@@ -96,17 +118,10 @@ bool profondeurBinaireAcceptable(const QByteArray &octets)
         const int type = marqueur >> 4;
         if (type != 0x5 && type != 0x6)
             return false;
-        quint64 longueur = marqueur & 0x0F;
-        quint64 suite = position + 1;
-        if (longueur == 0x0F) {
-            if (suite >= table || (debut[suite] >> 4) != 0x1)
-                return false;
-            const int octetsLongueur = 1 << (debut[suite] & 0x0F);
-            if (octetsLongueur > 8 || suite + 1 + octetsLongueur > table)
-                return false;
-            longueur = entierGrosBoutiste(debut + suite + 1, octetsLongueur);
-            suite += 1 + octetsLongueur;
-        }
+        const auto longueurLue = compte(position);
+        if (!longueurLue)
+            return false;
+        const auto [longueur, suite] = *longueurLue;
         const quint64 unite = type == 0x6 ? 2 : 1;
         if (longueur > (table - suite) / unite)
             return false;
@@ -132,24 +147,17 @@ bool profondeurBinaireAcceptable(const QByteArray &octets)
         const int type = marqueur >> 4;
         if (type != 0xA && type != 0xC && type != 0xD)
             return true;
-        quint64 compte = marqueur & 0x0F;
-        quint64 suite = position + 1;
-        if (compte == 0x0F) {
-            if (suite >= table || (debut[suite] >> 4) != 0x1)
-                return false;
-            const int octetsCompte = 1 << (debut[suite] & 0x0F);
-            if (octetsCompte > 8 || suite + 1 + octetsCompte > table)
-                return false;
-            compte = entierGrosBoutiste(debut + suite + 1, octetsCompte);
-            suite += 1 + octetsCompte;
-        }
-        const quint64 references = type == 0xD ? compte * 2 : compte;
-        if (compte > taille || references > (table - suite) / static_cast<quint64>(tailleReference))
+        const auto compteLu = compte(position);
+        if (!compteLu)
+            return false;
+        const auto [elements, suite] = *compteLu;
+        const quint64 references = type == 0xD ? elements * 2 : elements;
+        if (elements > taille || references > (table - suite) / static_cast<quint64>(tailleReference))
             return false;
         e.premier = suite;
         e.nombre = references;
         if (type == 0xD) {
-            for (quint64 i = 0; i < compte; ++i) {
+            for (quint64 i = 0; i < elements; ++i) {
                 const quint64 cle = entierGrosBoutiste(debut + suite + i * tailleReference, tailleReference);
                 if (cle >= nombre || !cleAcceptable(decalage(cle)))
                     return false;

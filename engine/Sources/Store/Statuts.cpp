@@ -1,5 +1,8 @@
 #include "Store/VaviVaVidStore.h"
 
+#include "Plateforme/NomsDeCas.h"
+#include "Plateforme/Textes.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -10,62 +13,27 @@ namespace {
 
 using ComparateurVersions::Resultat;
 
-QStringView sansBlancs(QStringView texte)
-{
-    qsizetype debut = 0;
-    qsizetype fin = texte.size();
-    while (debut < fin && (texte.at(debut) == u' ' || texte.at(debut) == u'\t'))
-        ++debut;
-    while (fin > debut && (texte.at(fin - 1) == u' ' || texte.at(fin - 1) == u'\t'))
-        --fin;
-    return texte.sliced(debut, fin - debut);
-}
+constexpr std::array<QStringView, 5> nomsStatuts{u"aJour", u"miseAJour", u"inconnue", u"ignoree", u"gereeAilleurs"};
+constexpr std::array<QStringView, 6> nomsFiltres{u"toutes",   u"aMettreAJour",   u"enAuto",
+                                                 u"ignorees", u"gereesAilleurs", u"inconnue"};
+static_assert(nomsStatuts.size() == allCases<StatutApp>.size());
+static_assert(nomsFiltres.size() == allCases<FiltreApps>.size());
 
 } // namespace
 
 QString nom(StatutApp statut)
 {
-    switch (statut) {
-    case StatutApp::aJour:
-        return u"aJour"_s;
-    case StatutApp::miseAJour:
-        return u"miseAJour"_s;
-    case StatutApp::inconnue:
-        return u"inconnue"_s;
-    case StatutApp::ignoree:
-        return u"ignoree"_s;
-    case StatutApp::gereeAilleurs:
-        return u"gereeAilleurs"_s;
-    }
-    return {};
+    return Plateforme::nomDuCas(nomsStatuts, statut);
 }
 
 QString nom(FiltreApps filtre)
 {
-    switch (filtre) {
-    case FiltreApps::toutes:
-        return u"toutes"_s;
-    case FiltreApps::aMettreAJour:
-        return u"aMettreAJour"_s;
-    case FiltreApps::enAuto:
-        return u"enAuto"_s;
-    case FiltreApps::ignorees:
-        return u"ignorees"_s;
-    case FiltreApps::gereesAilleurs:
-        return u"gereesAilleurs"_s;
-    case FiltreApps::inconnue:
-        return u"inconnue"_s;
-    }
-    return {};
+    return Plateforme::nomDuCas(nomsFiltres, filtre);
 }
 
 std::optional<FiltreApps> filtreDepuisNom(QStringView texte)
 {
-    for (const FiltreApps filtre : allCases<FiltreApps>) {
-        if (texte == nom(filtre))
-            return filtre;
-    }
-    return std::nullopt;
+    return Plateforme::casDepuisNom<FiltreApps>(nomsFiltres, texte);
 }
 
 std::optional<VersionProposee> VaviVaVidStore::proposee(const AppDuMac &app) const
@@ -185,7 +153,7 @@ EtatAuto VaviVaVidStore::calculerAuto(const AppDuMac &app) const
 QList<AppDuMac> VaviVaVidStore::filtrer(FiltreApps filtre, const QString &recherche) const
 {
     const QLocale locale = QLocale::system();
-    const QString q = locale.toLower(sansBlancs(recherche).toString());
+    const QString q = locale.toLower(Plateforme::rognerEspacesEtTabulations(recherche).toString());
 
     const auto garde = [&](const AppDuMac &app) {
         switch (filtre) {

@@ -35,6 +35,14 @@ void ReseauFactice::repondreParDefaut(std::function<Reponse(const QUrl &)> repon
     m_etat->parDefaut = std::move(reponse);
 }
 
+void ReseauFactice::repondreATout(std::optional<QByteArray> corps)
+{
+    if (corps)
+        m_etat->parDefaut = [corps = *std::move(corps)](const QUrl &) -> Reponse { return corps; };
+    else
+        m_etat->parDefaut = nullptr;
+}
+
 QList<QUrl> ReseauFactice::demandes() const
 {
     return m_etat->demandes;

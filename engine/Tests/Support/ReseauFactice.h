@@ -10,6 +10,7 @@
 #include <coroutine>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace Tessolin::Tests {
@@ -27,6 +28,8 @@ public:
     void echouer(const QUrl &url, ErreurReseau::Cas cas = ErreurReseau::Cas::transport);
     // Answers the addresses that the table does not hold; a transport error when unset.
     void repondreParDefaut(std::function<Reponse(const QUrl &)> reponse);
+    // Answers every address outside the table with the same bytes; without any, fails them.
+    void repondreATout(std::optional<QByteArray> corps);
 
     QList<QUrl> demandes() const;
 
