@@ -30,7 +30,7 @@ Hotes hotesDeTest()
 
 QByteArray appcast(const QString &version, const QString &court)
 {
-    return (u"<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><item>"
+    return (u"<rss xmlns:sparkle=\"https://exemple.com/xml-namespaces/sparkle\"><channel><item>"
             "<enclosure url=\"https://127.0.0.1/a.zip\" sparkle:version=\""_s
             + version + u"\" sparkle:shortVersionString=\""_s + court + u"\"/></item></channel></rss>"_s)
         .toUtf8();
