@@ -6,11 +6,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -35,30 +40,62 @@ namespace {
 constexpr int nombreApps = 400;
 constexpr int delaiMs = 20;
 
-// A loopback HTTP server that answers every request 20 ms after reading it,
-// on connections kept open, and counts App Store look-ups apart from the other requests.
+QString fichierTls(const char *nom)
+{
+    return QStringLiteral(TESSOLIN_TLS) + u'/' + QLatin1StringView(nom);
+}
+
+enum class Transport { clair, tls };
+
+// A loopback HTTP server, plain or over TLS with the test authority's certificate, that answers
+// every request 20 ms after reading it, on connections kept open, and counts App Store look-ups
+// apart from the other requests.
 // It lives on a thread of its own, so that its timing does not depend on the client's.
 class ServeurLent : public QObject
 {
 public:
-    ServeurLent()
+    explicit ServeurLent(Transport transport)
+        : m_transport(transport)
     {
-        if (!m_serveur.listen(QHostAddress::LocalHost, 0))
+        if (transport == Transport::tls) {
+            auto *serveur = new QSslServer(this);
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            const QList<QSslCertificate> certificats = QSslCertificate::fromPath(fichierTls("serveur.pem"));
+            QFile fichierCle(fichierTls("serveur-cle.pem"));
+            if (certificats.isEmpty() || !fichierCle.open(QIODevice::ReadOnly))
+                std::abort();
+            const QSslKey cle(&fichierCle, QSsl::Ec);
+            if (cle.isNull())
+                std::abort();
+            configuration.setLocalCertificate(certificats.first());
+            configuration.setPrivateKey(cle);
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            serveur->setSslConfiguration(configuration);
+            m_serveur = serveur;
+        } else {
+            m_serveur = new QTcpServer(this);
+        }
+        if (!m_serveur->listen(QHostAddress::LocalHost, 0))
             std::abort();
-        m_port = m_serveur.serverPort();
-        connect(&m_serveur, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *socket = m_serveur.nextPendingConnection()) {
+        m_port = m_serveur->serverPort();
+        // Over TLS a connection is pending only once its handshake is over.
+        connect(m_serveur, &QTcpServer::pendingConnectionAvailable, this, [this] {
+            while (QTcpSocket *socket = m_serveur->nextPendingConnection()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { lire(socket); });
                 connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
                     m_entrees.remove(socket);
                     socket->deleteLater();
                 });
+                lire(socket);
             }
         });
     }
 
-    QUrl origine() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_port)); }
+    QUrl origine() const
+    {
+        return QUrl((m_transport == Transport::tls ? u"https://127.0.0.1:%1"_s : u"http://127.0.0.1:%1"_s).arg(m_port));
+    }
 
     std::atomic_int lookups = 0;
     std::atomic_int autres = 0;
@@ -105,10 +142,13 @@ private:
         ++autres;
         if (url.path().startsWith(u"/electron/"))
             return "version: 2.4.1\npath: Exemple-2.4.1.zip\n";
+        if (url.path().startsWith(u"/appcast/"))
+            return m_appcast;
         return m_fluxMicrosoft;
     }
 
-    QTcpServer m_serveur;
+    Transport m_transport;
+    QTcpServer *m_serveur = nullptr;
     quint16 m_port = 0;
     QHash<QTcpSocket *, QByteArray> m_entrees;
     QByteArray m_fluxMicrosoft = Plateforme::ecrirePropriete(
@@ -116,17 +156,22 @@ private:
                                  {u"Application Name"_s, u"Microsoft Word.app"_s},
                                  {u"Title"_s, u"Microsoft Word Update 16.90"_s}}},
         Plateforme::FormatPropriete::xml);
+    QByteArray m_appcast =
+        "<rss xmlns:sparkle=\"https://exemple.com/xml-namespaces/sparkle\"><channel><item>"
+        "<enclosure url=\"https://127.0.0.1/Exemple-9.0.zip\" sparkle:version=\"900\""
+        " sparkle:shortVersionString=\"9.0\"/></item></channel></rss>";
 };
 
 // The server, made, run and destroyed on its own thread.
 class FilServeur
 {
 public:
-    FilServeur()
+    explicit FilServeur(Transport transport)
     {
         m_fil.start();
         m_ancre.moveToThread(&m_fil);
-        QMetaObject::invokeMethod(&m_ancre, [this] { m_serveur = new ServeurLent; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_ancre, [this, transport] { m_serveur = new ServeurLent(transport); }, Qt::BlockingQueuedConnection);
     }
     ~FilServeur()
     {
@@ -150,7 +195,9 @@ private:
 };
 
 struct Parc {
-    FilServeur serveur;
+    FilServeur serveur{Transport::clair};
+    // Appcasts are fetched over https only.
+    FilServeur serveurTls{Transport::tls};
     Hotes hotes;
     QList<AppDuMac> apps;
     std::shared_ptr<const CatalogueHomebrew::Index> index;
@@ -192,9 +239,8 @@ struct Parc {
                 break;
             }
             case 8:
-                // An appcast that is not https: answered without a request.
                 apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, u"1"_s, FamilleApp::sparkle,
-                                     serveur->origine().toString() + u"/appcast.xml"_s, {}, true));
+                                     serveurTls->origine().toString() + u"/appcast/%1.xml"_s.arg(i), {}, true));
                 break;
             default:
                 apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, u"1"_s, FamilleApp::gereeAilleurs, {}, {},
@@ -219,6 +265,7 @@ void BM_Chercher(benchmark::State &state)
     for (auto _ : state) {
         parc.serveur->lookups = 0;
         parc.serveur->autres = 0;
+        parc.serveurTls->autres = 0;
         QElapsedTimer chrono;
         chrono.start();
         const auto reponses = QCoro::waitFor(VaviVaVidStore::chercher(parc.apps, reseau, std::nullopt, parc.index,
@@ -234,14 +281,15 @@ void BM_Chercher(benchmark::State &state)
             trouvees += reponse.cas() == ReponseSource::Cas::trouvee;
         }
         mesure += ms;
-        ideal += delaiMs * (parc.serveur->lookups
-                            + std::ceil(parc.serveur->autres / double(VaviVaVidStore::lookupsSimultanes)));
+        const int autres = parc.serveur->autres + parc.serveurTls->autres;
+        ideal += delaiMs * (parc.serveur->lookups + std::ceil(autres / double(VaviVaVidStore::lookupsSimultanes)));
     }
     state.counters["ideal_ms"] = ideal / static_cast<double>(state.iterations());
     state.counters["ideal/mesure"] = ideal / mesure;
     state.counters["trouvees"] = trouvees;
     state.counters["requetes_store"] = parc.serveur->lookups.load();
-    state.counters["autres_requetes"] = parc.serveur->autres.load();
+    state.counters["autres_requetes"] = parc.serveur->autres + parc.serveurTls->autres;
+    state.counters["requetes_appcast"] = parc.serveurTls->autres.load();
 }
 BENCHMARK(BM_Chercher)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
@@ -261,6 +309,10 @@ BENCHMARK(BM_UneRequete)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    // The client trusts the appcast server's test authority, and nothing else changes.
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(QSslCertificate::fromPath(fichierTls("autorite.pem")));
+    QSslConfiguration::setDefaultConfiguration(configuration);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
