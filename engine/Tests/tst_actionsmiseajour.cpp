@@ -1,5 +1,6 @@
 #include "Actions/ActionsMiseAJour.h"
 #include "ExecuteursFactices.h"
+#include "StockageFactice.h"
 #include "SupportTests.h"
 #include "Plateforme/Environnement.h"
 
@@ -13,6 +14,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::StockageFactice;
 using Version = ActionsMiseAJour::Version;
 using Plateforme::AppEnCours;
 
@@ -73,24 +75,6 @@ ResultatAction attendre(QCoro::Task<ResultatAction> tache)
     return *QCoro::waitFor(envelopper(std::move(tache)));
 }
 
-// Remembers every write.
-class StockageEnregistreur final : public StockageReglages
-{
-public:
-    struct Ecriture {
-        QString cle;
-        std::optional<QVariant> valeur;
-        QString domaine;
-        bool operator==(const Ecriture &) const = default;
-    };
-    QList<Ecriture> ecritures;
-
-    std::optional<QVariant> lire(const QString &, const QString &) const override { return std::nullopt; }
-    void ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine) override
-    {
-        ecritures.append({cle, valeur, domaine});
-    }
-};
 
 // Actions whose every outside effect is a fake that records what it is asked.
 struct Banc {
@@ -103,7 +87,7 @@ struct Banc {
     QTemporaryDir dossier;
     std::shared_ptr<Tests::BrewFactice> brew = std::make_shared<Tests::BrewFactice>();
     std::shared_ptr<Tests::MicrosoftFactice> microsoft = std::make_shared<Tests::MicrosoftFactice>();
-    std::shared_ptr<StockageEnregistreur> stockage = std::make_shared<StockageEnregistreur>();
+    std::shared_ptr<StockageFactice> stockage = std::make_shared<StockageFactice>();
     QList<Ouverture> ouvertures;
     QStringList devant;
     QStringList cherches;
@@ -603,7 +587,7 @@ private Q_SLOTS:
         QVERIFY(banc.devant.isEmpty());
         QCOMPARE(banc.ouvertures, ouvertureFichier(chemin, ligne));
         QCOMPARE(banc.journal(), ligne);
-        QList<StockageEnregistreur::Ecriture> ecritures;
+        QList<StockageFactice::Ecriture> ecritures;
         if (famille == FamilleApp::sparkle)
             ecritures.append({u"SULastCheckTime"_s, QVariant(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)), identifiant});
         QCOMPARE(banc.stockage->ecritures, ecritures);

@@ -1,4 +1,6 @@
 #include "Actions/ReglageSparkle.h"
+
+#include "StockageFactice.h"
 #include "Plateforme/ListePropriete.h"
 
 #include <QDir>
@@ -9,43 +11,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::StockageFactice;
 
 namespace {
 
 const QString cleVerifications = u"SUEnableAutomaticChecks"_s;
 const QString cleMiseAJour = u"SUAutomaticallyUpdate"_s;
 const QString cleDerniere = u"SULastCheckTime"_s;
-
-// Remembers every read and write, and answers from its own table.
-class StockageFactice : public StockageReglages
-{
-public:
-    struct Ecriture {
-        QString cle;
-        std::optional<QVariant> valeur;
-        QString domaine;
-        bool operator==(const Ecriture &) const = default;
-    };
-
-    QHash<QString, QVariant> valeurs; // "domaine/cle"
-    QList<Ecriture> ecritures;
-    mutable QStringList lectures;
-
-    std::optional<QVariant> lire(const QString &cle, const QString &domaine) const override
-    {
-        lectures.append(cle);
-        const auto it = valeurs.constFind(domaine + u'/' + cle);
-        return it == valeurs.constEnd() ? std::nullopt : std::optional(*it);
-    }
-    void ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine) override
-    {
-        ecritures.append({cle, valeur, domaine});
-        if (valeur)
-            valeurs.insert(domaine + u'/' + cle, *valeur);
-        else
-            valeurs.remove(domaine + u'/' + cle);
-    }
-};
 
 AppDuMac app(const QString &identifiant, FamilleApp famille = FamilleApp::sparkle, bool autoPermise = true,
              const QString &chemin = u"/Applications/Exemple.app"_s)
@@ -183,7 +155,7 @@ private Q_SLOTS:
             ecrireFichier(bundle + u"/Contents/Info.plist"_s,
                           Plateforme::ecrirePropriete(infoPlist, Plateforme::FormatPropriete::xml));
         for (auto it = domaine.cbegin(); it != domaine.cend(); ++it)
-            stockage->valeurs.insert(u"com.exemple.app/"_s + it.key(), it.value());
+            stockage->valeurs.insert({u"com.exemple.app"_s, it.key()}, it.value());
 
         ReglageSparkle r(stockage, dossier.filePath(u"Containers"_s));
         QCOMPARE(r.etat(app(u"com.exemple.app"_s, FamilleApp::sparkle, true, bundle)), attendu);

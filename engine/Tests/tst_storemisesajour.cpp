@@ -368,7 +368,7 @@ private Q_SLOTS:
 
         store().poserAuto(actif, app);
 
-        QCOMPARE(m_banc->stockage->ecritures, ecritures);
+        QCOMPARE(m_banc->stockage->ecritures.size(), ecritures);
         QCOMPARE(m_banc->journal(), QStringList{u"Sparkle com.exemple.etincelle : auto "_s + (actif ? u"oui"_s : u"non"_s)});
         QCOMPARE(store().revision(), 1);
         QVERIFY(!m_banc->fichierEcrit());

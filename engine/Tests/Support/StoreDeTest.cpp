@@ -18,23 +18,6 @@ AppDuMac appDeTest(const DescriptionApp &d)
                     d.gestionnaire);
 }
 
-std::optional<QVariant> StockageEnMemoire::lire(const QString &cle, const QString &domaine) const
-{
-    const auto trouvee = valeurs.constFind({domaine, cle});
-    if (trouvee == valeurs.cend())
-        return std::nullopt;
-    return *trouvee;
-}
-
-void StockageEnMemoire::ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine)
-{
-    ++ecritures;
-    if (valeur)
-        valeurs.insert({domaine, cle}, *valeur);
-    else
-        valeurs.remove({domaine, cle});
-}
-
 void InstalleesDeTest::poser(QList<AppDuMac> apps)
 {
     const std::lock_guard verrou(m_verrou);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExecuteursFactices.h"
+#include "StockageFactice.h"
 #include "Store/VaviVaVidStore.h"
 
 #include <QDateTime>
@@ -40,17 +41,6 @@ struct DescriptionApp {
 
 AppDuMac appDeTest(const DescriptionApp &description);
 
-// Other applications' preferences, in memory.
-class StockageEnMemoire final : public StockageReglages
-{
-public:
-    QHash<QPair<QString, QString>, QVariant> valeurs; // (domain, key) -> value
-    int ecritures = 0;
-
-    std::optional<QVariant> lire(const QString &cle, const QString &domaine) const override;
-    void ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine) override;
-};
-
 // The installed applications as a test sets them; read by the store's listing off the main thread.
 class InstalleesDeTest
 {
@@ -74,7 +64,7 @@ struct BancStore {
     std::shared_ptr<InstalleesDeTest> installees = std::make_shared<InstalleesDeTest>();
     std::shared_ptr<BrewFactice> brew = std::make_shared<BrewFactice>();
     std::shared_ptr<MicrosoftFactice> microsoft = std::make_shared<MicrosoftFactice>();
-    std::shared_ptr<StockageEnMemoire> stockage = std::make_shared<StockageEnMemoire>();
+    std::shared_ptr<StockageFactice> stockage = std::make_shared<StockageFactice>();
     std::shared_ptr<QDateTime> horloge;
     std::shared_ptr<QSet<QString>> ouvertes = std::make_shared<QSet<QString>>(); // running bundle paths
     std::shared_ptr<QList<AnnonceMiseAJour>> annonces = std::make_shared<QList<AnnonceMiseAJour>>();
