@@ -212,41 +212,49 @@ struct Parc {
             const QString nom = u"Application %1"_s.arg(i);
             const QString chemin = u"/Applications/"_s + nom + u".app"_s;
             const QString identifiant = u"com.exemple.app%1"_s.arg(i);
+            AppDuMac::Champs champs{.chemin = chemin, .nom = nom, .identifiant = identifiant, .version = u"1.0"_s,
+                                    .build = u"1"_s, .autoPermiseParLApp = false};
             switch (i % 10) {
             case 0:
             case 1:
-                apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, u"1"_s, FamilleApp::appStore, {}, {}, false,
-                                     i % 20 == 1, i % 20 == 0 ? std::optional<qint64>(100000 + i) : std::nullopt));
+                champs.famille = FamilleApp::appStore;
+                champs.appIPhone = i % 20 == 1;
+                if (i % 20 == 0)
+                    champs.itemId = 100000 + i;
                 break;
             case 2:
             case 3:
-                apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, u"1"_s, FamilleApp::electron, {}, {}, false,
-                                     false, {}, false, false, {},
-                                     SourceElectron{QUrl(serveur->origine().toString() + u"/electron/%1.yml"_s.arg(i))}));
+                champs.famille = FamilleApp::electron;
+                champs.electron = SourceElectron{QUrl(serveur->origine().toString() + u"/electron/%1.yml"_s.arg(i))};
                 break;
             case 4:
             case 5:
-                apps.append(AppDuMac(u"/Applications/Bureau %1/Microsoft Word.app"_s.arg(i), u"Microsoft Word"_s, identifiant, u"16.80"_s, u"16.80.1"_s,
-                                     FamilleApp::microsoft, {}, {}, false, false, {}, false, false,
-                                     microsoft.at(i % microsoft.size())));
+                champs.chemin = u"/Applications/Bureau %1/Microsoft Word.app"_s.arg(i);
+                champs.nom = u"Microsoft Word"_s;
+                champs.version = u"16.80"_s;
+                champs.build = u"16.80.1"_s;
+                champs.famille = FamilleApp::microsoft;
+                champs.microsoftID = microsoft.at(i % microsoft.size());
                 break;
             case 6:
             case 7: {
                 const QString jeton = u"cask-%1"_s.arg(i);
                 casks.append(QJsonObject{{u"token"_s, jeton}, {u"version"_s, u"3.%1"_s.arg(i)}});
-                apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, QString(), FamilleApp::homebrew, {}, jeton,
-                                     false));
+                champs.build.clear();
+                champs.famille = FamilleApp::homebrew;
+                champs.cask = jeton;
                 break;
             }
             case 8:
-                apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, u"1"_s, FamilleApp::sparkle,
-                                     serveurTls->origine().toString() + u"/appcast/%1.xml"_s.arg(i), {}, true));
+                champs.famille = FamilleApp::sparkle;
+                champs.flux = serveurTls->origine().toString() + u"/appcast/%1.xml"_s.arg(i);
+                champs.autoPermiseParLApp = true;
                 break;
             default:
-                apps.append(AppDuMac(chemin, nom, identifiant, u"1.0"_s, u"1"_s, FamilleApp::gereeAilleurs, {}, {},
-                                     false));
+                champs.famille = FamilleApp::gereeAilleurs;
                 break;
             }
+            apps.append(AppDuMac(std::move(champs)));
         }
         index = std::make_shared<const CatalogueHomebrew::Index>(
             CatalogueHomebrew::analyser(QJsonDocument(casks).toJson(QJsonDocument::Compact)));

@@ -47,7 +47,13 @@ const QString commandeMicrosoft = u"msupdate --install --apps MSWD2019"_s;
 AppDuMac uneApp(FamilleApp famille, std::optional<QString> cask = {}, const QString &version = u"1.9"_s,
                 const QString &build = u"190"_s)
 {
-    return AppDuMac(chemin, u"Machin"_s, identifiant, version, build, famille, std::nullopt, std::move(cask), true);
+    return AppDuMac({.chemin = chemin,
+                     .nom = u"Machin"_s,
+                     .identifiant = identifiant,
+                     .version = version,
+                     .build = build,
+                     .famille = famille,
+                     .cask = std::move(cask)});
 }
 
 AppDuMac appMicrosoft(std::optional<QString> id = u"MSWD2019"_s)
@@ -768,8 +774,7 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QList<AppEnCours>, enCours);
         QFETCH(std::optional<qint64>, trouvee);
-        const AppDuMac app(chemin, u"Machin"_s, id, u"1"_s, u"1"_s, FamilleApp::electron, std::nullopt, std::nullopt,
-                           true);
+        const AppDuMac app({.chemin = chemin, .nom = u"Machin"_s, .identifiant = id, .famille = FamilleApp::electron});
         const auto ouverte = ActionsMiseAJour::applicationOuverte(app, enCours);
         QCOMPARE(ouverte.has_value(), trouvee.has_value());
         if (ouverte)

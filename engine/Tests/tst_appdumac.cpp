@@ -3,6 +3,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaProperty>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -10,10 +11,16 @@ using namespace Tessolin;
 
 namespace {
 
-AppDuMac exemple()
+AppDuMac::Champs exemple()
 {
-    return AppDuMac(u"/Applications/Outils/Foo Bar.app"_s, u"Foo Bar"_s, u"com.exemple.foo"_s, u"1.2"_s,
-                    u"120"_s, FamilleApp::sparkle, u"https://exemple.com/flux.xml"_s, std::nullopt, true);
+    return {.chemin = u"/Applications/Outils/Foo Bar.app"_s,
+            .nom = u"Foo Bar"_s,
+            .identifiant = u"com.exemple.foo"_s,
+            .version = u"1.2"_s,
+            .build = u"120"_s,
+            .famille = FamilleApp::sparkle,
+            .flux = u"https://exemple.com/flux.xml"_s,
+            .autoPermiseParLApp = true};
 }
 
 } // namespace
@@ -25,67 +32,84 @@ class TestAppDuMac : public QObject
 private Q_SLOTS:
     void clesCalculees()
     {
-        const AppDuMac app = exemple();
+        const AppDuMac app(exemple());
         QCOMPARE(app.id(), u"/Applications/Outils/Foo Bar.app"_s);
         QCOMPARE(app.cleNotification(), u"com.exemple.foo"_s);
         QCOMPARE(app.nomFichier(), u"Foo Bar.app"_s);
 
-        const AppDuMac sansIdentifiant(u"/Applications/Sans.app"_s, u"Sans"_s, QString(), QString(), QString(),
-                                       FamilleApp::autre, std::nullopt, std::nullopt, true);
+        const AppDuMac sansIdentifiant({.chemin = u"/Applications/Sans.app"_s, .nom = u"Sans"_s});
         QCOMPARE(sansIdentifiant.cleNotification(), u"/Applications/Sans.app"_s);
     }
 
     void egaliteSurLesSeizeChamps_data()
     {
         QTest::addColumn<int>("champ");
-        for (int i = 0; i < 7; ++i)
-            QTest::addRow("champ modifiable %d", i) << i;
+        for (int i = 0; i < 16; ++i)
+            QTest::addRow("champ %d", i + 1) << i;
     }
 
     void egaliteSurLesSeizeChamps()
     {
         QFETCH(int, champ);
-        const AppDuMac a = exemple();
-        AppDuMac b = exemple();
-        QCOMPARE(a, b);
-        QCOMPARE(qHash(a), qHash(b));
+        const AppDuMac a(exemple());
+        QCOMPARE(AppDuMac(exemple()), a);
+        QCOMPARE(qHash(AppDuMac(exemple())), qHash(a));
+
+        AppDuMac::Champs autres = exemple();
         switch (champ) {
-        case 0: b.appIPhone = true; break;
-        case 1: b.itemId = 42; break;
-        case 2: b.storeNonGere = true; break;
-        case 3: b.setapp = true; break;
-        case 4: b.microsoftID = u"MSWD2019"_s; break;
-        case 5: b.electron = SourceElectron{QUrl(u"https://exemple.com/latest-mac.yml"_s)}; break;
-        case 6: b.gestionnaire = Gestionnaire::lApp; break;
+        case 0: autres.chemin = u"/Applications/Foo Bar.app"_s; break;
+        case 1: autres.nom = u"Foo"_s; break;
+        case 2: autres.identifiant = u"com.exemple.bar"_s; break;
+        case 3: autres.version = u"1.3"_s; break;
+        case 4: autres.build = u"121"_s; break;
+        case 5: autres.famille = FamilleApp::autre; break;
+        case 6: autres.flux.reset(); break;
+        case 7: autres.cask = u"foo"_s; break;
+        case 8: autres.autoPermiseParLApp = false; break;
+        case 9: autres.appIPhone = true; break;
+        case 10: autres.itemId = 42; break;
+        case 11: autres.storeNonGere = true; break;
+        case 12: autres.setapp = true; break;
+        case 13: autres.microsoftID = u"MSWD2019"_s; break;
+        case 14: autres.electron = SourceElectron{QUrl(u"https://exemple.com/latest-mac.yml"_s)}; break;
+        case 15: autres.gestionnaire = Gestionnaire::lApp; break;
         }
+        const AppDuMac b(autres);
         QVERIFY(a != b);
         QVERIFY(qHash(a) != qHash(b));
     }
 
-    void champsFixes()
+    // What a row of the screens reads: every field by name, none of them writable.
+    void proprietes()
     {
-        const AppDuMac a = exemple();
-        const AppDuMac autreVersion(a.chemin(), a.nom(), a.identifiant(), u"1.3"_s, a.build(), a.famille(), a.flux(),
-                                    a.cask(), a.autoPermiseParLApp());
-        const AppDuMac autreCask(a.chemin(), a.nom(), a.identifiant(), a.version(), a.build(), a.famille(), a.flux(),
-                                 u"foo"_s, a.autoPermiseParLApp());
-        QVERIFY(a != autreVersion);
-        QVERIFY(a != autreCask);
-    }
-
-    void nomsDesCas()
-    {
-        QCOMPARE(familleDepuisNom(u"appStore"), FamilleApp::appStore);
-        QCOMPARE(familleDepuisNom(u"AppStore"), std::nullopt);
-        QCOMPARE(gestionnaireDepuisNom(u"lApp"), Gestionnaire::lApp);
-        QCOMPARE(gestionnaireDepuisNom(u"lapp"), std::nullopt);
-        QStringList noms;
-        for (FamilleApp f : allCases<FamilleApp>)
-            noms << nom(f);
-        QCOMPARE(noms, QStringList({u"appStore"_s, u"homebrew"_s, u"sparkle"_s, u"microsoft"_s, u"electron"_s,
-                                    u"gereeAilleurs"_s, u"autre"_s}));
-        for (FamilleApp f : allCases<FamilleApp>)
-            QCOMPARE(familleDepuisNom(nom(f)), f);
+        AppDuMac::Champs champs = exemple();
+        champs.itemId = 497799835;
+        champs.electron = SourceElectron{QUrl(u"https://exemple.com/latest-mac.yml"_s)};
+        const AppDuMac app(champs);
+        const QMetaObject &meta = AppDuMac::staticMetaObject;
+        const auto lire = [&](const char *nom) {
+            const QMetaProperty propriete = meta.property(meta.indexOfProperty(nom));
+            if (!propriete.isValid() || propriete.isWritable())
+                return QVariant(u"<absente ou modifiable>"_s);
+            return propriete.readOnGadget(&app);
+        };
+        QCOMPARE(meta.propertyCount(), 18);
+        QCOMPARE(lire("chemin"), QVariant(app.chemin()));
+        QCOMPARE(lire("nom"), QVariant(u"Foo Bar"_s));
+        QCOMPARE(lire("famille").value<FamilleApp>(), FamilleApp::sparkle);
+        QCOMPARE(lire("flux"), QVariant(u"https://exemple.com/flux.xml"_s));
+        QCOMPARE(lire("cask"), QVariant(QString()));
+        QCOMPARE(lire("autoPermiseParLApp"), QVariant(true));
+        QCOMPARE(lire("appIPhone"), QVariant(false));
+        QCOMPARE(lire("itemId"), QVariant(qint64(497799835)));
+        QCOMPARE(lire("electron"), QVariant(QUrl(u"https://exemple.com/latest-mac.yml"_s)));
+        QVERIFY(!lire("gestionnaire").isValid());
+        QCOMPARE(lire("cleNotification"), QVariant(u"com.exemple.foo"_s));
+        QCOMPARE(lire("nomFichier"), QVariant(u"Foo Bar.app"_s));
+        champs.gestionnaire = Gestionnaire::setapp;
+        const AppDuMac geree(champs);
+        const QMetaProperty gestionnaire = meta.property(meta.indexOfProperty("gestionnaire"));
+        QCOMPARE(gestionnaire.readOnGadget(&geree).value<Gestionnaire>(), Gestionnaire::setapp);
     }
 
     void versionProposeeJson_data()

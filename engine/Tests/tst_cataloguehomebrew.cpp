@@ -331,8 +331,7 @@ private Q_SLOTS:
             cask(u"foo-bar"_s, {u"Foo Bar.app"_s}),
             cask(u"quxbar"_s, {u"Qux Bar.app"_s}),
         });
-        const AppDuMac app(chemin, u"nom"_s, identifiant, u"1.0"_s, u"1"_s, FamilleApp::autre, std::nullopt, caskApp,
-                           true);
+        const AppDuMac app({.chemin = chemin, .nom = u"nom"_s, .identifiant = identifiant, .cask = caskApp});
         const std::optional<EntreeCask> trouve = CatalogueHomebrew::correspondance(app, index);
         QCOMPARE(trouve ? trouve->jeton : QString(), attendu);
     }

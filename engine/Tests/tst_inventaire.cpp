@@ -420,8 +420,15 @@ private Q_SLOTS:
         const QList<AppDuMac> apps = scene.lister(spotlight);
         QCOMPARE(apps.size(), 1);
         const AppDuMac &app = apps.front();
-        QCOMPARE(app, AppDuMac(chemin, u"Jeu de Mots"_s, u"com.exemple.a"_s, u"2.0"_s, u"20"_s, FamilleApp::appStore,
-                               std::nullopt, std::nullopt, true, true, qint64(123456)));
+        QCOMPARE(app, AppDuMac({.chemin = chemin,
+                                .nom = u"Jeu de Mots"_s,
+                                .identifiant = u"com.exemple.a"_s,
+                                .version = u"2.0"_s,
+                                .build = u"20"_s,
+                                .famille = FamilleApp::appStore,
+                                .autoPermiseParLApp = true,
+                                .appIPhone = true,
+                                .itemId = 123456}));
         QVERIFY(spotlight.demandes.isEmpty());
     }
 

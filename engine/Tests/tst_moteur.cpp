@@ -213,7 +213,7 @@ struct Mac : BancStore {
             if (app.nom() == nom)
                 return app;
         }
-        return AppDuMac(QString(), nom, QString(), QString(), QString(), FamilleApp::autre, {}, {}, false);
+        return AppDuMac({.nom = nom});
     }
 
     // One line per listed application: name, family, version, status.

@@ -22,8 +22,14 @@ const QString cleDerniere = u"SULastCheckTime"_s;
 AppDuMac app(const QString &identifiant, FamilleApp famille = FamilleApp::sparkle, bool autoPermise = true,
              const QString &chemin = u"/Applications/Exemple.app"_s)
 {
-    return AppDuMac(chemin, u"Exemple"_s, identifiant, u"1.0"_s, u"1"_s, famille, u"https://exemple.com/appcast.xml"_s,
-                    std::nullopt, autoPermise);
+    return AppDuMac({.chemin = chemin,
+                     .nom = u"Exemple"_s,
+                     .identifiant = identifiant,
+                     .version = u"1.0"_s,
+                     .build = u"1"_s,
+                     .famille = famille,
+                     .flux = u"https://exemple.com/appcast.xml"_s,
+                     .autoPermiseParLApp = autoPermise});
 }
 
 void ecrireFichier(const QString &chemin, const QByteArray &octets)

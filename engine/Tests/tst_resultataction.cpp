@@ -66,22 +66,16 @@ private Q_SLOTS:
 
     void chaqueCasRelu()
     {
-        const QStringList noms{u"fait"_s,         u"ouvert"_s,          u"appOuverte"_s,   u"motDePasse"_s,
-                               u"echec"_s,        u"echecReseau"_s,     u"brewIntrouvable"_s,
-                               u"microsoftIntrouvable"_s, u"delaiDepasse"_s, u"rienInstalle"_s,
-                               u"gestionDesApps"_s, u"occupe"_s};
-        QCOMPARE(qsizetype(tousLesCasResultat.size()), noms.size());
-        for (qsizetype i = 0; i < noms.size(); ++i) {
-            const ResultatAction::Cas cas = tousLesCasResultat[static_cast<size_t>(i)];
-            QCOMPARE(nom(cas), noms.at(i));
+        for (const ResultatAction::Cas cas : allCases<ResultatAction::Cas>()) {
+            const QString cle = nom(cas);
             QJsonObject contenu;
             if (ResultatAction::porteTexte(cas))
                 contenu.insert(u"_0"_s, u"x"_s);
-            auto lu = ResultatAction::depuisJson(QJsonObject{{noms.at(i), contenu}});
+            auto lu = ResultatAction::depuisJson(QJsonObject{{cle, contenu}});
             QVERIFY(std::holds_alternative<ResultatAction>(lu));
             const auto &resultat = std::get<ResultatAction>(lu);
             QCOMPARE(resultat.cas(), cas);
-            QCOMPARE(resultat.enJson(), (QJsonObject{{noms.at(i), contenu}}));
+            QCOMPARE(resultat.enJson(), (QJsonObject{{cle, contenu}}));
         }
     }
 

@@ -292,20 +292,6 @@ private Q_SLOTS:
             proposer(*banc.store, app, proposition(u"2.0"_s));
         QCOMPARE(noms(banc.store->aMettreAJour()), (QStringList{u"Z"_s, u"M"_s}));
     }
-
-    void nomsDesFiltres()
-    {
-        QStringList noms;
-        for (const FiltreApps filtre : allCases<FiltreApps>) {
-            noms.append(nom(filtre));
-            QCOMPARE(filtreDepuisNom(nom(filtre)), std::optional(filtre));
-        }
-        QCOMPARE(noms, (QStringList{u"toutes"_s, u"aMettreAJour"_s, u"enAuto"_s, u"ignorees"_s,
-                                    u"gereesAilleurs"_s, u"inconnue"_s}));
-        QCOMPARE(filtreDepuisNom(u"enAuto"), std::optional(FiltreApps::enAuto));
-        QCOMPARE(filtreDepuisNom(u"EnAuto"), std::nullopt);
-        QCOMPARE(filtreDepuisNom(u""), std::nullopt);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreStatuts)

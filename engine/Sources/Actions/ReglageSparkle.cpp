@@ -4,7 +4,6 @@
 #include "Plateforme/Environnement.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
-#include "Plateforme/NomsDeCas.h"
 #include "Plateforme/Textes.h"
 
 #include <QDateTime>
@@ -12,7 +11,6 @@
 #include <QString>
 #include <QTimeZone>
 
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -20,18 +18,11 @@ namespace Tessolin {
 
 namespace {
 
-constexpr std::array<QStringView, 4> nomsEtats{u"actif", u"inactif", u"regleDansLApp", u"indisponible"};
-
 const QString cleVerificationsAuto = u"SUEnableAutomaticChecks"_s;
 const QString cleMiseAJourAuto = u"SUAutomaticallyUpdate"_s;
 const QString cleDerniereVerification = u"SULastCheckTime"_s;
 
 } // namespace
-
-QString nom(EtatAuto etat)
-{
-    return Plateforme::nomDuCas(nomsEtats, etat);
-}
 
 bool domaineAcceptable(QStringView domaine)
 {

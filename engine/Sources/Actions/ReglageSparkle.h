@@ -11,15 +11,6 @@
 
 namespace Tessolin {
 
-// The "Auto" state of one application.
-enum class EtatAuto { actif, inactif, regleDansLApp, indisponible };
-
-QString nom(EtatAuto etat);
-inline size_t qHash(EtatAuto etat, size_t graine = 0) noexcept
-{
-    return ::qHash(static_cast<int>(etat), graine);
-}
-
 // Whether a bundle identifier may name a preference domain and a container folder: a plain
 // reverse-DNS name (ASCII letters, digits, ".", "-", "_"), neither "." nor "..". Anything else
 // could lead a path out of its folder, so it is never looked up, read or written.

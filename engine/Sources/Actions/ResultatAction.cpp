@@ -9,22 +9,9 @@ namespace Tessolin {
 
 namespace {
 
-constexpr std::array<QStringView, 12> nomsCas{
-    u"fait",           u"ouvert",       u"appOuverte",   u"motDePasse",
-    u"echec",          u"echecReseau",  u"brewIntrouvable", u"microsoftIntrouvable",
-    u"delaiDepasse",   u"rienInstalle", u"gestionDesApps", u"occupe",
-};
-
 const QString cleTexte = u"_0"_s;
 
-static_assert(nomsCas.size() == tousLesCasResultat.size());
-
 } // namespace
-
-QString nom(ResultatAction::Cas cas)
-{
-    return Plateforme::nomDuCas(nomsCas, cas);
-}
 
 bool ResultatAction::porteTexte(Cas cas) noexcept
 {
@@ -48,7 +35,7 @@ std::variant<ResultatAction, QString> ResultatAction::depuisJson(const QJsonValu
     QJsonValue contenu;
     int reconnues = 0;
     for (auto it = objet.constBegin(); it != objet.constEnd(); ++it) {
-        if (const auto cas = Plateforme::casDepuisNom<Cas>(nomsCas, it.key())) {
+        if (const auto cas = Plateforme::casDepuisNom<Cas>(it.key())) {
             ++reconnues;
             trouve = cas;
             contenu = it.value();
@@ -92,3 +79,5 @@ std::optional<ResultatDate> ResultatDate::depuisJson(const QJsonValue &valeur)
 }
 
 } // namespace Tessolin
+
+#include "moc_ResultatAction.cpp"

@@ -1,19 +1,25 @@
 #pragma once
 
+#include "Enumerations.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
 
-#include <array>
 #include <optional>
 #include <variant>
 
 namespace Tessolin {
 
-// How an update of one application ended.
+// How an update of one application ended. The case names are the state file's keys.
 class ResultatAction
 {
+    Q_GADGET
+    Q_PROPERTY(Cas cas READ cas CONSTANT)
+    Q_PROPERTY(QString texte READ texte CONSTANT)
+
 public:
     enum class Cas {
         fait,
@@ -29,6 +35,7 @@ public:
         gestionDesApps,
         occupe,
     };
+    Q_ENUM(Cas)
 
     static ResultatAction fait() { return ResultatAction(Cas::fait); }
     static ResultatAction ouvert() { return ResultatAction(Cas::ouvert); }
@@ -68,19 +75,13 @@ private:
     QString m_texte;
 };
 
-inline constexpr std::array<ResultatAction::Cas, 12> tousLesCasResultat{
-    ResultatAction::Cas::fait,           ResultatAction::Cas::ouvert,
-    ResultatAction::Cas::appOuverte,     ResultatAction::Cas::motDePasse,
-    ResultatAction::Cas::echec,          ResultatAction::Cas::echecReseau,
-    ResultatAction::Cas::brewIntrouvable, ResultatAction::Cas::microsoftIntrouvable,
-    ResultatAction::Cas::delaiDepasse,   ResultatAction::Cas::rienInstalle,
-    ResultatAction::Cas::gestionDesApps, ResultatAction::Cas::occupe,
-};
-
-QString nom(ResultatAction::Cas cas);
-
 // An outcome and when it was recorded.
 struct ResultatDate {
+    Q_GADGET
+    Q_PROPERTY(Tessolin::ResultatAction resultat MEMBER resultat CONSTANT)
+    Q_PROPERTY(QDateTime date MEMBER date CONSTANT)
+
+public:
     ResultatAction resultat;
     QDateTime date;
 

@@ -1,20 +1,10 @@
 #include "Installees/AppDuMac.h"
 
-#include "Plateforme/NomsDeCas.h"
-
 #include <QHashFunctions>
-
-using namespace Qt::StringLiterals;
 
 namespace Tessolin {
 
 namespace {
-
-constexpr std::array<QStringView, 7> nomsFamilles{
-    u"appStore", u"homebrew", u"sparkle", u"microsoft", u"electron", u"gereeAilleurs", u"autre"};
-constexpr std::array<QStringView, 3> nomsGestionnaires{u"creativeCloud", u"setapp", u"lApp"};
-static_assert(nomsFamilles.size() == allCases<FamilleApp>.size());
-static_assert(nomsGestionnaires.size() == allCases<Gestionnaire>.size());
 
 template<class T>
 size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
@@ -26,47 +16,23 @@ size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
 
 } // namespace
 
-QString nom(FamilleApp famille)
-{
-    return Plateforme::nomDuCas(nomsFamilles, famille);
-}
-
-std::optional<FamilleApp> familleDepuisNom(QStringView texte)
-{
-    return Plateforme::casDepuisNom<FamilleApp>(nomsFamilles, texte);
-}
-
-QString nom(Gestionnaire gestionnaire)
-{
-    return Plateforme::nomDuCas(nomsGestionnaires, gestionnaire);
-}
-
-std::optional<Gestionnaire> gestionnaireDepuisNom(QStringView texte)
-{
-    return Plateforme::casDepuisNom<Gestionnaire>(nomsGestionnaires, texte);
-}
-
-AppDuMac::AppDuMac(QString chemin, QString nom, QString identifiant, QString version, QString build,
-                   FamilleApp famille, std::optional<QString> flux, std::optional<QString> cask,
-                   bool autoPermiseParLApp, bool appIPhone, std::optional<qint64> itemId,
-                   bool storeNonGere, bool setapp, std::optional<QString> microsoftID,
-                   std::optional<SourceElectron> electron, std::optional<Gestionnaire> gestionnaire)
-    : appIPhone(appIPhone)
-    , itemId(itemId)
-    , storeNonGere(storeNonGere)
-    , setapp(setapp)
-    , microsoftID(std::move(microsoftID))
-    , electron(std::move(electron))
-    , gestionnaire(gestionnaire)
-    , m_chemin(std::move(chemin))
-    , m_nom(std::move(nom))
-    , m_identifiant(std::move(identifiant))
-    , m_version(std::move(version))
-    , m_build(std::move(build))
-    , m_famille(famille)
-    , m_flux(std::move(flux))
-    , m_cask(std::move(cask))
-    , m_autoPermiseParLApp(autoPermiseParLApp)
+AppDuMac::AppDuMac(Champs champs)
+    : appIPhone(champs.appIPhone)
+    , itemId(champs.itemId)
+    , storeNonGere(champs.storeNonGere)
+    , setapp(champs.setapp)
+    , microsoftID(std::move(champs.microsoftID))
+    , electron(std::move(champs.electron))
+    , gestionnaire(champs.gestionnaire)
+    , m_chemin(std::move(champs.chemin))
+    , m_nom(std::move(champs.nom))
+    , m_identifiant(std::move(champs.identifiant))
+    , m_version(std::move(champs.version))
+    , m_build(std::move(champs.build))
+    , m_famille(champs.famille)
+    , m_flux(std::move(champs.flux))
+    , m_cask(std::move(champs.cask))
+    , m_autoPermiseParLApp(champs.autoPermiseParLApp)
 {
 }
 
@@ -100,3 +66,5 @@ size_t qHash(const AppDuMac &app, size_t graine) noexcept
 }
 
 } // namespace Tessolin
+
+#include "moc_AppDuMac.cpp"

@@ -1,63 +1,73 @@
 #pragma once
 
+#include "Enumerations.h"
 #include "Installees/SourceElectron.h"
 
 #include <QHash>
 #include <QHashFunctions>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
+#include <QVariant>
 
-#include <array>
 #include <optional>
 
 namespace Tessolin {
-
-template<class E>
-inline constexpr auto allCases = nullptr;
-
-enum class FamilleApp { appStore, homebrew, sparkle, microsoft, electron, gereeAilleurs, autre };
-
-template<>
-inline constexpr std::array<FamilleApp, 7> allCases<FamilleApp>{
-    FamilleApp::appStore, FamilleApp::homebrew,      FamilleApp::sparkle, FamilleApp::microsoft,
-    FamilleApp::electron, FamilleApp::gereeAilleurs, FamilleApp::autre,
-};
-
-QString nom(FamilleApp famille);
-inline size_t qHash(FamilleApp famille, size_t graine = 0) noexcept
-{
-    return ::qHash(static_cast<int>(famille), graine);
-}
-std::optional<FamilleApp> familleDepuisNom(QStringView texte);
-
-enum class Gestionnaire { creativeCloud, setapp, lApp };
-
-template<>
-inline constexpr std::array<Gestionnaire, 3> allCases<Gestionnaire>{
-    Gestionnaire::creativeCloud, Gestionnaire::setapp, Gestionnaire::lApp};
-
-QString nom(Gestionnaire gestionnaire);
-inline size_t qHash(Gestionnaire gestionnaire, size_t graine = 0) noexcept
-{
-    return ::qHash(static_cast<int>(gestionnaire), graine);
-}
-std::optional<Gestionnaire> gestionnaireDepuisNom(QStringView texte);
 
 namespace Gestionnaires {
 inline constexpr QStringView creativeCloud = u"com.adobe.acc.AdobeCreativeCloud";
 inline constexpr QStringView setapp = u"com.setapp.DesktopClient";
 } // namespace Gestionnaires
 
-// One installed application. The first nine fields are fixed when the record is made.
+// One installed application. The first nine fields are fixed when the record is made; the
+// screens read every field as a property, an absent optional as an empty text or URL
+// (`flux`, `cask`, `microsoftID`, `electron`) or as undefined (`itemId`, `gestionnaire`).
 class AppDuMac
 {
+    Q_GADGET
+    Q_PROPERTY(QString chemin READ chemin CONSTANT)
+    Q_PROPERTY(QString nom READ nom CONSTANT)
+    Q_PROPERTY(QString identifiant READ identifiant CONSTANT)
+    Q_PROPERTY(QString version READ version CONSTANT)
+    Q_PROPERTY(QString build READ build CONSTANT)
+    Q_PROPERTY(Tessolin::FamilleApp famille READ famille CONSTANT)
+    Q_PROPERTY(QString flux READ texteFlux CONSTANT)
+    Q_PROPERTY(QString cask READ texteCask CONSTANT)
+    Q_PROPERTY(bool autoPermiseParLApp READ autoPermiseParLApp CONSTANT)
+    Q_PROPERTY(bool appIPhone MEMBER appIPhone CONSTANT)
+    Q_PROPERTY(QVariant itemId READ varianteItemId CONSTANT)
+    Q_PROPERTY(bool storeNonGere MEMBER storeNonGere CONSTANT)
+    Q_PROPERTY(bool setapp MEMBER setapp CONSTANT)
+    Q_PROPERTY(QString microsoftID READ texteMicrosoftID CONSTANT)
+    Q_PROPERTY(QUrl electron READ adresseElectron CONSTANT)
+    Q_PROPERTY(QVariant gestionnaire READ varianteGestionnaire CONSTANT)
+    Q_PROPERTY(QString cleNotification READ cleNotification CONSTANT)
+    Q_PROPERTY(QString nomFichier READ nomFichier CONSTANT)
+
 public:
-    AppDuMac(QString chemin, QString nom, QString identifiant, QString version, QString build,
-             FamilleApp famille, std::optional<QString> flux, std::optional<QString> cask,
-             bool autoPermiseParLApp, bool appIPhone = false, std::optional<qint64> itemId = {},
-             bool storeNonGere = false, bool setapp = false,
-             std::optional<QString> microsoftID = {}, std::optional<SourceElectron> electron = {},
-             std::optional<Gestionnaire> gestionnaire = {});
+    // Every field by name: `AppDuMac({.chemin = ..., .nom = ..., .famille = ...})`.
+    struct Champs {
+        QString chemin;
+        QString nom;
+        QString identifiant;
+        QString version;
+        QString build;
+        FamilleApp famille = FamilleApp::autre;
+        std::optional<QString> flux;
+        std::optional<QString> cask;
+        bool autoPermiseParLApp = true;
+        bool appIPhone = false;
+        std::optional<qint64> itemId;
+        bool storeNonGere = false;
+        bool setapp = false;
+        std::optional<QString> microsoftID;
+        std::optional<SourceElectron> electron;
+        std::optional<Gestionnaire> gestionnaire;
+    };
+
+    // A record of nothing, every text empty.
+    AppDuMac() = default;
+    explicit AppDuMac(Champs champs);
 
     const QString &chemin() const noexcept { return m_chemin; }
     const QString &nom() const noexcept { return m_nom; }
@@ -86,15 +96,25 @@ public:
     bool operator==(const AppDuMac &) const = default;
 
 private:
+    QString texteFlux() const { return m_flux.value_or(QString()); }
+    QString texteCask() const { return m_cask.value_or(QString()); }
+    QString texteMicrosoftID() const { return microsoftID.value_or(QString()); }
+    QUrl adresseElectron() const { return electron ? electron->adresse : QUrl(); }
+    QVariant varianteItemId() const { return itemId ? QVariant(*itemId) : QVariant(); }
+    QVariant varianteGestionnaire() const
+    {
+        return gestionnaire ? QVariant::fromValue(*gestionnaire) : QVariant();
+    }
+
     QString m_chemin;
     QString m_nom;
     QString m_identifiant;
     QString m_version;
     QString m_build;
-    FamilleApp m_famille;
+    FamilleApp m_famille = FamilleApp::autre;
     std::optional<QString> m_flux;
     std::optional<QString> m_cask;
-    bool m_autoPermiseParLApp;
+    bool m_autoPermiseParLApp = true;
 };
 
 size_t qHash(const AppDuMac &app, size_t graine = 0) noexcept;

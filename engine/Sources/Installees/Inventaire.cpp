@@ -304,9 +304,19 @@ std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu,
     const auto autorise = infos->constFind(u"SUAllowsAutomaticUpdates"_s);
     const bool autoPermise = autorise == infos->cend() ? true : ReglageSparkle::booleen(*autorise).value_or(true);
 
-    return AppDuMac(chemin, nomAffiche(chemin), std::move(identifiant), std::move(version), std::move(build),
-                    famille, std::move(flux), std::move(cask), autoPermise, false, std::nullopt, false, setapp,
-                    std::move(microsoftID), std::move(electron), gestionnaire);
+    return AppDuMac({.chemin = chemin,
+                     .nom = nomAffiche(chemin),
+                     .identifiant = std::move(identifiant),
+                     .version = std::move(version),
+                     .build = std::move(build),
+                     .famille = famille,
+                     .flux = std::move(flux),
+                     .cask = std::move(cask),
+                     .autoPermiseParLApp = autoPermise,
+                     .setapp = setapp,
+                     .microsoftID = std::move(microsoftID),
+                     .electron = std::move(electron),
+                     .gestionnaire = gestionnaire});
 }
 
 // Sorted as the file manager lists names: numbers by value, case ignored, in the user's language.
@@ -439,8 +449,15 @@ std::optional<AppDuMac> lireAppIPhone(const QString &chemin)
     QString version = interneOuMeta(u"CFBundleShortVersionString"_s, u"bundleShortVersionString"_s).value_or(build);
     const auto itemId = meta.contains(u"itemId"_s) ? entier(meta.value(u"itemId"_s)) : std::nullopt;
 
-    return AppDuMac(chemin, nomAffiche(chemin), std::move(*identifiant), std::move(version), std::move(build),
-                    FamilleApp::appStore, std::nullopt, std::nullopt, true, true, itemId);
+    return AppDuMac({.chemin = chemin,
+                     .nom = nomAffiche(chemin),
+                     .identifiant = std::move(*identifiant),
+                     .version = std::move(version),
+                     .build = std::move(build),
+                     .famille = FamilleApp::appStore,
+                     .autoPermiseParLApp = true,
+                     .appIPhone = true,
+                     .itemId = itemId});
 }
 
 QList<AppDuMac> avecSpotlight(QList<AppDuMac> apps, const MetadonneesSpotlight &spotlight)

@@ -51,3 +51,5 @@ std::optional<VersionProposee> VersionProposee::depuisJson(const QJsonValue &val
 }
 
 } // namespace Tessolin
+
+#include "moc_VersionProposee.cpp"

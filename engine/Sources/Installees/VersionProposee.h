@@ -2,14 +2,23 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <optional>
 
 namespace Tessolin {
 
-// A version that a source offers for an installed application.
+// A version that a source offers for an installed application. The screens read `trackId`
+// as undefined when absent.
 struct VersionProposee {
+    Q_GADGET
+    Q_PROPERTY(QString version MEMBER version CONSTANT)
+    Q_PROPERTY(QString affichage MEMBER affichage CONSTANT)
+    Q_PROPERTY(QVariant trackId READ varianteTrackId CONSTANT)
+
+public:
     QString version;   // compared with the installed version
     QString affichage; // shown to the user
     std::optional<qint64> trackId;
@@ -18,6 +27,9 @@ struct VersionProposee {
 
     QJsonObject enJson() const;
     static std::optional<VersionProposee> depuisJson(const QJsonValue &valeur);
+
+private:
+    QVariant varianteTrackId() const { return trackId ? QVariant(*trackId) : QVariant(); }
 };
 
 // The answer of one look-up of one application.

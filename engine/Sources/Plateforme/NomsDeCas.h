@@ -1,31 +1,51 @@
 #pragma once
 
+#include <QLatin1StringView>
+#include <QList>
+#include <QMetaEnum>
 #include <QString>
 #include <QStringView>
 
-#include <array>
-#include <cstddef>
 #include <optional>
+#include <type_traits>
 
 namespace Tessolin::Plateforme {
 
-// Names of the cases of an enumeration whose values run 0, 1, 2... in the order of the list.
+// The raw texts of an enumeration declared with Q_ENUM or Q_ENUM_NS, read from its meta-enum:
+// each case's text is its own name, whatever its place in the declaration.
 
-template<class E, std::size_t N>
-QString nomDuCas(const std::array<QStringView, N> &noms, E cas)
+template<class E>
+    requires std::is_enum_v<E>
+QString nomDuCas(E cas)
 {
-    const auto rang = static_cast<std::size_t>(cas);
-    return rang < N ? noms[rang].toString() : QString();
+    const char *cle = QMetaEnum::fromType<E>().valueToKey(static_cast<int>(cas));
+    return cle ? QString::fromLatin1(cle) : QString();
 }
 
-template<class E, std::size_t N>
-std::optional<E> casDepuisNom(const std::array<QStringView, N> &noms, QStringView texte)
+// Exactly a case's name: no other case, no scope before it.
+template<class E>
+    requires std::is_enum_v<E>
+std::optional<E> casDepuisNom(QStringView texte)
 {
-    for (std::size_t rang = 0; rang < N; ++rang) {
-        if (noms[rang] == texte)
-            return static_cast<E>(rang);
+    const QMetaEnum meta = QMetaEnum::fromType<E>();
+    for (int i = 0; i < meta.keyCount(); ++i) {
+        if (texte == QLatin1StringView(meta.key(i)))
+            return static_cast<E>(meta.value(i));
     }
     return std::nullopt;
+}
+
+// In declaration order.
+template<class E>
+    requires std::is_enum_v<E>
+QList<E> tousLesCas()
+{
+    const QMetaEnum meta = QMetaEnum::fromType<E>();
+    QList<E> cas;
+    cas.reserve(meta.keyCount());
+    for (int i = 0; i < meta.keyCount(); ++i)
+        cas.append(static_cast<E>(meta.value(i)));
+    return cas;
 }
 
 } // namespace Tessolin::Plateforme

@@ -1,6 +1,5 @@
 #include "Store/VaviVaVidStore.h"
 
-#include "Plateforme/NomsDeCas.h"
 #include "Plateforme/Textes.h"
 
 #include <QLocale>
@@ -13,28 +12,7 @@ namespace {
 
 using ComparateurVersions::Resultat;
 
-constexpr std::array<QStringView, 5> nomsStatuts{u"aJour", u"miseAJour", u"inconnue", u"ignoree", u"gereeAilleurs"};
-constexpr std::array<QStringView, 6> nomsFiltres{u"toutes",   u"aMettreAJour",   u"enAuto",
-                                                 u"ignorees", u"gereesAilleurs", u"inconnue"};
-static_assert(nomsStatuts.size() == allCases<StatutApp>.size());
-static_assert(nomsFiltres.size() == allCases<FiltreApps>.size());
-
 } // namespace
-
-QString nom(StatutApp statut)
-{
-    return Plateforme::nomDuCas(nomsStatuts, statut);
-}
-
-QString nom(FiltreApps filtre)
-{
-    return Plateforme::nomDuCas(nomsFiltres, filtre);
-}
-
-std::optional<FiltreApps> filtreDepuisNom(QStringView texte)
-{
-    return Plateforme::casDepuisNom<FiltreApps>(nomsFiltres, texte);
-}
 
 std::optional<VersionProposee> VaviVaVidStore::proposee(const AppDuMac &app) const
 {

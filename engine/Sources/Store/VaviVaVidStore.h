@@ -21,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariant>
 
 #include <array>
 #include <chrono>
@@ -41,17 +42,30 @@ struct Index;
 
 // A version newly found for an installed application.
 struct Nouveaute {
+    Q_GADGET
+    Q_PROPERTY(Tessolin::AppDuMac app MEMBER app CONSTANT)
+    Q_PROPERTY(Tessolin::VersionProposee proposee MEMBER proposee CONSTANT)
+
+public:
     AppDuMac app;
     VersionProposee proposee;
 
     bool operator==(const Nouveaute &) const = default;
 };
 
-// What the store hands to the application to tell the user.
+// What the store hands to the application to tell the user. The screens read `app` as
+// undefined for `disponibles`.
 class AnnonceMiseAJour
 {
+    Q_GADGET
+    Q_PROPERTY(Cas cas READ cas CONSTANT)
+    Q_PROPERTY(QList<Tessolin::Nouveaute> nouveautes READ nouveautes CONSTANT)
+    Q_PROPERTY(QVariant app READ varianteApp CONSTANT)
+    Q_PROPERTY(QString affichage READ affichage CONSTANT)
+
 public:
     enum class Cas { disponibles, autoFaite };
+    Q_ENUM(Cas)
 
     // Never empty, in the order of the applications to update.
     static AnnonceMiseAJour disponibles(QList<Nouveaute> nouveautes);
@@ -69,6 +83,7 @@ public:
 
 private:
     AnnonceMiseAJour(Cas cas, QList<Nouveaute> nouveautes, std::optional<AppDuMac> app, QString affichage);
+    QVariant varianteApp() const { return m_app ? QVariant::fromValue(*m_app) : QVariant(); }
 
     Cas m_cas;
     QList<Nouveaute> m_nouveautes;
@@ -76,35 +91,18 @@ private:
     QString m_affichage;
 };
 
-enum class StatutApp { aJour, miseAJour, inconnue, ignoree, gereeAilleurs };
-
-template<>
-inline constexpr std::array<StatutApp, 5> allCases<StatutApp>{
-    StatutApp::aJour, StatutApp::miseAJour, StatutApp::inconnue, StatutApp::ignoree, StatutApp::gereeAilleurs};
-
-QString nom(StatutApp statut);
-inline size_t qHash(StatutApp statut, size_t graine = 0) noexcept
-{
-    return ::qHash(static_cast<int>(statut), graine);
-}
-
-// The filters of the application list, in the order of the filter chips.
-enum class FiltreApps { toutes, aMettreAJour, enAuto, ignorees, gereesAilleurs, inconnue };
-
-template<>
-inline constexpr std::array<FiltreApps, 6> allCases<FiltreApps>{
-    FiltreApps::toutes,  FiltreApps::aMettreAJour,   FiltreApps::enAuto,
-    FiltreApps::ignorees, FiltreApps::gereesAilleurs, FiltreApps::inconnue};
-
-QString nom(FiltreApps filtre);
-std::optional<FiltreApps> filtreDepuisNom(QStringView texte);
-inline size_t qHash(FiltreApps filtre, size_t graine = 0) noexcept
-{
-    return ::qHash(static_cast<int>(filtre), graine);
-}
-
 // How the applications with an update would be handled by updating them all.
 struct PlanMiseAJourGenerale {
+    Q_GADGET
+    Q_PROPERTY(QList<Tessolin::AppDuMac> homebrew MEMBER homebrew CONSTANT)
+    Q_PROPERTY(QList<Tessolin::AppDuMac> microsoft MEMBER microsoft CONSTANT)
+    Q_PROPERTY(QList<Tessolin::AppDuMac> store MEMBER store CONSTANT)
+    Q_PROPERTY(QList<Tessolin::AppDuMac> uneParUne MEMBER uneParUne CONSTANT)
+    Q_PROPERTY(QList<Tessolin::AppDuMac> sansOutil MEMBER sansOutil CONSTANT)
+    Q_PROPERTY(QList<Tessolin::AppDuMac> ouvertes MEMBER ouvertes CONSTANT)
+    Q_PROPERTY(bool rienALancer READ rienALancer CONSTANT)
+
+public:
     QList<AppDuMac> homebrew;
     QList<AppDuMac> microsoft;
     QList<AppDuMac> store;
@@ -118,10 +116,16 @@ struct PlanMiseAJourGenerale {
     bool operator==(const PlanMiseAJourGenerale &) const = default;
 };
 
+// The screens read `plan` as undefined unless `lance`.
 class IssueToutMettreAJour
 {
+    Q_GADGET
+    Q_PROPERTY(Cas cas READ cas CONSTANT)
+    Q_PROPERTY(QVariant plan READ variantePlan CONSTANT)
+
 public:
     enum class Cas { lance, occupe, rien };
+    Q_ENUM(Cas)
 
     static IssueToutMettreAJour lance(PlanMiseAJourGenerale plan) { return {Cas::lance, std::move(plan)}; }
     static IssueToutMettreAJour occupe() { return {Cas::occupe, std::nullopt}; }
@@ -139,6 +143,7 @@ private:
         , m_plan(std::move(plan))
     {
     }
+    QVariant variantePlan() const { return m_plan ? QVariant::fromValue(*m_plan) : QVariant(); }
 
     Cas m_cas;
     std::optional<PlanMiseAJourGenerale> m_plan;

@@ -13,9 +13,22 @@ AppDuMac appDeTest(const DescriptionApp &d)
 {
     QString identifiant = d.identifiant.value_or(u"com.exemple."_s + d.nom.toLower().remove(u' '));
     QString chemin = d.chemin.value_or(racineTemporaire() + u"/Applications/"_s + d.nom + u".app"_s);
-    return AppDuMac(std::move(chemin), d.nom, std::move(identifiant), d.version, d.build, d.famille, d.flux, d.cask,
-                    d.autoPermiseParLApp, d.appIPhone, d.itemId, d.storeNonGere, d.setapp, d.microsoftID, d.electron,
-                    d.gestionnaire);
+    return AppDuMac({.chemin = std::move(chemin),
+                     .nom = d.nom,
+                     .identifiant = std::move(identifiant),
+                     .version = d.version,
+                     .build = d.build,
+                     .famille = d.famille,
+                     .flux = d.flux,
+                     .cask = d.cask,
+                     .autoPermiseParLApp = d.autoPermiseParLApp,
+                     .appIPhone = d.appIPhone,
+                     .itemId = d.itemId,
+                     .storeNonGere = d.storeNonGere,
+                     .setapp = d.setapp,
+                     .microsoftID = d.microsoftID,
+                     .electron = d.electron,
+                     .gestionnaire = d.gestionnaire});
 }
 
 void InstalleesDeTest::poser(QList<AppDuMac> apps)
