@@ -1,4 +1,6 @@
 #include "Actions/ActionsMiseAJour.h"
+#include "Finir.h"
+#include "Impression.h"
 #include "ExecuteursFactices.h"
 #include "StockageFactice.h"
 #include "SupportTests.h"
@@ -14,16 +16,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::finir;
 using Tessolin::Tests::StockageFactice;
 using Version = ActionsMiseAJour::Version;
 using Plateforme::AppEnCours;
-
-namespace Tessolin {
-char *toString(const ResultatAction &r)
-{
-    return QTest::toString(nom(r.cas()) + u'(' + r.texte() + u')');
-}
-} // namespace Tessolin
 
 Q_DECLARE_METATYPE(SortieCommande)
 Q_DECLARE_METATYPE(FamilleApp)
@@ -68,17 +64,6 @@ std::optional<VersionProposee> proposition(const std::optional<QString> &version
     if (!version)
         return std::nullopt;
     return VersionProposee{*version, *version, std::nullopt};
-}
-
-QCoro::Task<std::optional<ResultatAction>> envelopper(QCoro::Task<ResultatAction> tache)
-{
-    co_return co_await std::move(tache);
-}
-
-// waitFor needs a value it can make empty, which a result is not.
-ResultatAction attendre(QCoro::Task<ResultatAction> tache)
-{
-    return *QCoro::waitFor(envelopper(std::move(tache)));
 }
 
 
@@ -181,11 +166,11 @@ private Q_SLOTS:
         const int ouverts = Plateforme::appelsOuvrir();
         const int actives = Plateforme::appelsActiver();
 
-        QCOMPARE(attendre(actions.mettreAJour(uneApp(FamilleApp::electron), std::nullopt)), ResultatAction::ouvert());
+        QCOMPARE(finir(actions.mettreAJour(uneApp(FamilleApp::electron), std::nullopt)).valeur, ResultatAction::ouvert());
         actions.mettreDevant(uneApp(FamilleApp::electron));
-        QCOMPARE(attendre(actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)),
+        QCOMPARE(finir(actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur,
                  ResultatAction::brewIntrouvable());
-        QCOMPARE(attendre(actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, std::nullopt)),
+        QCOMPARE(finir(actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, std::nullopt)).valeur,
                  ResultatAction::microsoftIntrouvable());
 
         QCOMPARE(Plateforme::appelsOuvrir(), ouverts);
@@ -227,7 +212,7 @@ private Q_SLOTS:
         Banc banc;
         banc.enCours = true; // the page opens even while the application runs
         banc.actions.hotes.webAppStore = hote;
-        QCOMPARE(attendre(banc.actions.mettreAJour(uneApp(FamilleApp::appStore), proposee)), *attendu);
+        QCOMPARE(finir(banc.actions.mettreAJour(uneApp(FamilleApp::appStore), proposee)).valeur, *attendu);
         if (adresse.isEmpty()) {
             QVERIFY(banc.ouvertures.isEmpty());
             QVERIFY(!banc.journalExiste());
@@ -258,7 +243,7 @@ private Q_SLOTS:
 
         Banc banc;
         banc.enCours = enCours;
-        QCOMPARE(attendre(banc.actions.mettreAJour(uneApp(FamilleApp::homebrew, cask), std::nullopt)), *attendu);
+        QCOMPARE(finir(banc.actions.mettreAJour(uneApp(FamilleApp::homebrew, cask), std::nullopt)).valeur, *attendu);
         QVERIFY(banc.brew->appels.isEmpty());
         QVERIFY(banc.devant.isEmpty());
         QVERIFY(banc.ouvertures.isEmpty());
@@ -270,7 +255,7 @@ private Q_SLOTS:
         Banc banc;
         banc.brew->parDefaut = {0, u"==> Upgrading 1 outdated package\n"_s, Issue::normale};
         banc.relue = Version{u"2.0"_s, u"200"_s};
-        QCOMPARE(attendre(banc.actions.mettreAJour(uneApp(FamilleApp::homebrew, u"machin"_s), proposition(u"2.0"_s))),
+        QCOMPARE(finir(banc.actions.mettreAJour(uneApp(FamilleApp::homebrew, u"machin"_s), proposition(u"2.0"_s))).valeur,
                  ResultatAction::fait());
         QCOMPARE(banc.brew->appels, (QList<QStringList>{{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, u"machin"_s}}));
         QCOMPARE(banc.journal(), commandeBrew + u" : lancé\n"_s + commandeBrew
@@ -387,8 +372,8 @@ private Q_SLOTS:
         Banc banc;
         banc.brew->parDefaut = sortie;
         banc.relue = relue;
-        const ResultatAction resultat =
-            attendre(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, proposition(proposee)));
+        const std::optional<ResultatAction> resultat =
+            finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, proposition(proposee))).valeur;
         QCOMPARE(resultat, *attendu);
         QCOMPARE(banc.brew->appels, (QList<QStringList>{{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, u"machin"_s}}));
         const bool termineSansErreur = sortie.issue == Issue::normale && sortie.code == 0;
@@ -403,7 +388,7 @@ private Q_SLOTS:
         Banc banc;
         const QString ligne = u"Error: "_s + QString(2 * ActionsMiseAJour::texteResultatMax, u'x');
         banc.brew->parDefaut = {1, u"début\n"_s + ligne + u'\n', Issue::normale};
-        QCOMPARE(attendre(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)),
+        QCOMPARE(finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur,
                  ResultatAction::echec(ligne.first(ActionsMiseAJour::texteResultatMax)));
 
         // A character outside the basic plane is never cut in half.
@@ -411,7 +396,7 @@ private Q_SLOTS:
             u"Warning: "_s + QString(ActionsMiseAJour::texteResultatMax - 10, u'w') + u"\U0001F600 fin"_s;
         banc.brew->parDefaut = {0, avertissement, Issue::normale};
         banc.relue = Version{u"1.9"_s, u"190"_s};
-        QCOMPARE(attendre(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)),
+        QCOMPARE(finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur,
                  ResultatAction::rienInstalle(avertissement.first(ActionsMiseAJour::texteResultatMax - 1)));
     }
 
@@ -434,7 +419,7 @@ private Q_SLOTS:
         QFETCH(QString, journalise);
         Banc banc;
         banc.brew->parDefaut = {0, texte, Issue::normale};
-        attendre(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt));
+        QVERIFY(finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur);
         QCOMPARE(banc.journal(),
                  commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code 0\n"_s + journalise + u'\n');
     }
@@ -496,7 +481,7 @@ private Q_SLOTS:
         Banc banc;
         banc.microsoft->parDefaut = sortie;
         banc.relue = relue;
-        QCOMPARE(attendre(banc.actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, proposition(proposee))),
+        QCOMPARE(finir(banc.actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, proposition(proposee))).valeur,
                  *attendu);
         QCOMPARE(banc.microsoft->appels, QStringList{u"MSWD2019"_s});
         // The bundle is read again whatever the outcome.
@@ -526,7 +511,7 @@ private Q_SLOTS:
         Banc banc;
         banc.microsoft->parDefaut = {2, u"ligne 1\r\nligne 2"_s, Issue::normale};
         banc.relue = relue;
-        attendre(banc.actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, proposition(proposee)));
+        QVERIFY(finir(banc.actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, proposition(proposee))).valeur);
         const QString attendu = QRegularExpression::escape(commandeMicrosoft + u" : lancé\n"_s + commandeMicrosoft
                                                            + u" : code 2\nligne 1\r\nligne 2\n"_s + commandeMicrosoft
                                                            + u" : a rendu la main après "_s)
@@ -580,7 +565,7 @@ private Q_SLOTS:
 
         Banc banc;
         banc.enCours = enCours;
-        const ResultatAction resultat = attendre(banc.actions.mettreAJour(uneApp(famille), std::nullopt));
+        const std::optional<ResultatAction> resultat = finir(banc.actions.mettreAJour(uneApp(famille), std::nullopt)).valeur;
         if (enCours) {
             QCOMPARE(resultat, ResultatAction::appOuverte());
             QCOMPARE(banc.devant, QStringList{chemin});
@@ -627,7 +612,7 @@ private Q_SLOTS:
         Banc banc;
         banc.enCours = enCours;
         banc.microsoft->estDisponible = disponible;
-        QCOMPARE(attendre(banc.actions.mettreAJour(appMicrosoft(id), proposition(u"16.80"_s))), *attendu);
+        QCOMPARE(finir(banc.actions.mettreAJour(appMicrosoft(id), proposition(u"16.80"_s))).valeur, *attendu);
         QCOMPARE(banc.microsoft->appels.size(), installations);
         QVERIFY(banc.devant.isEmpty());
         if (*attendu == ResultatAction::ouvert()) {
@@ -679,7 +664,7 @@ private Q_SLOTS:
             banc.appsConnues.insert(cherches.first(), gestionnaireInstalle);
         AppDuMac app = uneApp(FamilleApp::gereeAilleurs);
         app.gestionnaire = gestionnaire;
-        QCOMPARE(attendre(banc.actions.mettreAJour(app, std::nullopt)), ResultatAction::ouvert());
+        QCOMPARE(finir(banc.actions.mettreAJour(app, std::nullopt)).valeur, ResultatAction::ouvert());
         QCOMPARE(banc.cherches, cherches);
         QCOMPARE(banc.ouvertures, ouvertureFichier(ouvert, ligne));
         QCOMPARE(banc.journal(), ligne);
@@ -689,7 +674,7 @@ private Q_SLOTS:
     {
         Banc banc;
         banc.enCours = true;
-        QCOMPARE(attendre(banc.actions.mettreAJour(uneApp(FamilleApp::autre), std::nullopt)), ResultatAction::ouvert());
+        QCOMPARE(finir(banc.actions.mettreAJour(uneApp(FamilleApp::autre), std::nullopt)).valeur, ResultatAction::ouvert());
         QCOMPARE(banc.ouvertures, ouvertureFichier(chemin, QString()));
         QVERIFY(!banc.journalExiste());
     }
@@ -816,9 +801,9 @@ private Q_SLOTS:
 
         Banc banc;
         banc.relue = Version{u"2.0"_s, u"200"_s};
-        const ResultatAction direct = attendre(banc.actions.upgrade(uneApp(FamilleApp::homebrew), cask, std::nullopt));
-        const ResultatAction parFamille =
-            attendre(banc.actions.mettreAJour(uneApp(FamilleApp::homebrew, cask), std::nullopt));
+        const std::optional<ResultatAction> direct = finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), cask, std::nullopt)).valeur;
+        const std::optional<ResultatAction> parFamille =
+            finir(banc.actions.mettreAJour(uneApp(FamilleApp::homebrew, cask), std::nullopt)).valeur;
         if (accepte) {
             QCOMPARE(direct, ResultatAction::fait());
             QCOMPARE(parFamille, ResultatAction::fait());
@@ -856,7 +841,7 @@ private Q_SLOTS:
 
         Banc banc;
         banc.relue = Version{u"16.80"_s, u"16.80.1"_s};
-        const ResultatAction resultat = attendre(banc.actions.installerMicrosoft(appMicrosoft(id), id, std::nullopt));
+        const std::optional<ResultatAction> resultat = finir(banc.actions.installerMicrosoft(appMicrosoft(id), id, std::nullopt)).valeur;
         if (accepte) {
             QCOMPARE(resultat, ResultatAction::fait());
             QCOMPARE(banc.microsoft->appels, QStringList{id});
@@ -884,8 +869,8 @@ private Q_SLOTS:
                                  u"brew upgrade --cask --greedy second : lancé\n"_s);
 
         banc.brew->liberer();
-        QCOMPARE(attendre(std::move(premiere)), ResultatAction::echec(u"Error: premier"_s));
-        QCOMPARE(attendre(std::move(seconde)), ResultatAction::echec(u"Error: second"_s));
+        QCOMPARE(finir(std::move(premiere)).valeur, ResultatAction::echec(u"Error: premier"_s));
+        QCOMPARE(finir(std::move(seconde)).valeur, ResultatAction::echec(u"Error: second"_s));
         QCOMPARE(banc.brew->maxSimultanes(), 2);
         QCOMPARE(banc.brew->enCours(), 0);
         const QString journal = banc.journal();

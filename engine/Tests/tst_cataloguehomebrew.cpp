@@ -1,5 +1,6 @@
 #include "Installees/CatalogueHomebrew.h"
 
+#include "Finir.h"
 #include "ReseauFactice.h"
 #include "SupportTests.h"
 
@@ -14,6 +15,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::finir;
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -367,7 +369,9 @@ private Q_SLOTS:
         Hotes hotes;
         hotes.catalogueCasks = QUrl(u"https://127.0.0.1:9"_s);
 
-        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant, hotes));
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant, hotes));
+        QVERIFY(lu.valeur);
+        const auto &casks = *lu.valeur;
         QVERIFY(casks);
         if (telecharge) {
             QCOMPARE(reseau->demandes(), QList<QUrl>{CatalogueHomebrew::url(hotes)});
@@ -406,7 +410,9 @@ private Q_SLOTS:
         auto reseau = std::make_shared<Tests::ReseauFactice>();
         reseau->repondreATout(catalogueReseau);
 
-        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(lu.valeur);
+        const auto &casks = *lu.valeur;
         QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
         QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
@@ -433,7 +439,9 @@ private Q_SLOTS:
         auto reseau = std::make_shared<Tests::ReseauFactice>();
         reseau->repondreATout(reponse);
 
-        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(lu.valeur);
+        const auto &casks = *lu.valeur;
         QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
         QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
@@ -445,8 +453,9 @@ private Q_SLOTS:
     {
         QTemporaryDir dossier;
         auto reseau = std::make_shared<Tests::ReseauFactice>();
-        const auto casks =
-            QCoro::waitFor(CatalogueHomebrew::charger(reseau, dossier.filePath(u"cask.json"_s), maintenant));
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, dossier.filePath(u"cask.json"_s), maintenant));
+        QVERIFY(lu.valeur);
+        const auto &casks = *lu.valeur;
         QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(!casks);
     }
@@ -460,7 +469,9 @@ private Q_SLOTS:
         auto reseau = std::make_shared<Tests::ReseauFactice>();
         reseau->repondreATout(catalogueReseau);
 
-        const auto casks = QCoro::waitFor(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(lu.valeur);
+        const auto &casks = *lu.valeur;
         QVERIFY(casks);
         QCOMPARE(contenu(cache), catalogueReseau);
         QCOMPARE(QDir(dossier.filePath(u"Caches/Tessolin"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -475,8 +486,9 @@ private Q_SLOTS:
         auto reseau = std::make_shared<Tests::ReseauFactice>();
         reseau->repondreATout(catalogueReseau);
 
-        const auto casks =
-            QCoro::waitFor(CatalogueHomebrew::charger(reseau, obstacle + u"/cask.json"_s, maintenant));
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, obstacle + u"/cask.json"_s, maintenant));
+        QVERIFY(lu.valeur);
+        const auto &casks = *lu.valeur;
         QVERIFY(casks);
         QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
         QCOMPARE(contenu(obstacle), "x"_ba);

@@ -1,4 +1,5 @@
 #include "Actions/Executeurs.h"
+#include "Finir.h"
 
 #include <QCoro/QCoroTask>
 #include <QDir>
@@ -9,6 +10,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::finir;
 
 namespace {
 
@@ -93,7 +95,7 @@ private Q_SLOTS:
 
         QCOMPARE(brew.chemin(), choisi < 0 ? std::nullopt : std::optional(brew.chemins[choisi]));
         QVERIFY(!brew.disponible());
-        const SortieCommande sortie = QCoro::waitFor(brew.lancer({u"upgrade"_s, u"--cask"_s}));
+        const auto sortie = finir(brew.lancer({u"upgrade"_s, u"--cask"_s})).valeur;
         QCOMPARE(sortie, (SortieCommande{-1, QString(), SortieCommande::Issue::introuvable}));
         QVERIFY(!QFile::exists(m_trace));
     }
@@ -104,7 +106,7 @@ private Q_SLOTS:
         microsoft.autoUpdate = m_dossier.filePath(u"Microsoft AutoUpdate.app"_s);
         installer(microsoft.msupdate(), Outil::executable, m_trace);
         QVERIFY(!microsoft.disponible());
-        const SortieCommande sortie = QCoro::waitFor(microsoft.installer(u"MSWD2019"_s));
+        const auto sortie = finir(microsoft.installer(u"MSWD2019"_s)).valeur;
         QCOMPARE(sortie, (SortieCommande{-1, QString(), SortieCommande::Issue::introuvable}));
         QVERIFY(!QFile::exists(m_trace));
     }

@@ -1,6 +1,6 @@
 #include "Installees/FluxSparkle.h"
 
-#include "Attendre.h"
+#include "Finir.h"
 #include "ReseauFactice.h"
 #include "SupportTests.h"
 
@@ -229,7 +229,7 @@ private Q_SLOTS:
         auto reseau = std::make_shared<Tests::ReseauFactice>();
         reseau->repondreATout(reponse);
 
-        const std::optional<ReponseSource> obtenue = Tests::attendre(FluxSparkle::chercher(adresse, reseau)).valeur;
+        const std::optional<ReponseSource> obtenue = Tests::finir(FluxSparkle::chercher(adresse, reseau)).valeur;
         QCOMPARE(reseau->demandes(), demandee ? QList<QUrl>{QUrl(adresse)} : QList<QUrl>());
         QVERIFY(obtenue == attendue);
     }

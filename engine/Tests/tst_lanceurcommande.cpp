@@ -1,4 +1,5 @@
 #include "Actions/LanceurCommande.h"
+#include "Finir.h"
 #include "Plateforme/Processus.h"
 
 #include <QCoro/QCoroTask>
@@ -12,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::finir;
 using Issue = SortieCommande::Issue;
 
 namespace {
@@ -229,8 +231,7 @@ private Q_SLOTS:
         });
         minuterie.start(20);
         const QString chemin = script("while [ ! -e \"$1\" ]; do sleep 0.01; done\necho vu\n"_ba);
-        const SortieCommande sortie =
-            QCoro::waitFor(LanceurCommande::lancer(chemin, {signe}, environnement(), 10, 1, 5));
+        const auto sortie = finir(LanceurCommande::lancer(chemin, {signe}, environnement(), 10, 1, 5)).valeur;
         QCOMPARE(sortie, (SortieCommande{0, u"vu\n"_s, Issue::normale}));
     }
 };

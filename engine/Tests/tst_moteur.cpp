@@ -2,10 +2,12 @@
 // inventory, the real transport against loopback servers, the real state file, cache and journal.
 // Only the tools (Homebrew, Microsoft AutoUpdate), the opening of applications and pages, the
 // question whether an application runs, other applications' preferences and the clock stand in.
-// The test functions tell one story and run in order over one Mac.
+// The test functions tell one story; each starts from a new Mac and first replays the steps
+// before its own, so that it also runs alone.
 
-#include "Attendre.h"
 #include "FabriqueBundles.h"
+#include "Finir.h"
+#include "Impression.h"
 #include "MisesAJourDeTest.h"
 #include "ReseauDeTest.h"
 #include "ServeurHttpTest.h"
@@ -96,17 +98,8 @@ Etat aLaSeconde(Etat etat)
     return etat;
 }
 
-// Runs the event loop until a store operation ends; false when it still runs after the guard.
-QCoro::Task<bool> jusquAuBout(QCoro::Task<> tache)
-{
-    co_await std::move(tache);
-    co_return true;
-}
-
-bool finir(QCoro::Task<> tache)
-{
-    return attendre(jusquAuBout(std::move(tache)), 20s).valeur.value_or(false);
-}
+// A whole check asks every service over loopback, TLS included.
+constexpr auto delaiVerification = 20s;
 
 QList<QByteArray> chemins(const ServeurHttpTest &serveur)
 {
@@ -240,6 +233,28 @@ struct Mac : BancStore {
     {
         return store->etat().proposees.value(app(nom).chemin()).date;
     }
+
+    // --- The steps of the story
+
+    bool verifier() { return finir(store->verifier(), delaiVerification); }
+
+    bool mettreAJourCadran()
+    {
+        // The upgrade replaces the bundle's Info.plist, as the real tool does.
+        brew->effet = [chemin = app(u"Cadran"_s).chemin()] {
+            FabriqueBundles::app(chemin, FabriqueBundles::infos(u"com.exemple.cadran"_s, u"2.0"_s, u"2.0"_s));
+        };
+        return finir(store->mettreAJour(app(u"Cadran"_s)));
+    }
+
+    std::optional<IssueToutMettreAJour> toutMettreAJour(const PlanMiseAJourGenerale &plan)
+    {
+        microsoft->effet = [chemin = app(u"Microsoft Word"_s).chemin()] {
+            FabriqueBundles::app(chemin, FabriqueBundles::infos(u"com.microsoft.Word"_s, u"16.80"_s, buildWord),
+                                 FormatPropriete::binaire);
+        };
+        return finir(store->toutMettreAJour(plan), delaiVerification).valeur;
+    }
 };
 
 } // namespace
@@ -252,9 +267,10 @@ private:
     std::unique_ptr<Mac> mac;
 
 private Q_SLOTS:
-    void initTestCase()
+    void initTestCase() { faireConfianceAutoriteDeTest(); }
+
+    void init()
     {
-        faireConfianceAutoriteDeTest();
         mac = std::make_unique<Mac>();
         QVERIFY(mac->pret);
         for (const ServeurHttpTest *serveur :
@@ -262,12 +278,12 @@ private Q_SLOTS:
             QVERIFY(serveur->enEcoute());
     }
 
-    void cleanupTestCase() { mac.reset(); }
+    void cleanup() { mac.reset(); }
 
     void verification()
     {
         VaviVaVidStore &store = *mac->store;
-        QVERIFY(finir(store.verifier()));
+        QVERIFY(mac->verifier());
         const QDateTime premiereVerification = *mac->horloge;
 
         QCOMPARE(mac->portrait(), (QStringList{
@@ -351,13 +367,10 @@ private Q_SLOTS:
     void miseAJourDuCask()
     {
         VaviVaVidStore &store = *mac->store;
+        QVERIFY(mac->verifier());
         const AppDuMac cadran = mac->app(u"Cadran"_s);
-        // The upgrade replaces the bundle's Info.plist, as the real tool does.
-        mac->brew->effet = [chemin = cadran.chemin()] {
-            FabriqueBundles::app(chemin, FabriqueBundles::infos(u"com.exemple.cadran"_s, u"2.0"_s, u"2.0"_s));
-        };
 
-        QVERIFY(finir(store.mettreAJour(cadran)));
+        QVERIFY(mac->mettreAJourCadran());
 
         QCOMPARE(mac->brew->appels, (QList<QStringList>{{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, u"cadran"_s}}));
         QCOMPARE(casDe(store.etat(), cadran), std::optional(ResultatAction::Cas::fait));
@@ -376,12 +389,10 @@ private Q_SLOTS:
     void toutMettreAJour()
     {
         VaviVaVidStore &store = *mac->store;
+        QVERIFY(mac->verifier());
+        QVERIFY(mac->mettreAJourCadran());
         const AppDuMac word = mac->app(u"Microsoft Word"_s);
         const AppDuMac notes = mac->app(u"Notes Pro"_s);
-        mac->microsoft->effet = [chemin = word.chemin()] {
-            FabriqueBundles::app(chemin, FabriqueBundles::infos(u"com.microsoft.Word"_s, u"16.80"_s, buildWord),
-                                 FormatPropriete::binaire);
-        };
         const qsizetype lignesAvant = mac->lignesJournal().size();
 
         const PlanMiseAJourGenerale plan = store.planToutMettreAJour();
@@ -392,8 +403,7 @@ private Q_SLOTS:
         QCOMPARE(noms(plan.sansOutil), QStringList());
         QCOMPARE(noms(plan.ouvertes), QStringList());
 
-        const auto issue = attendre(store.toutMettreAJour(plan), 20s);
-        QCOMPARE(issue.valeur, std::optional(IssueToutMettreAJour::lance(plan)));
+        QCOMPARE(mac->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));
 
         QCOMPARE(*mac->ouverts, QList<QUrl>{ActionsMiseAJour::pageMisesAJourStore()});
         QCOMPARE(mac->microsoft->appels, QStringList{u"MSWD2019"_s});
@@ -427,12 +437,15 @@ private Q_SLOTS:
     void secondeVerification()
     {
         VaviVaVidStore &store = *mac->store;
+        QVERIFY(mac->verifier());
+        QVERIFY(mac->mettreAJourCadran());
+        QVERIFY(mac->toutMettreAJour(store.planToutMettreAJour()));
         const QSet<QString> notifiees = store.etat().notifiees;
         const auto resultats = store.etat().resultats;
         const QStringList journal = mac->journal();
         mac->avancer(3600);
 
-        QVERIFY(finir(store.verifier()));
+        QVERIFY(mac->verifier());
 
         QCOMPARE(mac->portrait(), (QStringList{
                                       u"Adobe Photoshop | gereeAilleurs | 25.0 | gereeAilleurs"_s,
@@ -460,12 +473,13 @@ private Q_SLOTS:
     void catalogueEnPanne()
     {
         VaviVaVidStore &store = *mac->store;
+        QVERIFY(mac->verifier());
         mac->serveurCasks.servir(u"/api/cask.json"_s, ReponseHttp::avec(500, "panne"_ba));
         const QStringList portrait = mac->portrait();
 
         // A fresh cache is used without asking the service.
         mac->avancer(3600);
-        QVERIFY(finir(store.verifier()));
+        QVERIFY(mac->verifier());
         QCOMPARE(mac->serveurCasks.requetes().size(), 1);
         QCOMPARE(mac->proposeeLe(u"Palette"_s), *mac->horloge);
 
@@ -477,7 +491,7 @@ private Q_SLOTS:
         cache.close();
         mac->avancer(3600);
 
-        QVERIFY(finir(store.verifier()));
+        QVERIFY(mac->verifier());
 
         QCOMPARE(mac->serveurCasks.requetes().size(), 2);
         // Without the cache the catalogue's applications would keep the dates of the check before.

@@ -1,4 +1,4 @@
-#include "Attendre.h"
+#include "Finir.h"
 #include "ReseauFactice.h"
 
 #include "Installees/SourceElectron.h"
@@ -62,7 +62,7 @@ private Q_SLOTS:
         auto reseau = std::make_shared<ReseauFactice>();
         reseau->repondreParDefaut([reponse](const QUrl &) { return reponse; });
 
-        const auto issue = attendre(FluxElectron::chercher(source, reseau));
+        const auto issue = finir(FluxElectron::chercher(source, reseau));
         QCOMPARE(issue.valeur, std::optional(attendue));
         QCOMPARE(reseau->demandes(), QList<QUrl>{source.adresse});
     }

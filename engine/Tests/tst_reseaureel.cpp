@@ -1,4 +1,4 @@
-#include "Attendre.h"
+#include "Finir.h"
 #include "ReseauDeTest.h"
 #include "ServeurHttpTest.h"
 #include "SupportTests.h"
@@ -125,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(serveur.enEcoute());
         serveur.servir(u"/flux"_s, ReponseHttp::avec(statut, corps));
 
-        const auto issue = attendre(client(serveur).telecharger(serveur.url(u"/flux"_s)));
+        const auto issue = finir(client(serveur).telecharger(serveur.url(u"/flux"_s)));
         QVERIFY(issue.finie());
         QCOMPARE(issue.cas(), erreur);
         if (!erreur)
@@ -147,7 +147,7 @@ private Q_SLOTS:
     void autresSchemasJamaisOuverts()
     {
         QFETCH(QUrl, url);
-        const auto issue = attendre(ReseauReel(u"Tessolin"_s).telecharger(url));
+        const auto issue = finir(ReseauReel(u"Tessolin"_s).telecharger(url));
         QCOMPARE(issue.cas(), std::optional(Cas::badServerResponse));
     }
 
@@ -172,7 +172,7 @@ private Q_SLOTS:
         reponse.sansLongueur = !annoncee;
         serveur.servir(u"/gros"_s, reponse);
 
-        const auto issue = attendre(client(serveur).telecharger(serveur.url(u"/gros"_s)));
+        const auto issue = finir(client(serveur).telecharger(serveur.url(u"/gros"_s)));
         if (accepte) {
             QVERIFY(issue.valeur);
             QCOMPARE(issue.valeur->size(), taille);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         reponse.garderOuverte = true;
         serveur.servir(u"/flux"_s, reponse);
 
-        const auto issue = attendre(client(serveur).telecharger(serveur.url(u"/flux"_s)),
+        const auto issue = finir(client(serveur).telecharger(serveur.url(u"/flux"_s)),
                                     ReseauReel::delaiInactivite / 2);
         QCOMPARE(issue.cas(), std::optional(Cas::dataLengthExceedsMaximum));
     }
@@ -205,10 +205,10 @@ private Q_SLOTS:
         serveur.servir(u"/api/autre.json"_s, ReponseHttp::avec(200, corps));
         const ReseauReel reseau = client(serveur);
 
-        const auto catalogue = attendre(reseau.telecharger(serveur.url(u"/api/cask.json"_s)));
+        const auto catalogue = finir(reseau.telecharger(serveur.url(u"/api/cask.json"_s)));
         QVERIFY(catalogue.valeur);
         QVERIFY(*catalogue.valeur == corps);
-        const auto autre = attendre(reseau.telecharger(serveur.url(u"/api/autre.json"_s)));
+        const auto autre = finir(reseau.telecharger(serveur.url(u"/api/autre.json"_s)));
         QCOMPARE(autre.cas(), std::optional(Cas::dataLengthExceedsMaximum));
     }
 
@@ -219,7 +219,7 @@ private Q_SLOTS:
         reponse.morceau = 7'001;
         serveur.servir(u"/flux"_s, reponse);
 
-        const auto issue = attendre(client(serveur).telecharger(serveur.url(u"/flux"_s)));
+        const auto issue = finir(client(serveur).telecharger(serveur.url(u"/flux"_s)));
         QVERIFY(issue.valeur);
         QVERIFY(*issue.valeur == reponse.corps);
     }
@@ -232,7 +232,7 @@ private Q_SLOTS:
         reponse.longueurAnnoncee = 100;
         serveur.servir(u"/flux"_s, reponse);
 
-        const auto issue = attendre(client(serveur).telecharger(serveur.url(u"/flux"_s)));
+        const auto issue = finir(client(serveur).telecharger(serveur.url(u"/flux"_s)));
         QCOMPARE(issue.cas(), std::optional(Cas::transport));
     }
 
@@ -253,8 +253,8 @@ private Q_SLOTS:
         serveur.servir(u"/deux"_s, ReponseHttp::avec(200, "b"));
         const ReseauReel reseau(agent);
 
-        QVERIFY(attendre(reseau.telecharger(serveur.url(u"/un"_s))).valeur);
-        QVERIFY(attendre(reseau.telecharger(serveur.url(u"/deux?x=1"_s))).valeur);
+        QVERIFY(finir(reseau.telecharger(serveur.url(u"/un"_s))).valeur);
+        QVERIFY(finir(reseau.telecharger(serveur.url(u"/deux?x=1"_s))).valeur);
 
         const auto requetes = serveur.requetes();
         QCOMPARE(requetes.size(), 2);
@@ -294,7 +294,7 @@ private Q_SLOTS:
         reseau.echeanceOrdinaire = catalogue ? longue : courte;
         reseau.echeanceCatalogue = catalogue ? courte : longue;
 
-        const auto issue = attendre(reseau.telecharger(serveur.url(chemin)), std::chrono::seconds(60));
+        const auto issue = finir(reseau.telecharger(serveur.url(chemin)), std::chrono::seconds(60));
         QCOMPARE(issue.cas(), std::optional(Cas::transport));
     }
 
@@ -306,11 +306,11 @@ private Q_SLOTS:
         ReseauReel reseau = client(serveur);
 
         for (const QString &chemin : {u"/flux"_s, u"/api/cask.json"_s}) {
-            const auto issue = attendre(reseau.donnees(serveur.url(chemin)));
+            const auto issue = finir(reseau.donnees(serveur.url(chemin)));
             QCOMPARE(issue.cas(), std::optional(Cas::dataNotAllowed));
         }
         // A request made after the refusals is the only one the server ever sees.
-        QVERIFY(attendre(reseau.telecharger(serveur.url(u"/temoin"_s))).valeur);
+        QVERIFY(finir(reseau.telecharger(serveur.url(u"/temoin"_s))).valeur);
         QCOMPARE(serveur.requetes().size(), 1);
         QCOMPARE(serveur.requetes().first().chemin(), "/temoin"_ba);
     }
@@ -327,10 +327,10 @@ private Q_SLOTS:
         faireConfianceAutoriteDeTest();
         const ReseauReel reseau(u"Tessolin"_s);
 
-        const auto suivie = attendre(reseau.telecharger(clair.url(u"/depart"_s)));
+        const auto suivie = finir(reseau.telecharger(clair.url(u"/depart"_s)));
         QCOMPARE(suivie.valeur, std::optional("arrivé"_ba));
         // https is never followed to http.
-        const auto refusee = attendre(reseau.telecharger(chiffre.url(u"/depart"_s)));
+        const auto refusee = finir(reseau.telecharger(chiffre.url(u"/depart"_s)));
         QVERIFY(refusee.erreur);
         QCOMPARE(clair.requetes().size(), 2);
     }
@@ -342,7 +342,7 @@ private Q_SLOTS:
         ReseauDeTest reseau;
 
         faireConfianceAutoriteDeTest();
-        const auto issue = attendre(reseau.donnees(serveur.url(u"/appcast.xml"_s)));
+        const auto issue = finir(reseau.donnees(serveur.url(u"/appcast.xml"_s)));
         QCOMPARE(issue.valeur, std::optional("<rss/>"_ba));
         QCOMPARE(serveur.requetes().size(), 1);
     }
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(!tache.isReady());
 
         serveur.relacher();
-        const auto issue = attendre(std::move(tache));
+        const auto issue = finir(std::move(tache));
         QCOMPARE(issue.valeur, std::optional("enfin"_ba));
     }
 };

@@ -1,4 +1,5 @@
 #include "Actions/ResultatAction.h"
+#include "Impression.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -6,17 +7,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
-
-namespace Tessolin {
-char *toString(const ResultatAction &r)
-{
-    return QTest::toString(nom(r.cas()) + u'(' + r.texte() + u')');
-}
-char *toString(const std::optional<ResultatAction> &r)
-{
-    return r ? toString(*r) : qstrdup("rien");
-}
-} // namespace Tessolin
 
 Q_DECLARE_METATYPE(std::optional<ResultatAction>)
 

@@ -1,4 +1,4 @@
-#include "Attendre.h"
+#include "Finir.h"
 #include "ReseauFactice.h"
 
 #include "Installees/SourceAppStore.h"
@@ -100,7 +100,7 @@ QHash<QString, QString> versionsPour(const QStringList &identifiants, const QStr
 QHash<QString, ReponseSource> chercherTous(std::shared_ptr<ReseauFactice> reseau, QStringList identifiants,
                                            std::optional<QString> pays, bool iPhone, bool parId)
 {
-    auto issue = attendre(SourceAppStore::chercherTous(identifiants, pays, reseau, iPhone, parId, hotes));
+    auto issue = finir(SourceAppStore::chercherTous(identifiants, pays, reseau, iPhone, parId, hotes));
     if (!issue.valeur)
         qFatal("chercherTous did not answer");
     return *issue.valeur;
@@ -346,7 +346,7 @@ private Q_SLOTS:
             QCOMPARE(reseau->enAttente(), 1);
             reseau->libererPremiere();
         }
-        const auto issue = attendre(std::move(tache));
+        const auto issue = finir(std::move(tache));
         QVERIFY(issue.valeur);
         QCOMPARE(reseau->demandes().size(), 6);
     }
@@ -363,11 +363,11 @@ private Q_SLOTS:
         auto reseau = std::make_shared<ReseauFactice>();
         reseau->repondreParDefaut(Service{{{u""_s, {{u"Com.Mac.App"_s, u"5.0"_s}}}}, {}, {}});
 
-        const auto trouveeMac = attendre(SourceAppStore::chercher(u"Com.Mac.App"_s, std::nullopt, reseau, hotes));
+        const auto trouveeMac = finir(SourceAppStore::chercher(u"Com.Mac.App"_s, std::nullopt, reseau, hotes));
         QCOMPARE(trouveeMac.valeur, std::optional(trouvee(u"5.0"_s)));
         QCOMPARE(reseau->demandes().first().query(QUrl::FullyEncoded),
                  u"bundleId=Com.Mac.App&entity=desktopSoftware"_s);
-        const auto inconnue = attendre(SourceAppStore::chercher(u"com.autre"_s, std::nullopt, reseau, hotes));
+        const auto inconnue = finir(SourceAppStore::chercher(u"com.autre"_s, std::nullopt, reseau, hotes));
         QCOMPARE(inconnue.valeur, std::optional(ReponseSource::absente()));
     }
 };

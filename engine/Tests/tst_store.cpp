@@ -1,3 +1,4 @@
+#include "Finir.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
 
@@ -200,7 +201,7 @@ private Q_SLOTS:
         QCOMPARE(enCours.count(), 1);
 
         banc.brew->liberer();
-        QTRY_VERIFY(miseAJour.isReady());
+        QVERIFY(Tests::finir(std::move(miseAJour)));
         QVERIFY(!banc.store->occupe());
         QCOMPARE(occupe.count(), 2);
         QVERIFY(banc.store->enCours().isEmpty());
@@ -208,10 +209,9 @@ private Q_SLOTS:
 
         // No automatic run after the check.
         banc.brew->estDisponible = false;
-        while (!verification.isReady()) {
-            banc.reseau->libererTout();
-            QTest::qWait(1);
-        }
+        banc.reseau->suspendre(false);
+        banc.reseau->libererTout();
+        QVERIFY(Tests::finir(std::move(verification)));
         QCOMPARE(occupe.count(), 2);
     }
 

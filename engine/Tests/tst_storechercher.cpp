@@ -1,4 +1,4 @@
-#include "Attendre.h"
+#include "Finir.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
 
@@ -78,7 +78,7 @@ VaviVaVidStore::Reponses chercher(QList<AppDuMac> apps, std::shared_ptr<ReseauFa
                                   std::shared_ptr<const CatalogueHomebrew::Index> index,
                                   std::optional<QString> pays = std::nullopt)
 {
-    auto issue = Tests::attendre(VaviVaVidStore::chercher(std::move(apps), reseau, std::move(pays),
+    auto issue = Tests::finir(VaviVaVidStore::chercher(std::move(apps), reseau, std::move(pays),
                                                           std::move(index), hotesDeTest()));
     return issue.valeur.value_or(VaviVaVidStore::Reponses());
 }

@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 using namespace Tessolin;
 using namespace Tessolin::Tests;
 using Cas = ResultatAction::Cas;
-using Issue = SortieCommande::Issue;
+using IssueCommande = SortieCommande::Issue;
 
 Q_DECLARE_METATYPE(SortieCommande)
 Q_DECLARE_METATYPE(Tessolin::FamilleApp)
@@ -19,8 +19,8 @@ Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
-const SortieCommande sortieMotDePasse{1, u"sudo: a terminal is required to read the password"_s, Issue::normale};
-const SortieCommande sortieReseau{1, u"curl: (6) Could not resolve host"_s, Issue::normale};
+const SortieCommande sortieMotDePasse{1, u"sudo: a terminal is required to read the password"_s, IssueCommande::normale};
+const SortieCommande sortieReseau{1, u"curl: (6) Could not resolve host"_s, IssueCommande::normale};
 
 } // namespace
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
         QVERIFY(store().etat().resultats.isEmpty());
 
         m_banc->brew->liberer();
-        QCoro::waitFor(premiere);
+        QVERIFY(finir(std::move(premiere)));
         QCOMPARE(casResultat(alpha), Cas::fait);
         QVERIFY(store().enCours().isEmpty());
         QVERIFY(!store().occupe());
@@ -109,7 +109,7 @@ private Q_SLOTS:
 
         auto occupation = occuperAvec(occupant);
         QVERIFY(store().occupe());
-        QCoro::waitFor(store().mettreAJour(app));
+        QVERIFY(finir(store().mettreAJour(app)));
 
         QCOMPARE(casResultat(app), attendu);
         QCOMPARE(m_banc->brew->appels.size(), 1);
@@ -121,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(casEnregistre(app), attendu);
 
         m_banc->brew->liberer();
-        QCoro::waitFor(occupation);
+        QVERIFY(finir(std::move(occupation)));
         QVERIFY(!store().occupe());
     }
 
@@ -151,7 +151,7 @@ private Q_SLOTS:
                 m_banc->ouvertes->insert(app.chemin());
         }
 
-        QCoro::waitFor(store().mettreAJour(alpha));
+        QVERIFY(finir(store().mettreAJour(alpha)));
 
         if (ligne.isEmpty()) {
             QCOMPARE(m_banc->brew->appels.size(), 1);
@@ -177,9 +177,9 @@ private Q_SLOTS:
         const std::optional<QString> gardee = u"1.5"_s;
         const std::optional<QString> posee = u"2.0"_s;
         const SortieCommande rien{0, u"Warning: Not upgrading alpha, the latest version is already installed"_s,
-                                  Issue::normale};
+                                  IssueCommande::normale};
         const SortieCommande refus{1, u"Error: Operation not permitted @ /Applications/Alpha.app"_s,
-                                   Issue::normale};
+                                   IssueCommande::normale};
 
         QTest::newRow("fait") << sortieReussie << u"2.0"_s << true << Cas::fait << levee;
         QTest::newRow("rien installé") << rien << u"1.0"_s << true << Cas::rienInstalle << posee;
@@ -187,9 +187,9 @@ private Q_SLOTS:
         QTest::newRow("mot de passe") << sortieMotDePasse << u"1.0"_s << true << Cas::motDePasse << posee;
         QTest::newRow("gestion des apps") << refus << u"1.0"_s << true << Cas::gestionDesApps << posee;
         QTest::newRow("réseau") << sortieReseau << u"1.0"_s << true << Cas::echecReseau << gardee;
-        QTest::newRow("délai") << SortieCommande{-1, QString(), Issue::delaiDepasse} << u"1.0"_s << true
+        QTest::newRow("délai") << SortieCommande{-1, QString(), IssueCommande::delaiDepasse} << u"1.0"_s << true
                                << Cas::delaiDepasse << gardee;
-        QTest::newRow("brew introuvable") << SortieCommande{-1, QString(), Issue::introuvable} << u"1.0"_s << true
+        QTest::newRow("brew introuvable") << SortieCommande{-1, QString(), IssueCommande::introuvable} << u"1.0"_s << true
                                           << Cas::brewIntrouvable << gardee;
         QTest::newRow("échec sans proposition") << sortieEchouee << u"1.0"_s << false << Cas::echec << gardee;
     }
@@ -211,7 +211,7 @@ private Q_SLOTS:
         m_banc->brew->reponses = {sortie};
         m_banc->avancer(60);
 
-        QCoro::waitFor(store().mettreAJour(alpha));
+        QVERIFY(finir(store().mettreAJour(alpha)));
 
         QCOMPARE(casResultat(alpha), attendu);
         QCOMPARE(resultatDe(store().etat(), alpha)->date, *m_banc->horloge);
@@ -228,7 +228,7 @@ private Q_SLOTS:
         m_banc->installerAvecMiseAJour({word});
         m_banc->microsoft->reponses = {sortieEchouee};
 
-        QCoro::waitFor(store().mettreAJour(word));
+        QVERIFY(finir(store().mettreAJour(word)));
 
         QCOMPARE(m_banc->microsoft->appels, QStringList{u"MSWD2019"_s});
         QCOMPARE(casResultat(word), Cas::echec);
@@ -250,7 +250,7 @@ private Q_SLOTS:
             return installees->lire();
         };
 
-        QCoro::waitFor(store().mettreAJour(alpha));
+        QVERIFY(finir(store().mettreAJour(alpha)));
 
         QCOMPARE(casResultat(alpha), Cas::fait);
         QVERIFY(*enregistreAuRelistage);
@@ -384,7 +384,7 @@ private Q_SLOTS:
         m_banc->brew->estDisponible = false;
         QSignalSpy occupe(&store(), &VaviVaVidStore::occupeChanged);
 
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
 
         QCOMPARE(occupe.count(), 0);
         QVERIFY(m_banc->brew->appels.isEmpty());
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QCOMPARE(m_banc->brew->appels.size(), 1);
 
         m_banc->brew->liberer();
-        QCoro::waitFor(manuelle);
+        QVERIFY(finir(std::move(manuelle)));
         QVERIFY(!store().etat().resultats.contains(alpha.chemin()));
         QCOMPARE(m_banc->brew->appels.size(), 1);
     }
@@ -419,7 +419,7 @@ private Q_SLOTS:
 
         auto automatique = store().autoHomebrew();
         QVERIFY(store().occupe());
-        QCoro::waitFor(store().mettreAJour(beta));
+        QVERIFY(finir(store().mettreAJour(beta)));
 
         QCOMPARE(casResultat(beta), Cas::occupe);
         QVERIFY(m_banc->journal().contains(u"Beta : refusé, une installation est déjà en cours"_s));
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(m_banc->brew->appels.size(), 1);
 
         m_banc->brew->liberer();
-        QCoro::waitFor(automatique);
+        QVERIFY(finir(std::move(automatique)));
         QVERIFY(!store().occupe());
     }
 
@@ -447,7 +447,7 @@ private Q_SLOTS:
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->ecouterAnnonces();
 
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
 
         const QList<QStringList> appels{{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, u"alpha"_s}};
         QCOMPARE(m_banc->brew->appels, appels);
@@ -472,14 +472,14 @@ private Q_SLOTS:
         m_banc->ecouterAnnonces();
         m_banc->ouvertes->insert(bis.chemin());
 
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
         QVERIFY(m_banc->brew->appels.isEmpty());
         QVERIFY(store().etat().resultats.isEmpty());
         QVERIFY(m_banc->annonces->isEmpty());
         QVERIFY(m_banc->journal().isEmpty());
 
         m_banc->ouvertes->clear();
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
         QCOMPARE(m_banc->brew->appels.size(), 1);
     }
 
@@ -505,7 +505,7 @@ private Q_SLOTS:
             etat.echecsAuto.insert(alpha.chemin(), u"2.0"_s);
         });
 
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
 
         QCOMPARE(m_banc->brew->appels.size(), lancee ? 1 : 0);
         QCOMPARE(store().etat().resultats.contains(alpha.chemin()), lancee);
@@ -543,7 +543,7 @@ private Q_SLOTS:
         m_banc->brew->reponses = {sortie};
         m_banc->ecouterAnnonces();
 
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
 
         QCOMPARE(casResultat(alpha), attendu);
         QCOMPARE(pauseDe(store().etat(), alpha), pause);
@@ -558,7 +558,7 @@ private Q_SLOTS:
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
         m_banc->relire(alpha, u"2.0"_s);
 
-        QCoro::waitFor(store().autoHomebrew());
+        QVERIFY(finir(store().autoHomebrew()));
 
         QCOMPARE(casResultat(alpha), Cas::fait);
         QCOMPARE(m_banc->installees->lectures(), 1);
@@ -594,7 +594,7 @@ private Q_SLOTS:
 
         m_banc->brew->retenir = false;
         m_banc->brew->liberer();
-        QCoro::waitFor(automatique);
+        QVERIFY(finir(std::move(automatique)));
         QCOMPARE(m_banc->brew->maxSimultanes(), 1);
         // Re-listed once, after every cask.
         QCOMPARE(m_banc->installees->lectures(), 1);

@@ -152,7 +152,7 @@ private Q_SLOTS:
         const QStringList avant = m_banc->journal();
         QSignalSpy tout(&store(), &VaviVaVidStore::toutEnCoursChanged);
 
-        QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::occupe());
+        QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::occupe());
 
         QCOMPARE(m_banc->journal(), avant + QStringList{refus});
         QCOMPARE(tout.count(), 0);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(m_banc->brew->appels.size(), 1);
 
         m_banc->brew->liberer();
-        QCoro::waitFor(occupation);
+        QVERIFY(finir(std::move(occupation)));
     }
 
     void occupePendantLeDeroulement()
@@ -178,17 +178,17 @@ private Q_SLOTS:
         QVERIFY(store().toutEnCours());
         QVERIFY(store().occupe());
 
-        QCoro::waitFor(store().mettreAJour(beta));
+        QVERIFY(finir(store().mettreAJour(beta)));
         QCOMPARE(casResultat(beta), Cas::occupe);
         auto automatique = store().autoHomebrew();
         QVERIFY(automatique.isReady());
-        QCOMPARE(m_banc->toutMettreAJour(store().planToutMettreAJour()), IssueToutMettreAJour::occupe());
+        QCOMPARE(finir(store().toutMettreAJour(store().planToutMettreAJour())).valeur, IssueToutMettreAJour::occupe());
         QCOMPARE(m_banc->brew->appels.size(), 1);
         QVERIFY(!store().etat().resultats.contains(gamma.chemin()));
 
         m_banc->brew->retenir = false;
         m_banc->brew->liberer();
-        attendre(std::move(tache));
+        QVERIFY(finir(std::move(tache)).valeur);
         QVERIFY(!store().toutEnCours());
         QVERIFY(!store().occupe());
     }
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(plan.uneParUne.size(), 1);
         QSignalSpy tout(&store(), &VaviVaVidStore::toutEnCoursChanged);
 
-        QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::rien());
+        QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::rien());
 
         QCOMPARE(m_banc->journal(), QStringList{u"Tout mettre à jour : rien à lancer"_s});
         QCOMPARE(tout.count(), 0);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(noms(plan.homebrew), QStringList{u"Alpha"_s});
         m_banc->ouvertes->insert(alpha.chemin());
 
-        QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::rien());
+        QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::rien());
 
         QCOMPARE(m_banc->journal(), (QStringList{u"Tout mettre à jour : Alpha est ouverte, sautée"_s,
                                                  u"Tout mettre à jour : rien à lancer"_s}));
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(noms(plan.ouvertes), QStringList{u"Alpha"_s});
         m_banc->ouvertes->clear();
 
-        const IssueToutMettreAJour issue = m_banc->toutMettreAJour(plan);
+        const auto issue = finir(store().toutMettreAJour(plan)).valeur;
 
         PlanMiseAJourGenerale attendu;
         attendu.homebrew = {beta};
@@ -262,7 +262,7 @@ private Q_SLOTS:
         m_banc->relire(word, u"16.80"_s);
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
 
-        QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));
+        QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 
         QCOMPARE(lignesTout(m_banc->journal()),
                  (QStringList{
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QSignalSpy tout(&store(), &VaviVaVidStore::toutEnCoursChanged);
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
 
-        QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));
+        QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 
         const QStringList lignes = lignesTout(m_banc->journal());
         QCOMPARE(lignes.first(),
@@ -352,7 +352,7 @@ private Q_SLOTS:
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->brew->reponses = {sortie};
 
-        m_banc->toutMettreAJour(store().planToutMettreAJour());
+        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour())).valeur);
 
         QCOMPARE(m_banc->brew->appels.size(), 1);
         QCOMPARE(casResultat(alpha), attendu);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         m_banc->ouvertes->insert(bis.chemin());
         m_banc->brew->retenir = false;
         m_banc->brew->liberer();
-        attendre(std::move(tache));
+        QVERIFY(finir(std::move(tache)).valeur);
 
         QCOMPARE(m_banc->brew->appels.size(), 1);
         const QStringList lignes = lignesTout(m_banc->journal());
@@ -401,7 +401,7 @@ private Q_SLOTS:
         store().annulerToutMettreAJour();
         m_banc->brew->retenir = false;
         m_banc->brew->liberer();
-        attendre(std::move(tache));
+        QVERIFY(finir(std::move(tache)).valeur);
 
         QCOMPARE(m_banc->brew->appels.size(), 1);
         QCOMPARE(casResultat(alpha), Cas::fait);
@@ -415,7 +415,7 @@ private Q_SLOTS:
         // A cancellation asked while nothing runs does not reach the next run.
         store().annulerToutMettreAJour();
         m_banc->installer({beta});
-        m_banc->toutMettreAJour(store().planToutMettreAJour());
+        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour())).valeur);
         QCOMPARE(m_banc->brew->appels.size(), 2);
         QCOMPARE(casResultat(beta), Cas::fait);
     }
@@ -427,7 +427,7 @@ private Q_SLOTS:
         m_banc->installerAvecMiseAJour({boutique, boutique2});
         const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
 
-        QCOMPARE(m_banc->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));
+        QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 
         QCOMPARE(noms(plan.store), (QStringList{u"Boutique"_s, u"Boutique 2"_s}));
         QCOMPARE(*m_banc->ouverts, QList<QUrl>{ActionsMiseAJour::pageMisesAJourStore()});

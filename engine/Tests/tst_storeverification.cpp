@@ -1,3 +1,5 @@
+#include "Finir.h"
+#include "Impression.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
 #include "SupportTests.h"
@@ -51,8 +53,9 @@ struct Banc : Tests::BancStore {
 
     Banc() { store->reseau = reseau; }
 
-    void verifier() { QCoro::waitFor(store->verifier()); }
-    void relire() { QCoro::waitFor(store->relireInstallees()); }
+    // True when the check, or the re-read, ended in time.
+    bool verifier() { return Tests::finir(store->verifier()); }
+    bool relire() { return Tests::finir(store->relireInstallees()); }
 
     QList<AnnonceMiseAJour> disponibles() const
     {
@@ -106,7 +109,7 @@ private Q_SLOTS:
         banc.avancer(3600);
         QSignalSpy drapeau(banc.store.get(), &VaviVaVidStore::verificationEnCoursChanged);
 
-        banc.verifier();
+        QVERIFY(banc.verifier());
 
         const QDateTime moment = *banc.horloge;
         QCOMPARE(banc.store->apps(), apps);
@@ -139,7 +142,7 @@ private Q_SLOTS:
             etat.casksAuto = {u"partie"_s};
         });
 
-        banc.verifier();
+        QVERIFY(banc.verifier());
 
         const Etat &etat = banc.store->etat();
         QCOMPARE(etat.proposees.keys(), QList<QString>{installee.chemin()});
@@ -183,7 +186,7 @@ private Q_SLOTS:
         banc.installees->poser({app});
         entree.replace(u"@"_s, app.chemin());
         banc.store->modifierEtat([&](Etat &etat) { etat.notifiees.insert(entree); });
-        banc.verifier();
+        QVERIFY(banc.verifier());
         QCOMPARE(banc.store->etat().notifiees.contains(entree), gardee);
     }
 
@@ -207,14 +210,14 @@ private Q_SLOTS:
         banc.installees->poser({app});
         banc.reseau->repondre(fluxDe(nom), feed(u"2.0"_s));
 
-        banc.verifier();
-        banc.verifier();
+        QVERIFY(banc.verifier());
+        QVERIFY(banc.verifier());
         QCOMPARE(banc.disponibles(),
                  QList<AnnonceMiseAJour>{AnnonceMiseAJour::disponibles({Nouveaute{app, {u"2.0"_s, u"2.0"_s, {}}}})});
         QCOMPARE(banc.store->etat().notifiees, QSet<QString>{app.cleNotification() + u"|2.0"_s});
 
         banc.reseau->repondre(fluxDe(nom), feed(u"2.1"_s));
-        banc.verifier();
+        QVERIFY(banc.verifier());
         QCOMPARE(banc.disponibles().size(), 2);
         QCOMPARE(banc.disponibles().last(),
                  AnnonceMiseAJour::disponibles({Nouveaute{app, {u"2.1"_s, u"2.1"_s, {}}}}));
@@ -243,20 +246,20 @@ private Q_SLOTS:
         });
 
         // Without anyone to tell, nothing counts as told.
-        banc.verifier();
+        QVERIFY(banc.verifier());
         QVERIFY(banc.store->etat().notifiees.isEmpty());
 
         // Homebrew present: the cask set to "Auto" is upgraded, not announced.
         banc.brew->estDisponible = true;
         banc.ecouterAnnonces();
-        banc.verifier();
+        QVERIFY(banc.verifier());
         const auto nouveaute = [&](int i) { return Nouveaute{apps.at(i), {u"2.0"_s, u"2.0"_s, {}}}; };
         QCOMPARE(banc.disponibles(),
                  QList<AnnonceMiseAJour>{AnnonceMiseAJour::disponibles({nouveaute(0), nouveaute(4), nouveaute(5)})});
 
         // Homebrew missing: it is announced like any other.
         banc.brew->estDisponible = false;
-        banc.verifier();
+        QVERIFY(banc.verifier());
         QCOMPARE(banc.disponibles().size(), 2);
         QCOMPARE(banc.disponibles().last(), AnnonceMiseAJour::disponibles({nouveaute(3)}));
     }
@@ -274,7 +277,7 @@ private Q_SLOTS:
         banc.store->setEtat(avant);
         banc.avancer(60);
 
-        banc.verifier();
+        QVERIFY(banc.verifier());
 
         QCOMPARE(banc.store->apps(), QList<AppDuMac>());
         Etat attendu = avant;
@@ -298,10 +301,9 @@ private Q_SLOTS:
         QVERIFY(seconde.isReady());
         QCOMPARE(banc.installees->lectures(), 1);
 
-        while (!premiere.isReady()) {
-            banc.reseau->libererTout();
-            QTest::qWait(1);
-        }
+        banc.reseau->suspendre(false);
+        banc.reseau->libererTout();
+        QVERIFY(Tests::finir(std::move(premiere)));
         QCOMPARE(banc.installees->lectures(), 1);
         QCOMPARE(banc.store->revision(), 1);
         QVERIFY(!banc.store->verificationEnCours());
@@ -324,7 +326,7 @@ private Q_SLOTS:
                 semaphore->release();
         });
         minuteur.start(5);
-        banc.verifier();
+        QVERIFY(banc.verifier());
         QVERIFY(libere->load());
         QVERIFY(battements >= 3);
     }
@@ -351,7 +353,7 @@ private Q_SLOTS:
         banc.avancer(60);
         banc.installees->poser({a2, b, d});
 
-        banc.relire();
+        QVERIFY(banc.relire());
 
         QCOMPARE(banc.store->apps(), (QList<AppDuMac>{a2, b, d}));
         QCOMPARE(banc.journal(), (QStringList{u"A : 1.0 (100) → 1.1 (110), relu sur le disque"_s,
@@ -376,7 +378,7 @@ private Q_SLOTS:
         banc.store->modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"c"_s); });
         QSignalSpy etat(banc.store.get(), &VaviVaVidStore::etatChanged);
 
-        banc.relire();
+        QVERIFY(banc.relire());
 
         QCOMPARE(banc.journal(), QStringList());
         QVERIFY(!QFile::exists(banc.fichierEtat()));
@@ -389,7 +391,7 @@ private Q_SLOTS:
     {
         Banc banc;
         banc.installees->poser({electron(u"A"_s), electron(u"B"_s, u"2.0"_s)});
-        banc.relire();
+        QVERIFY(banc.relire());
         QCOMPARE(banc.journal(), (QStringList{u"A 1.0 : nouvelle app, relue sur le disque"_s,
                                               u"B 2.0 : nouvelle app, relue sur le disque"_s}));
     }
@@ -416,7 +418,7 @@ private Q_SLOTS:
         const ResultatDate fait{ResultatAction::fait(), *banc.horloge};
         banc.store->modifierEtat([&](Etat &etat) { etat.resultats.insert(recent.chemin(), fait); });
         listage.liberations->release();
-        QTRY_VERIFY(relecture.isReady());
+        QVERIFY(Tests::finir(std::move(relecture)));
 
         QCOMPARE(banc.store->etat().resultats, (QHash<QString, ResultatDate>{{recent.chemin(), fait}}));
     }
@@ -432,11 +434,11 @@ private Q_SLOTS:
 
         auto lente = banc.store->relireInstallees();
         QVERIFY(listage.entrees->tryAcquire(1, 10000));
-        banc.verifier();
+        QVERIFY(banc.verifier());
         QCOMPARE(banc.store->apps(), recente);
 
         listage.liberations->release();
-        QTRY_VERIFY(lente.isReady());
+        QVERIFY(Tests::finir(std::move(lente)));
         QCOMPARE(banc.store->apps(), recente);
     }
 };

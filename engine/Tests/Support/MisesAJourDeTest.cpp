@@ -6,15 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace Tessolin::Tests {
 
-namespace {
-
-QCoro::Task<std::optional<IssueToutMettreAJour>> envelopper(QCoro::Task<IssueToutMettreAJour> tache)
-{
-    co_return co_await std::move(tache);
-}
-
-} // namespace
-
 BancMisesAJour::BancMisesAJour()
 {
     store->actions.versionInstallee = [relues = relues](const AppDuMac &app) {
@@ -49,11 +40,6 @@ void BancMisesAJour::relire(const AppDuMac &app, const QString &version)
     relues->insert(app.chemin(), version);
 }
 
-IssueToutMettreAJour BancMisesAJour::toutMettreAJour(const PlanMiseAJourGenerale &confirme)
-{
-    return attendre(store->toutMettreAJour(confirme));
-}
-
 bool BancMisesAJour::fichierEcrit() const
 {
     return QFileInfo::exists(fichierEtat());
@@ -86,12 +72,6 @@ AppDuMac appDeFamille(const QString &nom, FamilleApp famille)
     d.nom = nom;
     d.famille = famille;
     return appDeTest(d);
-}
-
-IssueToutMettreAJour attendre(QCoro::Task<IssueToutMettreAJour> tache)
-{
-    // waitFor needs a value it can make empty, which an outcome is not.
-    return *QCoro::waitFor(envelopper(std::move(tache)));
 }
 
 QStringList noms(const QList<AppDuMac> &apps)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Finir.h"
+#include "Impression.h"
 #include "StoreDeTest.h"
 
 #include <QCoro/QCoroTask>
@@ -7,15 +9,6 @@
 #include <QUrl>
 
 #include <memory>
-
-namespace Tessolin {
-
-inline char *toString(const ResultatAction &resultat)
-{
-    return QTest::toString(nom(resultat.cas()) + u'(' + resultat.texte() + u')');
-}
-
-} // namespace Tessolin
 
 namespace Tessolin::Tests {
 
@@ -37,8 +30,6 @@ struct BancMisesAJour : BancStore {
     void installerAvecMiseAJour(const QList<AppDuMac> &apps);
     // The run of this application will have installed `version`.
     void relire(const AppDuMac &app, const QString &version);
-    // Runs the update of all applications to its end.
-    IssueToutMettreAJour toutMettreAJour(const PlanMiseAJourGenerale &confirme);
     bool fichierEcrit() const;
 };
 
@@ -47,9 +38,6 @@ AppDuMac appMicrosoft(const QString &nom, const QString &id);
 AppDuMac appDeFamille(const QString &nom, FamilleApp famille);
 
 QStringList noms(const QList<AppDuMac> &apps);
-
-// Waits for an update of all applications started earlier.
-IssueToutMettreAJour attendre(QCoro::Task<IssueToutMettreAJour> tache);
 
 // What a state holds for an application: its last result, the case of it, its paused version.
 std::optional<ResultatDate> resultatDe(const Etat &etat, const AppDuMac &app);

@@ -13,11 +13,16 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <source_location>
 
 namespace Tessolin::Tests {
 
+// Long enough for a whole check against loopback servers under the sanitizers; short enough that
+// a hang fails within seconds, not at the test runner's limit.
+inline constexpr std::chrono::milliseconds delaiDeFin{10'000};
+
 // How a task ended: its value, the network error it threw, another exception, or nothing yet
-// when the guard ran out.
+// when the wait ran out.
 template<typename T>
 struct Issue {
     std::optional<T> valeur;
@@ -47,21 +52,41 @@ QCoro::Task<> capturer(QCoro::Task<T> tache, std::shared_ptr<Issue<T>> issue, QP
         boucle->quit();
 }
 
+inline QCoro::Task<bool> jusquAuBout(QCoro::Task<> tache)
+{
+    co_await std::move(tache);
+    co_return true;
+}
+
+void signalerNonFinie(std::chrono::milliseconds delai, const std::source_location &appel);
+
 } // namespace Detail
 
-// Runs the event loop until the task ends (or the guard runs out). Unlike QCoro::waitFor it
-// also ends when the task throws, and takes values that have no default constructor.
+// Runs the event loop until the task ends, for `delai` at most. A task still running then is
+// reported with the caller's line, where the caller's own check of the answer fails. Unlike
+// QCoro::waitFor it also ends when the task throws, and takes values that have no default
+// constructor.
 template<typename T>
-Issue<T> attendre(QCoro::Task<T> tache, std::chrono::milliseconds garde = std::chrono::seconds(60))
+Issue<T> finir(QCoro::Task<T> tache, std::chrono::milliseconds delai = delaiDeFin,
+               std::source_location appel = std::source_location::current())
 {
     auto issue = std::make_shared<Issue<T>>();
     QEventLoop boucle;
     auto enCours = Detail::capturer(std::move(tache), issue, QPointer<QEventLoop>(&boucle));
     if (!issue->finie()) {
-        QTimer::singleShot(garde, &boucle, &QEventLoop::quit);
+        QTimer::singleShot(delai, &boucle, &QEventLoop::quit);
         boucle.exec();
     }
+    if (!issue->finie())
+        Detail::signalerNonFinie(delai, appel);
     return std::move(*issue);
+}
+
+// True when the task ended without throwing.
+inline bool finir(QCoro::Task<> tache, std::chrono::milliseconds delai = delaiDeFin,
+                  std::source_location appel = std::source_location::current())
+{
+    return finir(Detail::jusquAuBout(std::move(tache)), delai, appel).valeur.has_value();
 }
 
 } // namespace Tessolin::Tests
