@@ -1,6 +1,7 @@
 #include "Installees/CatalogueHomebrew.h"
 
 #include "Finir.h"
+#include "LimiteDeTaille.h"
 #include "ReseauFactice.h"
 #include "SupportTests.h"
 
@@ -353,7 +354,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("telecharge");
         QTest::newRow("un jour moins une seconde") << qint64(86399) << false;
         QTest::newRow("un jour") << qint64(86400) << true;
-        QTest::newRow("date future") << qint64(-3600) << false;
+        QTest::newRow("à l'instant") << qint64(0) << false;
+        QTest::newRow("une seconde dans le futur") << qint64(-1) << true;
+        QTest::newRow("une heure dans le futur") << qint64(-3600) << true;
         QTest::newRow("une semaine") << qint64(7 * 86400) << true;
     }
 
@@ -475,6 +478,31 @@ private Q_SLOTS:
         QVERIFY(casks);
         QCOMPARE(contenu(cache), catalogueReseau);
         QCOMPARE(QDir(dossier.filePath(u"Caches/Tessolin"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"cask.json"_s});
+    }
+
+    // A write cut short (here by a file size limit) replaces nothing and leaves nothing beside
+    // the cache; the casks of the download are used all the same.
+    void ecritureCoupee()
+    {
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"cask.json"_s);
+        const QDateTime modification = maintenant.addDays(-7);
+        ecrire(cache, catalogueCache, modification);
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(catalogueReseau);
+
+        std::optional<std::optional<QList<EntreeCask>>> casks;
+        {
+            const Tests::LimiteDeTaille limite(catalogueReseau.size() / 2);
+            QVERIFY(limite.posee());
+            casks = finir(CatalogueHomebrew::charger(reseau, cache, maintenant)).valeur;
+        }
+        QVERIFY(casks && *casks);
+        QCOMPARE(jetons(**casks), QStringList{u"depuis-reseau"_s});
+        QCOMPARE(contenu(cache), catalogueCache);
+        QCOMPARE(QFileInfo(cache).lastModified(), modification);
+        QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"cask.json"_s});
     }
 

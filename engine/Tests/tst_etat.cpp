@@ -1,4 +1,5 @@
 #include "Store/Etat.h"
+#include "LimiteDeTaille.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,8 +7,6 @@
 #include <QTest>
 #include <QTimeZone>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -300,35 +299,41 @@ private Q_SLOTS:
         QCOMPARE(lireFichier(obstacle), QByteArray("x"));
     }
 
+    // A save that runs out of room half way leaves the previous file whole, and nothing beside it,
+    // whether the state goes to the file in one write or waits in a buffer until the end.
+    void ecritureInterrompue_data()
+    {
+        QTest::addColumn<int>("ignorees");
+        QTest::newRow("petit état") << 0;
+        QTest::newRow("gros état") << 2000;
+    }
+
     void ecritureInterrompue()
     {
+        QFETCH(int, ignorees);
         const QString sousDossier = dossier.filePath(u"interrompue"_s);
         const QString fichier = sousDossier + u"/etat.json"_s;
-        ecrireEtat(etatComplet(), fichier);
+        ecrireEtat(Etat(), fichier);
         const QByteArray avant = lireFichier(fichier);
         QVERIFY(!avant.isEmpty());
 
-        Etat gros = etatComplet();
-        for (int i = 0; i < 2000; ++i)
-            gros.ignorees.insert(u"/Applications/App %1.app"_s.arg(i), u"1.0"_s);
-        QVERIFY(encoderEtat(gros).size() > 64 * 1024);
+        Etat nouveau = etatComplet();
+        for (int i = 0; i < ignorees; ++i)
+            nouveau.ignorees.insert(u"/Applications/App %1.app"_s.arg(i), u"1.0"_s);
+        const qsizetype taille = encoderEtat(nouveau).size();
+        QVERIFY(taille > avant.size());
 
-        // The write runs out of room half way: past the file size limit, write() fails with EFBIG.
-        struct rlimit ancienne {};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &ancienne), 0);
-        const auto ancienSignal = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit bornee = ancienne;
-        bornee.rlim_cur = 16 * 1024;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &bornee), 0);
-        ecrireEtat(gros, fichier);
-        ::setrlimit(RLIMIT_FSIZE, &ancienne);
-        std::signal(SIGXFSZ, ancienSignal);
+        {
+            const Tests::LimiteDeTaille limite(static_cast<rlim_t>(taille / 2));
+            QVERIFY(limite.posee());
+            ecrireEtat(nouveau, fichier);
+        }
 
         QCOMPARE(lireFichier(fichier), avant);
         QCOMPARE(QDir(sousDossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{u"etat.json"_s});
-        ecrireEtat(gros, fichier);
-        QCOMPARE(lireEtat(fichier), gros);
+        ecrireEtat(nouveau, fichier);
+        QCOMPARE(lireEtat(fichier), nouveau);
     }
 };
 

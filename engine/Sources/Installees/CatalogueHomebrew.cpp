@@ -1,10 +1,10 @@
 #include "Installees/CatalogueHomebrew.h"
 
+#include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Fichiers.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -451,14 +451,6 @@ QList<EntreeCask> lireCache(const QString &cache)
     return octets ? analyser(*octets) : QList<EntreeCask>();
 }
 
-void ecrireCache(const QString &cache, const QByteArray &octets)
-{
-    QDir().mkpath(QFileInfo(cache).absolutePath());
-    QSaveFile fichier(cache);
-    if (fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size())
-        fichier.commit();
-}
-
 } // namespace
 
 QUrl url(const Hotes &hotes)
@@ -471,8 +463,10 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
 {
     QList<EntreeCask> casks = co_await QtConcurrent::run([cache, maintenant] {
         const QDateTime modifie = QFileInfo(cache).lastModified();
-        // A date in the future counts as fresh.
-        if (!modifie.isValid() || modifie.msecsTo(maintenant) >= fraicheurSecondes * 1000)
+        // A date ahead of the clock tells nothing of the file's age (the clock was wrong, or
+        // set back): such a file would otherwise pass for fresh until real time caught up.
+        const qint64 age = modifie.isValid() ? modifie.msecsTo(maintenant) : -1;
+        if (age < 0 || age >= fraicheurSecondes * 1000)
             return QList<EntreeCask>();
         return lireCache(cache);
     });
@@ -492,7 +486,7 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
             QList<EntreeCask> lus = analyser(octets);
             // A download without casks never replaces the last good catalogue.
             if (!lus.isEmpty())
-                ecrireCache(cache, octets);
+                Plateforme::ecrireFichierAtomique(cache, octets);
             return lus;
         });
         if (!casks.isEmpty())

@@ -40,7 +40,8 @@ namespace CatalogueHomebrew {
 
 // The download's own size cap; the cache file is read back under the same bound.
 inline constexpr qint64 tailleMax = 100'663'296;
-// A cache file modified less than this long ago is used without asking the network.
+// A cache file modified less than this long ago, and not after the current date, is used
+// without asking the network.
 inline constexpr qint64 fraicheurSecondes = 86'400;
 
 QUrl url(const Hotes &hotes = {});

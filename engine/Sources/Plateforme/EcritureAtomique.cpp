@@ -13,7 +13,9 @@ bool ecrireFichierAtomique(const QString &chemin, const QByteArray &octets)
     QSaveFile sortie(chemin);
     if (!sortie.open(QIODevice::WriteOnly))
         return false;
-    if (sortie.write(octets) != octets.size()) {
+    // A short write can stay in the buffer until the commit, whose own flush does not stop the
+    // rename: a file cut short would replace the old one. Flushed here, it is caught.
+    if (sortie.write(octets) != octets.size() || !sortie.flush()) {
         sortie.cancelWriting();
         return false;
     }
