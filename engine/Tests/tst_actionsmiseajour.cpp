@@ -617,8 +617,8 @@ private Q_SLOTS:
         QVERIFY(banc.devant.isEmpty());
         if (*attendu == ResultatAction::ouvert()) {
             const QString ligne = u"Microsoft com.exemple.machin : app ouverte, Microsoft AutoUpdate ouvert\n"_s;
-            QCOMPARE(banc.ouvertures,
-                     ouvertureFichier(u"/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app"_s, ligne));
+            // The executor's own application, not the usual place.
+            QCOMPARE(banc.ouvertures, ouvertureFichier(banc.microsoft->autoUpdate(), ligne));
             QCOMPARE(banc.journal(), ligne);
         } else {
             QVERIFY(banc.ouvertures.isEmpty());

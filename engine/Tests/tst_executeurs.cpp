@@ -65,6 +65,7 @@ private Q_SLOTS:
     void emplacementsParDefaut()
     {
         QCOMPARE(BrewReel().chemins, (QStringList{u"/opt/homebrew/bin/brew"_s, u"/usr/local/bin/brew"_s}));
+        QCOMPARE(MicrosoftReel().autoUpdate(), u"/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app"_s);
         QCOMPARE(MicrosoftReel().msupdate(),
                  u"/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app/Contents/MacOS/msupdate"_s);
     }
@@ -102,8 +103,7 @@ private Q_SLOTS:
 
     void microsoftSousTest()
     {
-        MicrosoftReel microsoft;
-        microsoft.autoUpdate = m_dossier.filePath(u"Microsoft AutoUpdate.app"_s);
+        MicrosoftReel microsoft(m_dossier.filePath(u"Microsoft AutoUpdate.app"_s));
         installer(microsoft.msupdate(), Outil::executable, m_trace);
         QVERIFY(!microsoft.disponible());
         const auto sortie = finir(microsoft.installer(u"MSWD2019"_s)).valeur;

@@ -224,7 +224,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         if (!microsoft->disponible())
             co_return ResultatAction::microsoftIntrouvable();
         journal.ecrire(u"Microsoft "_s + app.identifiant() + u" : app ouverte, Microsoft AutoUpdate ouvert"_s);
-        ouvrir(QUrl::fromLocalFile(MicrosoftReel().autoUpdate));
+        ouvrir(QUrl::fromLocalFile(microsoft->autoUpdate()));
         co_return ResultatAction::ouvert();
     case FamilleApp::electron:
         if (appEnCours(app)) {

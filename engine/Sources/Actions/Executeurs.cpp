@@ -68,9 +68,14 @@ QHash<QString, QString> BrewReel::environnement(QHash<QString, QString> parent)
     return parent;
 }
 
+MicrosoftReel::MicrosoftReel(QString autoUpdate)
+    : m_autoUpdate(std::move(autoUpdate))
+{
+}
+
 QString MicrosoftReel::msupdate() const
 {
-    return autoUpdate + u"/Contents/MacOS/msupdate"_s;
+    return m_autoUpdate + u"/Contents/MacOS/msupdate"_s;
 }
 
 bool MicrosoftReel::disponible() const

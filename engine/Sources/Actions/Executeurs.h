@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <QCoro/QCoroTask>
 
@@ -30,6 +31,8 @@ public:
 
     virtual bool disponible() const = 0;
     virtual QCoro::Task<SortieCommande> installer(QString id) = 0;
+    // The Microsoft AutoUpdate application, which is opened while a Microsoft application runs.
+    virtual QString autoUpdate() const = 0;
 };
 
 class BrewReel : public ExecuteurBrew
@@ -55,17 +58,23 @@ class MicrosoftReel : public ExecuteurMicrosoft
 {
 public:
     static constexpr double delaiMax = 1800;
+    static constexpr QStringView autoUpdateParDefaut =
+        u"/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app";
 
-    QString autoUpdate = QStringLiteral("/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app");
+    explicit MicrosoftReel(QString autoUpdate = autoUpdateParDefaut.toString());
 
-    // The command-line tool inside `autoUpdate`.
+    // The command-line tool inside `autoUpdate()`.
     QString msupdate() const;
 
     bool disponible() const override;
     QCoro::Task<SortieCommande> installer(QString id) override;
+    QString autoUpdate() const override { return m_autoUpdate; }
 
     // The tool's environment made from `parent`: everything but the graphical password helper.
     static QHash<QString, QString> environnement(QHash<QString, QString> parent);
+
+private:
+    QString m_autoUpdate;
 };
 
 } // namespace Tessolin

@@ -61,6 +61,7 @@ public:
 
     bool disponible() const override { return estDisponible; }
     QCoro::Task<SortieCommande> installer(QString id) override;
+    QString autoUpdate() const override { return QStringLiteral("/Outils de test/Microsoft AutoUpdate.app"); }
 };
 
 } // namespace Tessolin::Tests
