@@ -1,6 +1,6 @@
-#include "Actions/ReglageSparkle.h"
 #include "FabriqueBundles.h"
 #include "Installees/Inventaire.h"
+#include "Plateforme/Booleen.h"
 #include "Plateforme/Fichiers.h"
 
 #include <QDateTime>
@@ -272,7 +272,7 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QVariant>, valeur);
         QFETCH(std::optional<bool>, booleen);
-        QCOMPARE(ReglageSparkle::booleen(valeur), booleen);
+        QCOMPARE(Plateforme::booleenSouple(valeur), booleen);
 
         Scene scene;
         QVariantMap infos = Fab::infos(u"com.exemple.a"_s, u"1.0"_s);

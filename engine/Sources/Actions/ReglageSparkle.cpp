@@ -1,10 +1,10 @@
 #include "Actions/ReglageSparkle.h"
 
+#include "Plateforme/Booleen.h"
 #include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Environnement.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
-#include "Plateforme/Textes.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -159,28 +159,7 @@ bool ReglageSparkle::lire(const QString &cle, const AppDuMac &app) const
 
 std::optional<bool> ReglageSparkle::booleen(const std::optional<QVariant> &valeur)
 {
-    if (!valeur)
-        return std::nullopt;
-    switch (valeur->metaType().id()) {
-    case QMetaType::Bool:
-        return valeur->toBool();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return valeur->toLongLong() != 0;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return valeur->toDouble() != 0.0;
-    case QMetaType::QString: {
-        const QString brut = valeur->toString();
-        const QStringView texte = Plateforme::rognerEspacesEtTabulations(brut);
-        const QString bas = texte.toString().toLower();
-        return bas == u"yes" || bas == u"true" || bas == u"1" || bas == u"y" || bas == u"t";
-    }
-    default:
-        return std::nullopt;
-    }
+    return Plateforme::booleenSouple(valeur);
 }
 
 } // namespace Tessolin

@@ -73,9 +73,7 @@ public:
     // The key as yes or no: the domain's value, else the default, else no.
     bool lire(const QString &cle, const AppDuMac &app) const;
 
-    // A yes-or-no value of any form: a number (a stored boolean included) is its truth value;
-    // a text is true when, trimmed of spaces and tabs and lower-cased, it is one of
-    // "yes", "true", "1", "y", "t"; anything else, or nothing, gives no answer.
+    // A yes-or-no value of any form: Plateforme::booleenSouple.
     static std::optional<bool> booleen(const std::optional<QVariant> &valeur);
 
 private:

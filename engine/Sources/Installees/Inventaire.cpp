@@ -1,8 +1,8 @@
 #include "Installees/Inventaire.h"
 
-#include "Actions/ReglageSparkle.h"
 #include "Installees/SourceElectron.h"
 #include "Installees/SourceMicrosoft.h"
+#include "Plateforme/Booleen.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
 
@@ -302,7 +302,7 @@ std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu,
     }
 
     const auto autorise = infos->constFind(u"SUAllowsAutomaticUpdates"_s);
-    const bool autoPermise = autorise == infos->cend() ? true : ReglageSparkle::booleen(*autorise).value_or(true);
+    const bool autoPermise = autorise == infos->cend() ? true : Plateforme::booleenSouple(*autorise).value_or(true);
 
     return AppDuMac({.chemin = chemin,
                      .nom = nomAffiche(chemin),
