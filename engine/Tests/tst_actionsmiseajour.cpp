@@ -84,6 +84,7 @@ struct Banc {
     QStringList cherches;
     QHash<QString, QString> appsConnues;
     bool enCours = false;
+    int releves = 0;
     std::optional<Version> relue;
     int relectures = 0;
     ActionsMiseAJour actions;
@@ -95,8 +96,11 @@ struct Banc {
         actions.journal = JournalVaviVaVid{dossier.filePath(u"journal.log"_s)};
         actions.sparkle = ReglageSparkle(stockage, dossier.filePath(u"Containers"_s));
         actions.ouvrir = [this](const QUrl &url) { ouvertures.append({url, journal()}); };
-        actions.appEnCours = [this](const AppDuMac &) { return enCours; };
-        actions.mettreDevant = [this](const AppDuMac &app) { devant.append(app.chemin()); };
+        actions.releverEnCours = [this] {
+            ++releves;
+            return enCours ? Plateforme::ReleveEnCours({{42, chemin, identifiant}}) : Plateforme::ReleveEnCours();
+        };
+        actions.mettreDevant = [this](const AppEnCours &app) { devant.append(app.cheminBundle); };
         actions.trouverApp = [this](const QString &id) -> std::optional<QString> {
             cherches.append(id);
             const auto it = appsConnues.constFind(id);
@@ -151,7 +155,9 @@ private Q_SLOTS:
         QVERIFY(std::dynamic_pointer_cast<BrewReel>(actions.brew));
         QVERIFY(std::dynamic_pointer_cast<MicrosoftReel>(actions.microsoft));
         QCOMPARE(ActionsMiseAJour::pageMisesAJourStore(), QUrl(u"macappstore://showUpdatesPage"_s));
-        QVERIFY(!actions.appEnCours(uneApp(FamilleApp::electron)));
+        const auto enCours = finir(actions.relever()).valeur;
+        QVERIFY(enCours);
+        QVERIFY(!ActionsMiseAJour::applicationOuverte(uneApp(FamilleApp::electron), *enCours));
     }
 
     // Under a test run the real means do nothing: no tool runs, nothing is opened or activated,
@@ -167,7 +173,7 @@ private Q_SLOTS:
         const int actives = Plateforme::appelsActiver();
 
         QCOMPARE(finir(actions.mettreAJour(uneApp(FamilleApp::electron), std::nullopt)).valeur, ResultatAction::ouvert());
-        actions.mettreDevant(uneApp(FamilleApp::electron));
+        actions.mettreDevant(AppEnCours{1, chemin, identifiant});
         QCOMPARE(finir(actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur,
                  ResultatAction::brewIntrouvable());
         QCOMPARE(finir(actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, std::nullopt)).valeur,
@@ -760,7 +766,7 @@ private Q_SLOTS:
         QFETCH(QList<AppEnCours>, enCours);
         QFETCH(std::optional<qint64>, trouvee);
         const AppDuMac app({.chemin = chemin, .nom = u"Machin"_s, .identifiant = id, .famille = FamilleApp::electron});
-        const auto ouverte = ActionsMiseAJour::applicationOuverte(app, enCours);
+        const auto ouverte = ActionsMiseAJour::applicationOuverte(app, Plateforme::ReleveEnCours(enCours));
         QCOMPARE(ouverte.has_value(), trouvee.has_value());
         if (ouverte)
             QCOMPARE(ouverte->pid, *trouvee);

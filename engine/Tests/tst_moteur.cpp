@@ -12,7 +12,6 @@
 #include "ReseauDeTest.h"
 #include "ServeurHttpTest.h"
 
-#include "Installees/Inventaire.h"
 #include "Plateforme/ListePropriete.h"
 
 #include <QFile>
@@ -111,13 +110,25 @@ QList<QByteArray> chemins(const ServeurHttpTest &serveur)
 
 // --- The Mac
 
-struct Mac : BancStore {
+// The outside services, up before the store that is pointed at them.
+struct Services {
     ServeurHttpTest serveurStore;
     ServeurHttpTest serveurCasks;
     ServeurHttpTest serveurMicrosoft;
     // Publishers' own servers: appcasts and Electron feeds are https only.
     ServeurHttpTest serveurEditeurs{ServeurHttpTest::Mode::tls};
 
+    Hotes hotes() const
+    {
+        Hotes hotes;
+        hotes.rechercheAppStore = serveurStore.origine();
+        hotes.catalogueCasks = serveurCasks.origine();
+        hotes.fluxMicrosoft = serveurMicrosoft.origine();
+        return hotes;
+    }
+};
+
+struct Mac : Services, BancStore {
     QString applications = dossier.filePath(u"Applications"_s);
     QString applicationsUtilisateur = dossier.filePath(u"Utilisateur/Applications"_s);
     QString caskroom = dossier.filePath(u"Caskroom"_s);
@@ -125,6 +136,14 @@ struct Mac : BancStore {
     bool pret = true;
 
     Mac()
+        : BancStore({.configurer =
+                         [this](VaviVaVidStore::Configuration &configuration) {
+                             configuration.hotes = hotes();
+                             configuration.dossiers = {dossier.filePath(u"Applications"_s),
+                                                       dossier.filePath(u"Utilisateur/Applications"_s)};
+                             configuration.caskrooms = {dossier.filePath(u"Caskroom"_s)};
+                         },
+                     .inventaireReel = true})
     {
         serveurStore.servir(u"/lookup"_s, ReponseHttp::avec(200, reponseLookup));
         serveurCasks.servir(u"/api/cask.json"_s, ReponseHttp::avec(200, catalogue));
@@ -135,26 +154,9 @@ struct Mac : BancStore {
 
         installer();
 
-        Hotes hotes;
-        hotes.rechercheAppStore = serveurStore.origine();
-        hotes.catalogueCasks = serveurCasks.origine();
-        hotes.fluxMicrosoft = serveurMicrosoft.origine();
-        store->setHotes(hotes);
-        store->reseau = std::make_shared<ReseauDeTest>(u"Tessolin"_s, hotes.urlCatalogue());
+        // The engine's own client refuses every request under a test run.
+        store->reseau = std::make_shared<ReseauDeTest>(u"Tessolin"_s, hotes().urlCatalogue());
         store->pays = u"fr"_s;
-
-        const QStringList dossiers{applications, applicationsUtilisateur};
-        const QStringList caskrooms{caskroom};
-        const auto trouverApp = [dossiers](const QString &identifiant) {
-            return Inventaire::trouverApp(identifiant, dossiers);
-        };
-        store->lister = [dossiers, caskrooms, trouverApp, hotes] {
-            return Inventaire::lister(dossiers, caskrooms, SpotlightReel(), trouverApp, hotes);
-        };
-        store->actions.trouverApp = trouverApp;
-        store->actions.versionInstallee = [caskrooms](const AppDuMac &app) {
-            return Inventaire::versionApresBrew(app.chemin(), app.cask(), caskrooms);
-        };
         store->actions.ouvrir = [ouverts = ouverts](const QUrl &url) { ouverts->append(url); };
         // Dates with a fraction of a second, which the state file must not keep.
         *horloge = QDateTime::currentDateTimeUtc();
@@ -395,7 +397,7 @@ private Q_SLOTS:
         const AppDuMac notes = mac->app(u"Notes Pro"_s);
         const qsizetype lignesAvant = mac->lignesJournal().size();
 
-        const PlanMiseAJourGenerale plan = store.planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store.planToutMettreAJour(mac->enCours());
         QCOMPARE(noms(plan.homebrew), QStringList());
         QCOMPARE(noms(plan.microsoft), QStringList{u"Microsoft Word"_s});
         QCOMPARE(noms(plan.store), QStringList{u"Notes Pro"_s});
@@ -439,7 +441,7 @@ private Q_SLOTS:
         VaviVaVidStore &store = *mac->store;
         QVERIFY(mac->verifier());
         QVERIFY(mac->mettreAJourCadran());
-        QVERIFY(mac->toutMettreAJour(store.planToutMettreAJour()));
+        QVERIFY(mac->toutMettreAJour(store.planToutMettreAJour(mac->enCours())));
         const QSet<QString> notifiees = store.etat().notifiees;
         const auto resultats = store.etat().resultats;
         const QStringList journal = mac->journal();

@@ -1,4 +1,5 @@
 #include "Finir.h"
+#include "FabriqueBundles.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
 
@@ -28,16 +29,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A store allowed to start under the test run, watching a temporary folder with short waits.
+// A store allowed to start under the test run, watching its own applications folder with short waits.
 struct BancDemarrable : Tests::BancStore {
     std::shared_ptr<Tests::ReseauFactice> reseau = std::make_shared<Tests::ReseauFactice>();
-    QTemporaryDir applications;
+    QString applications = dossier.filePath(u"Applications"_s);
 
     BancDemarrable()
+        : BancStore({.configurer = [](VaviVaVidStore::Configuration &configuration) {
+            configuration.surveillance = {20ms, std::nullopt};
+            configuration.demarrerSousTest = true;
+        }})
     {
+        QDir().mkpath(applications);
         store->reseau = reseau;
-        store->autoriserDemarrageSousTest(true);
-        store->parametresSurveillance = {20ms, std::nullopt, QStringList{applications.path()}};
     }
 };
 
@@ -240,19 +244,52 @@ private Q_SLOTS:
         QCOMPARE(banc.store->minuteur(), nullptr);
     }
 
-    void setHotes()
+    // Everything the store is made with reaches what uses it, without any change afterwards.
+    void configuration()
     {
-        Tests::BancStore banc;
-        VaviVaVidStore store(banc.dossier.filePath(u"autre.json"_s), std::nullopt, std::nullopt, u"Tessolin"_s);
+        QTemporaryDir dossier;
         Hotes hotes;
         hotes.catalogueCasks = QUrl(u"http://127.0.0.1:9"_s);
         hotes.webAppStore = u"127.0.0.1"_s;
-        store.setHotes(hotes);
+        const QDateTime date(QDate(2025, 3, 1), QTime(8, 30), QTimeZone::utc());
+        const QString applications = dossier.filePath(u"Applications"_s);
+        const QString caskroom = dossier.filePath(u"Caskroom"_s);
+        QVERIFY(Tests::FabriqueBundles::app(applications + u"/Creative Cloud.app"_s,
+                                            Tests::FabriqueBundles::infos(u"com.adobe.acc.AdobeCreativeCloud"_s)));
+        QVERIFY(Tests::FabriqueBundles::app(applications + u"/Cadran.app"_s,
+                                            Tests::FabriqueBundles::infos(u"com.exemple.cadran"_s, u"1.0"_s)));
+        QVERIFY(Tests::FabriqueBundles::lienCask(caskroom, u"cadran"_s, u"1.0"_s, applications + u"/Cadran.app"_s));
+
+        VaviVaVidStore store(VaviVaVidStore::Configuration{
+            .fichierEtat = dossier.filePath(u"etat.json"_s),
+            .agent = u"Ilvaren"_s,
+            .hotes = hotes,
+            .dossiers = {applications},
+            .caskrooms = {caskroom},
+            .cheminsBrew = {dossier.filePath(u"bin/brew"_s)},
+            .autoUpdate = dossier.filePath(u"MAU.app"_s),
+            .maintenant = [date] { return date; },
+        });
+
         QCOMPARE(store.hotes(), hotes);
         QCOMPARE(store.actions.hotes, hotes);
+        QCOMPARE(store.maintenant(), date);
+        QCOMPARE(store.actions.microsoft->autoUpdate(), dossier.filePath(u"MAU.app"_s));
         const auto *client = dynamic_cast<const ReseauReel *>(store.reseau.get());
         QVERIFY(client);
+        QCOMPARE(client->agent, u"Ilvaren"_s);
         QCOMPARE(client->urlCatalogue, QUrl(u"http://127.0.0.1:9/api/cask.json"_s));
+        const auto *brew = dynamic_cast<const BrewReel *>(store.actions.brew.get());
+        QVERIFY(brew);
+        QCOMPARE(brew->chemins, QStringList{dossier.filePath(u"bin/brew"_s)});
+
+        // The real listing, look-up and re-reading work in the configured folders.
+        const QList<AppDuMac> apps = store.lister();
+        QCOMPARE(apps.size(), 2);
+        QCOMPARE(apps.at(0).cask(), std::optional(u"cadran"_s));
+        QCOMPARE(store.actions.trouverApp(u"com.adobe.acc.AdobeCreativeCloud"_s),
+                 std::optional(applications + u"/Creative Cloud.app"_s));
+        QCOMPARE(store.actions.versionInstallee(apps.at(0)), std::optional(ActionsMiseAJour::Version{u"1.0"_s, QString()}));
     }
 
     void demarrerSousTest()
@@ -348,7 +385,7 @@ private Q_SLOTS:
         QTRY_COMPARE(banc.store->revision(), 1);
         const AppDuMac nouvelle = appDeTest({.nom = u"Nouvelle"_s});
         banc.installees->poser({ancienne, nouvelle});
-        QVERIFY(QDir(banc.applications.path()).mkdir(u"Nouvelle.app"_s));
+        QVERIFY(QDir(banc.applications).mkdir(u"Nouvelle.app"_s));
         QTRY_COMPARE(banc.journal(), QStringList{u"Nouvelle 1.0 : nouvelle app, relue sur le disque"_s});
         QCOMPARE(banc.store->apps(), (QList<AppDuMac>{ancienne, nouvelle}));
         QCOMPARE(banc.store->revision(), 2);

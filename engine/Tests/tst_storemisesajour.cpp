@@ -56,7 +56,7 @@ private Q_SLOTS:
         m_banc->relire(alpha, u"2.0"_s);
 
         auto premiere = occuperAvec(alpha);
-        QCOMPARE(m_banc->brew->enAttente(), 1);
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         QVERIFY(store().enCours().contains(alpha.chemin()));
         QVERIFY(store().occupe());
         const QStringList journal = m_banc->journal();
@@ -108,7 +108,7 @@ private Q_SLOTS:
             m_banc->ouvertes->insert(app.chemin());
 
         auto occupation = occuperAvec(occupant);
-        QVERIFY(store().occupe());
+        QTRY_VERIFY(store().occupe());
         QVERIFY(finir(store().mettreAJour(app)));
 
         QCOMPARE(casResultat(app), attendu);
@@ -305,7 +305,7 @@ private Q_SLOTS:
         store().modifierEtat([&](Etat &etat) { etat.echecsAuto.insert(alpha.chemin(), u"2.0"_s); });
         QCOMPARE(store().etatAuto(bis), EtatAuto::inactif);
 
-        store().poserAuto(true, alpha);
+        QVERIFY(store().poserAuto(true, alpha).isReady());
         QVERIFY(store().etat().casksAuto.contains(u"alpha"_s));
         QVERIFY(store().etat().echecsAuto.isEmpty());
         QCOMPARE(store().etatAuto(bis), EtatAuto::actif);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(lireEtat(m_banc->fichierEtat()), store().etat());
 
         store().modifierEtat([&](Etat &etat) { etat.echecsAuto.insert(alpha.chemin(), u"2.0"_s); });
-        store().poserAuto(false, bis);
+        QVERIFY(store().poserAuto(false, bis).isReady());
         QVERIFY(store().etat().casksAuto.isEmpty());
         QCOMPARE(store().etat().echecsAuto.value(alpha.chemin()), u"2.0"_s);
         QCOMPARE(store().etatAuto(alpha), EtatAuto::inactif);
@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(store().etatAuto(alpha), EtatAuto::inactif);
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
 
-        store().poserAuto(true, sansCask);
+        QVERIFY(store().poserAuto(true, sansCask).isReady());
 
         // Only the cache was emptied.
         QCOMPARE(store().etatAuto(alpha), EtatAuto::actif);
@@ -366,7 +366,7 @@ private Q_SLOTS:
         if (enConteneur)
             QVERIFY(QDir().mkpath(store().actions.sparkle.conteneurs + u'/' + app.identifiant()));
 
-        store().poserAuto(actif, app);
+        QVERIFY(finir(store().poserAuto(actif, app)));
 
         QCOMPARE(m_banc->stockage->ecritures.size(), ecritures);
         QCOMPARE(m_banc->journal(), QStringList{u"Sparkle com.exemple.etincelle : auto "_s + (actif ? u"oui"_s : u"non"_s)});
@@ -399,6 +399,7 @@ private Q_SLOTS:
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"alpha"_s); });
 
         auto manuelle = occuperAvec(occupant);
+        QTRY_VERIFY(store().occupe());
         auto automatique = store().autoHomebrew();
         QVERIFY(automatique.isReady());
         QCOMPARE(m_banc->brew->appels.size(), 1);
@@ -419,6 +420,7 @@ private Q_SLOTS:
 
         auto automatique = store().autoHomebrew();
         QVERIFY(store().occupe());
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         QVERIFY(finir(store().mettreAJour(beta)));
 
         QCOMPARE(casResultat(beta), Cas::occupe);
@@ -446,6 +448,7 @@ private Q_SLOTS:
         });
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->ecouterAnnonces();
+        QSignalSpy signal(&store(), &VaviVaVidStore::annonce);
 
         QVERIFY(finir(store().autoHomebrew()));
 
@@ -456,6 +459,8 @@ private Q_SLOTS:
         QVERIFY(!store().etat().resultats.contains(horsAuto.chemin()));
         QVERIFY(store().etat().echecsAuto.isEmpty());
         QCOMPARE(*m_banc->annonces, QList<AnnonceMiseAJour>{AnnonceMiseAJour::autoFaite(alpha, u"2.0 (200)"_s)});
+        QCOMPARE(signal.count(), 1);
+        QCOMPARE(signal.first().first().value<AnnonceMiseAJour>(), m_banc->annonces->first());
         QCOMPARE(m_banc->installees->lectures(), 1);
         QVERIFY(!store().occupe());
         QVERIFY(store().enCours().isEmpty());
@@ -579,7 +584,7 @@ private Q_SLOTS:
         m_banc->brew->retenir = true;
 
         auto automatique = store().autoHomebrew();
-        QCOMPARE(m_banc->brew->enAttente(), 1);
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         m_banc->brew->liberer();
         QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         QCOMPARE(m_banc->brew->appels.size(), 2);

@@ -88,14 +88,17 @@ private Q_SLOTS:
         m_banc->brew->estDisponible = outils;
         m_banc->microsoft->estDisponible = outils;
 
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        // As the screens ask for it: what runs is read off the main thread.
+        const std::optional<PlanMiseAJourGenerale> plan = finir(store().planToutMettreAJour()).valeur;
+        QVERIFY(plan);
 
-        QTEST(noms(plan.homebrew), "homebrew");
-        QTEST(noms(plan.microsoft), "microsoft");
-        QTEST(noms(plan.store), "store");
-        QTEST(noms(plan.uneParUne), "uneParUne");
-        QTEST(noms(plan.sansOutil), "sansOutil");
-        QTEST(noms(plan.ouvertes), "ouvertes");
+        QTEST(noms(plan->homebrew), "homebrew");
+        QTEST(noms(plan->microsoft), "microsoft");
+        QTEST(noms(plan->store), "store");
+        QTEST(noms(plan->uneParUne), "uneParUne");
+        QTEST(noms(plan->sansOutil), "sansOutil");
+        QTEST(noms(plan->ouvertes), "ouvertes");
+        QCOMPARE(store().planToutMettreAJour(m_banc->enCours()), *plan);
     }
 
     void reduire()
@@ -144,10 +147,11 @@ private Q_SLOTS:
         const AppDuMac occupant = appBrew(u"Occupant"_s, u"occupant"_s);
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         m_banc->installerAvecMiseAJour({occupant, alpha});
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
         store().modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"occupant"_s); });
         m_banc->brew->retenir = true;
         auto occupation = automatique ? store().autoHomebrew() : store().mettreAJour(occupant);
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         QVERIFY(store().occupe());
         const QStringList avant = m_banc->journal();
         QSignalSpy tout(&store(), &VaviVaVidStore::toutEnCoursChanged);
@@ -175,14 +179,14 @@ private Q_SLOTS:
         m_banc->brew->retenir = true;
 
         auto tache = store().toutMettreAJour(plan);
-        QVERIFY(store().toutEnCours());
+        QTRY_VERIFY(store().toutEnCours());
         QVERIFY(store().occupe());
 
         QVERIFY(finir(store().mettreAJour(beta)));
         QCOMPARE(casResultat(beta), Cas::occupe);
         auto automatique = store().autoHomebrew();
         QVERIFY(automatique.isReady());
-        QCOMPARE(finir(store().toutMettreAJour(store().planToutMettreAJour())).valeur, IssueToutMettreAJour::occupe());
+        QCOMPARE(finir(store().toutMettreAJour(store().planToutMettreAJour(m_banc->enCours()))).valeur, IssueToutMettreAJour::occupe());
         QCOMPARE(m_banc->brew->appels.size(), 1);
         QVERIFY(!store().etat().resultats.contains(gamma.chemin()));
 
@@ -198,7 +202,7 @@ private Q_SLOTS:
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         m_banc->installerAvecMiseAJour({alpha, appDeFamille(u"Etincelle"_s, FamilleApp::sparkle)});
         m_banc->brew->estDisponible = false;
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
         QCOMPARE(plan.sansOutil.size(), 1);
         QCOMPARE(plan.uneParUne.size(), 1);
         QSignalSpy tout(&store(), &VaviVaVidStore::toutEnCoursChanged);
@@ -216,7 +220,7 @@ private Q_SLOTS:
     {
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         m_banc->installerAvecMiseAJour({alpha});
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
         QCOMPARE(noms(plan.homebrew), QStringList{u"Alpha"_s});
         m_banc->ouvertes->insert(alpha.chemin());
 
@@ -235,7 +239,7 @@ private Q_SLOTS:
         const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
         m_banc->installerAvecMiseAJour({alpha, beta});
         m_banc->ouvertes->insert(alpha.chemin());
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
         QCOMPARE(noms(plan.ouvertes), QStringList{u"Alpha"_s});
         m_banc->ouvertes->clear();
 
@@ -260,7 +264,7 @@ private Q_SLOTS:
         m_banc->brew->estDisponible = false;
         m_banc->ouvertes->insert(excel.chemin());
         m_banc->relire(word, u"16.80"_s);
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
 
         QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 
@@ -305,7 +309,7 @@ private Q_SLOTS:
         m_banc->brew->reponses = sortiesBrew;
         m_banc->microsoft->reponses = {sortieEchouee};
         QSignalSpy tout(&store(), &VaviVaVidStore::toutEnCoursChanged);
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
 
         QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 
@@ -352,7 +356,7 @@ private Q_SLOTS:
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->brew->reponses = {sortie};
 
-        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour())).valeur);
+        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour(m_banc->enCours()))).valeur);
 
         QCOMPARE(m_banc->brew->appels.size(), 1);
         QCOMPARE(casResultat(alpha), attendu);
@@ -369,8 +373,8 @@ private Q_SLOTS:
         m_banc->relire(gamma, u"2.0"_s);
         m_banc->brew->retenir = true;
 
-        auto tache = store().toutMettreAJour(store().planToutMettreAJour());
-        QCOMPARE(m_banc->brew->enAttente(), 1);
+        auto tache = store().toutMettreAJour(store().planToutMettreAJour(m_banc->enCours()));
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         m_banc->ouvertes->insert(bis.chemin());
         m_banc->brew->retenir = false;
         m_banc->brew->liberer();
@@ -396,8 +400,8 @@ private Q_SLOTS:
         m_banc->relire(beta, u"2.0"_s);
         m_banc->brew->retenir = true;
 
-        auto tache = store().toutMettreAJour(store().planToutMettreAJour());
-        QCOMPARE(m_banc->brew->enAttente(), 1);
+        auto tache = store().toutMettreAJour(store().planToutMettreAJour(m_banc->enCours()));
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
         store().annulerToutMettreAJour();
         m_banc->brew->retenir = false;
         m_banc->brew->liberer();
@@ -415,9 +419,32 @@ private Q_SLOTS:
         // A cancellation asked while nothing runs does not reach the next run.
         store().annulerToutMettreAJour();
         m_banc->installer({beta});
-        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour())).valeur);
+        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour(m_banc->enCours()))).valeur);
         QCOMPARE(m_banc->brew->appels.size(), 2);
         QCOMPARE(casResultat(beta), Cas::fait);
+    }
+
+    // What runs is read once for the plan and its first group, then once after each run, which
+    // may have lasted minutes: never once per application.
+    void unReleveParEtape()
+    {
+        QList<AppDuMac> apps;
+        for (const QString &nom : {u"Alpha"_s, u"Beta"_s, u"Gamma"_s})
+            apps.append(appBrew(nom, nom.toLower()));
+        for (int i = 0; i < 20; ++i)
+            apps.append(appDeFamille(u"Boutique %1"_s.arg(i), FamilleApp::appStore));
+        m_banc->installerAvecMiseAJour(apps);
+
+        const std::optional<PlanMiseAJourGenerale> plan = finir(store().planToutMettreAJour()).valeur;
+        QVERIFY(plan);
+        QCOMPARE(plan->homebrew.size(), 3);
+        QCOMPARE(*m_banc->releves, 1);
+
+        QVERIFY(finir(store().mettreAJour(apps.at(0))));
+        QCOMPARE(*m_banc->releves, 2);
+
+        QCOMPARE(finir(store().toutMettreAJour(*plan)).valeur, IssueToutMettreAJour::lance(*plan));
+        QCOMPARE(*m_banc->releves, 5);
     }
 
     void appStoreSeules()
@@ -425,7 +452,7 @@ private Q_SLOTS:
         const AppDuMac boutique = appDeFamille(u"Boutique"_s, FamilleApp::appStore);
         const AppDuMac boutique2 = appDeFamille(u"Boutique 2"_s, FamilleApp::appStore);
         m_banc->installerAvecMiseAJour({boutique, boutique2});
-        const PlanMiseAJourGenerale plan = store().planToutMettreAJour();
+        const PlanMiseAJourGenerale plan = store().planToutMettreAJour(m_banc->enCours());
 
         QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 

@@ -5,8 +5,11 @@
 #include "Plateforme/Environnement.h"
 #include "Plateforme/Textes.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -133,6 +136,14 @@ bool aAvance(const AppDuMac &app, const ActionsMiseAJour::Version &relue,
     return relue.first != app.version() || relue.second != app.build();
 }
 
+QCoro::Task<std::optional<ActionsMiseAJour::Version>>
+relireHorsDuFilPrincipal(std::function<std::optional<ActionsMiseAJour::Version>(const AppDuMac &)> relire, AppDuMac app)
+{
+    if (!relire)
+        co_return std::nullopt;
+    co_return co_await QtConcurrent::run([relire = std::move(relire), app = std::move(app)] { return relire(app); });
+}
+
 // Everything after the last "/", a trailing one aside.
 QString dernierComposant(QString chemin)
 {
@@ -154,12 +165,10 @@ ActionsMiseAJour::ActionsMiseAJour()
         return Inventaire::versionApresBrew(app.chemin(), app.cask(), Inventaire::caskroomsParDefaut());
     })
     , ouvrir([](const QUrl &url) { Plateforme::ouvrir(url); })
-    , appEnCours([](const AppDuMac &app) { return applicationOuverte(app).has_value(); })
-    , mettreDevant([](const AppDuMac &app) {
-        if (Plateforme::sousTest())
-            return;
-        if (const auto ouverte = applicationOuverte(app))
-            Plateforme::activer(*ouverte);
+    , releverEnCours([] { return Plateforme::ReleveEnCours(Plateforme::applicationsEnCours()); })
+    , mettreDevant([](const Plateforme::AppEnCours &app) {
+        if (!Plateforme::sousTest())
+            Plateforme::activer(app);
     })
 {
 }
@@ -169,26 +178,32 @@ QUrl ActionsMiseAJour::pageMisesAJourStore()
     return QUrl(u"macappstore://showUpdatesPage"_s);
 }
 
-std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app)
+std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app,
+                                                                          const Plateforme::ReleveEnCours &enCours)
 {
-    return applicationOuverte(app, Plateforme::applicationsEnCours());
+    return enCours.trouver(app.identifiant(), app.chemin());
 }
 
-std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app,
-                                                                          const QList<Plateforme::AppEnCours> &enCours)
+QCoro::Task<Plateforme::ReleveEnCours> ActionsMiseAJour::relever() const
 {
-    for (const Plateforme::AppEnCours &candidate : enCours) {
-        if (!app.identifiant().isEmpty() && candidate.identifiant == app.identifiant())
-            return candidate;
-        if (candidate.cheminBundle == app.chemin())
-            return candidate;
-    }
-    return std::nullopt;
+    const auto releve = releverEnCours;
+    if (!releve)
+        co_return Plateforme::ReleveEnCours();
+    co_return co_await QtConcurrent::run([releve] { return releve(); });
 }
 
 QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee) const
 {
+    const ActionsMiseAJour copie = *this;
+    Plateforme::ReleveEnCours enCours = co_await copie.relever();
+    co_return co_await copie.mettreAJour(std::move(app), std::move(proposee), std::move(enCours));
+}
+
+QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee,
+                                                          Plateforme::ReleveEnCours enCours) const
+{
     const QUrl paquet = QUrl::fromLocalFile(app.chemin());
+    const std::optional<Plateforme::AppEnCours> ouverte = applicationOuverte(app, enCours);
     switch (app.famille()) {
     case FamilleApp::appStore: {
         if (!proposee || !proposee->trackId)
@@ -204,22 +219,26 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
     case FamilleApp::homebrew:
         if (!app.cask())
             co_return ResultatAction::echec(QString());
-        if (appEnCours(app))
+        if (ouverte)
             co_return ResultatAction::appOuverte();
         co_return co_await upgrade(app, *app.cask(), std::move(proposee));
-    case FamilleApp::sparkle:
-        if (appEnCours(app)) {
-            mettreDevant(app);
+    case FamilleApp::sparkle: {
+        if (ouverte) {
+            mettreDevant(*ouverte);
             co_return ResultatAction::appOuverte();
         }
-        sparkle.demanderVerification(app);
-        journal.ecrire(u"Sparkle "_s + app.identifiant() + u" : vérification demandée, app ouverte"_s);
-        ouvrir(paquet);
+        const JournalVaviVaVid journalDeLAction = journal;
+        const auto ouvrirPaquet = ouvrir;
+        co_await QtConcurrent::run(ReglageSparkle::ecritures(),
+                                   [reglage = sparkle, app] { reglage.demanderVerification(app); });
+        journalDeLAction.ecrire(u"Sparkle "_s + app.identifiant() + u" : vérification demandée, app ouverte"_s);
+        ouvrirPaquet(paquet);
         co_return ResultatAction::ouvert();
+    }
     case FamilleApp::microsoft:
         if (!app.microsoftID)
             co_return ResultatAction::echec(QString());
-        if (!appEnCours(app))
+        if (!ouverte)
             co_return co_await installerMicrosoft(app, *app.microsoftID, std::move(proposee));
         if (!microsoft->disponible())
             co_return ResultatAction::microsoftIntrouvable();
@@ -227,22 +246,30 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         ouvrir(QUrl::fromLocalFile(microsoft->autoUpdate()));
         co_return ResultatAction::ouvert();
     case FamilleApp::electron:
-        if (appEnCours(app)) {
-            mettreDevant(app);
+        if (ouverte) {
+            mettreDevant(*ouverte);
             co_return ResultatAction::appOuverte();
         }
         journal.ecrire(u"Electron "_s + app.identifiant() + u" : app lancée"_s);
         ouvrir(paquet);
         co_return ResultatAction::ouvert();
     case FamilleApp::gereeAilleurs: {
-        std::optional<QString> cible;
+        std::optional<QString> gestionnaire;
         if (app.gestionnaire == Gestionnaire::creativeCloud)
-            cible = trouverApp(Gestionnaires::creativeCloud.toString());
+            gestionnaire = Gestionnaires::creativeCloud.toString();
         else if (app.gestionnaire == Gestionnaire::setapp)
-            cible = trouverApp(Gestionnaires::setapp.toString());
+            gestionnaire = Gestionnaires::setapp.toString();
+        std::optional<QString> cible;
+        const JournalVaviVaVid journalDeLAction = journal;
+        const auto ouvrirCible = ouvrir;
+        if (gestionnaire) {
+            // The look-up reads the bundles of the application folders.
+            cible = co_await QtConcurrent::run(
+                [trouver = trouverApp, id = *gestionnaire] { return trouver ? trouver(id) : std::nullopt; });
+        }
         const QString chemin = cible.value_or(app.chemin());
-        journal.ecrire(app.nom() + u" : gérée ailleurs, "_s + dernierComposant(chemin) + u" ouvert"_s);
-        ouvrir(QUrl::fromLocalFile(chemin));
+        journalDeLAction.ecrire(app.nom() + u" : gérée ailleurs, "_s + dernierComposant(chemin) + u" ouvert"_s);
+        ouvrirCible(QUrl::fromLocalFile(chemin));
         co_return ResultatAction::ouvert();
     }
     case FamilleApp::autre:
@@ -277,7 +304,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask
         co_return echecDeCommande(sortie.texte);
     }
 
-    const std::optional<Version> relue = relire(app);
+    const std::optional<Version> relue = co_await relireHorsDuFilPrincipal(relire, app);
     std::optional<ComparateurVersions::Resultat> verdict;
     if (relue && proposee)
         verdict = ComparateurVersions::comparerAuCatalogue(relue->first, relue->second, proposee->version);
@@ -303,7 +330,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::installerMicrosoft(AppDuMac app, Q
     const double secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
     journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
 
-    const std::optional<Version> relue = relire(app);
+    const std::optional<Version> relue = co_await relireHorsDuFilPrincipal(relire, app);
     journalDeLAction.ecrire(commande + u" : a rendu la main après "_s + texteSecondes(secondes)
                             + u" s ; build relu aussitôt : "_s + (relue ? relue->second : u"illisible"_s)
                             + u" (avant : "_s + app.build() + u", proposé : "_s

@@ -23,7 +23,9 @@ namespace Tessolin {
 
 // The update of one application through the means of its family. Every outside effect is a
 // field, so tests replace any of them. The coroutines take copies of the fields they need before
-// their first suspension: the value may be changed or destroyed while a command runs.
+// their first suspension: the value may be changed or destroyed while a command runs. What reads
+// or writes other files (the running applications, a bundle read again, the manager's look-up,
+// another application's preferences) runs off the main thread.
 class ActionsMiseAJour
 {
 public:
@@ -36,21 +38,29 @@ public:
     std::function<std::optional<QString>(const QString &identifiant)> trouverApp;
     ReglageSparkle sparkle;
     JournalVaviVaVid journal;
+    // Reads the bundle again: called off the main thread.
     std::function<std::optional<Version>(const AppDuMac &)> versionInstallee;
     std::function<void(const QUrl &)> ouvrir;
-    std::function<bool(const AppDuMac &)> appEnCours;
-    std::function<void(const AppDuMac &)> mettreDevant;
+    // The running applications now: called off the main thread, once per operation.
+    std::function<Plateforme::ReleveEnCours()> releverEnCours;
+    std::function<void(const Plateforme::AppEnCours &)> mettreDevant;
     // The App Store's web host goes into application pages.
     Hotes hotes;
 
     static QUrl pageMisesAJourStore();
-    // The first running application, in the order given, whose bundle identifier is the
-    // application's (when it has one) or whose bundle is the application's path.
-    static std::optional<Plateforme::AppEnCours> applicationOuverte(const AppDuMac &app);
+    // The first running application, in the order of the snapshot, whose bundle identifier is
+    // the application's (when it has one) or whose bundle is the application's path.
     static std::optional<Plateforme::AppEnCours> applicationOuverte(const AppDuMac &app,
-                                                                    const QList<Plateforme::AppEnCours> &enCours);
+                                                                    const Plateforme::ReleveEnCours &enCours);
 
+    // One snapshot of the running applications, taken off the main thread.
+    QCoro::Task<Plateforme::ReleveEnCours> relever() const;
+
+    // Takes its own snapshot of the running applications.
     QCoro::Task<ResultatAction> mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee) const;
+    // With the snapshot of the operation that decided to run it.
+    QCoro::Task<ResultatAction> mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee,
+                                            Plateforme::ReleveEnCours enCours) const;
     QCoro::Task<ResultatAction> upgrade(AppDuMac app, QString cask, std::optional<VersionProposee> proposee) const;
     QCoro::Task<ResultatAction> installerMicrosoft(AppDuMac app, QString id,
                                                    std::optional<VersionProposee> proposee) const;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QString>
+#include <QThreadPool>
 #include <QTimeZone>
 
 
@@ -155,6 +156,17 @@ bool ReglageSparkle::lire(const QString &cle, const AppDuMac &app) const
     if (!valeur && parDefaut)
         valeur = parDefaut(app, cle);
     return booleen(valeur).value_or(false);
+}
+
+QThreadPool *ReglageSparkle::ecritures()
+{
+    // Never destroyed: destroying a pool waits for its runs.
+    static QThreadPool *const pool = [] {
+        auto *file = new QThreadPool;
+        file->setMaxThreadCount(1);
+        return file;
+    }();
+    return pool;
 }
 
 std::optional<bool> ReglageSparkle::booleen(const std::optional<QVariant> &valeur)

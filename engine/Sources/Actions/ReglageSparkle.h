@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+class QThreadPool;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,6 +74,10 @@ public:
     void demanderVerification(const AppDuMac &app) const;
     // The key as yes or no: the domain's value, else the default, else no.
     bool lire(const QString &cle, const AppDuMac &app) const;
+
+    // Where writes to other applications' preferences run, off the main thread and one after
+    // another: each rewrites a whole file, and two at once on one file would lose one of them.
+    static QThreadPool *ecritures();
 
     // A yes-or-no value of any form: Plateforme::booleenSouple.
     static std::optional<bool> booleen(const std::optional<QVariant> &valeur);

@@ -37,6 +37,12 @@ public:
     };
     Q_ENUM(Cas)
 
+    // An action that did not start, with nothing to say; what a QVariant holding no outcome gives.
+    ResultatAction()
+        : ResultatAction(Cas::echec)
+    {
+    }
+
     static ResultatAction fait() { return ResultatAction(Cas::fait); }
     static ResultatAction ouvert() { return ResultatAction(Cas::ouvert); }
     static ResultatAction appOuverte() { return ResultatAction(Cas::appOuverte); }

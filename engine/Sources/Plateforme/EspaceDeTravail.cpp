@@ -98,6 +98,29 @@ QList<AppEnCours> applicationsEnCours(const QString &racineProc)
     return apps;
 }
 
+ReleveEnCours::ReleveEnCours(QList<AppEnCours> apps)
+    : m_apps(std::move(apps))
+{
+    for (qsizetype i = 0; i < m_apps.size(); ++i) {
+        const AppEnCours &app = m_apps.at(i);
+        if (!app.identifiant.isEmpty() && !m_parIdentifiant.contains(app.identifiant))
+            m_parIdentifiant.insert(app.identifiant, i);
+        if (!m_parChemin.contains(app.cheminBundle))
+            m_parChemin.insert(app.cheminBundle, i);
+    }
+}
+
+std::optional<AppEnCours> ReleveEnCours::trouver(const QString &identifiant, const QString &cheminBundle) const
+{
+    qsizetype premiere = m_apps.size();
+    if (!identifiant.isEmpty())
+        premiere = std::min(premiere, m_parIdentifiant.value(identifiant, premiere));
+    premiere = std::min(premiere, m_parChemin.value(cheminBundle, premiere));
+    if (premiere == m_apps.size())
+        return std::nullopt;
+    return m_apps.at(premiere);
+}
+
 std::optional<QStringList> argumentsOuverture(const QUrl &url)
 {
     if (!url.isValid() || url.scheme().isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QString>
@@ -27,7 +28,30 @@ inline size_t qHash(const AppEnCours &app, size_t graine = 0) noexcept
 // The running processes, by increasing process id, each with the outermost bundle that
 // holds its executable and that bundle's identifier (empty when its Info.plist cannot be
 // read). Processes outside any bundle, and entries that cannot be read, are left out.
+// It reads every process and some bundles: never on the main thread.
 QList<AppEnCours> applicationsEnCours(const QString &racineProc = QStringLiteral("/proc"));
+
+// The running applications at one moment, indexed for the one question asked of them. An
+// operation takes one, off the main thread, and asks it as often as it needs.
+class ReleveEnCours
+{
+public:
+    // Nothing runs.
+    ReleveEnCours() = default;
+    explicit ReleveEnCours(QList<AppEnCours> apps);
+
+    const QList<AppEnCours> &apps() const noexcept { return m_apps; }
+
+    // The first running application, in the order of the list, whose bundle identifier is
+    // `identifiant` (when it is not empty) or whose bundle is `cheminBundle`.
+    std::optional<AppEnCours> trouver(const QString &identifiant, const QString &cheminBundle) const;
+
+private:
+    QList<AppEnCours> m_apps;
+    // The first place of each identifier and of each bundle path in `m_apps`.
+    QHash<QString, qsizetype> m_parIdentifiant;
+    QHash<QString, qsizetype> m_parChemin;
+};
 
 // Hands the address to the desktop's opener, detached. Nothing under a test run.
 void ouvrir(const QUrl &url);

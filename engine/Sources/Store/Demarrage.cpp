@@ -1,6 +1,5 @@
 #include "Store/VaviVaVidStore.h"
 
-#include "Installees/Inventaire.h"
 #include "Installees/SurveillanceInstallations.h"
 
 #include <QTimer>
@@ -24,7 +23,7 @@ int periodeEnMillisecondes(double secondes)
 
 void VaviVaVidStore::demarrer()
 {
-    if (sousTest() && !m_demarrageSousTest)
+    if (sousTest() && !m_demarrerSousTest)
         return;
     if (m_minuteur)
         return;
@@ -34,9 +33,9 @@ void VaviVaVidStore::demarrer()
     programmerMinuteur();
 
     m_surveillance = std::make_unique<SurveillanceInstallations>(
-        parametresSurveillance.delai, parametresSurveillance.relance,
+        m_parametresSurveillance.delai, m_parametresSurveillance.relance,
         [garde = QPointer<VaviVaVidStore>(this)] { return relireSiPresent(garde); });
-    m_surveillance->demarrer(parametresSurveillance.dossiers.value_or(Inventaire::dossiersParDefaut()));
+    m_surveillance->demarrer(m_dossiers);
 }
 
 void VaviVaVidStore::arreter()

@@ -100,11 +100,14 @@ bool VaviVaVidStore::autoEnPause(const AppDuMac &app) const
 
 EtatAuto VaviVaVidStore::etatAuto(const AppDuMac &app) const
 {
-    const auto connu = m_cacheAuto.constFind(app.chemin());
-    if (connu != m_cacheAuto.cend())
+    // A Sparkle application is missing only when it was never listed by the store; reading its
+    // files here is then the exception.
+    QHash<QString, EtatAuto> &cache = app.famille() == FamilleApp::sparkle ? m_autosSparkle : m_cacheAuto;
+    const auto connu = cache.constFind(app.chemin());
+    if (connu != cache.cend())
         return *connu;
     const EtatAuto etat = calculerAuto(app);
-    m_cacheAuto.insert(app.chemin(), etat);
+    cache.insert(app.chemin(), etat);
     return etat;
 }
 

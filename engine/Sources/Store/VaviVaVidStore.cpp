@@ -19,20 +19,6 @@ namespace Tessolin {
 
 namespace {
 
-// The real listing. A named type, so that changing the hosts can reach it inside `lister`.
-struct ListageReel {
-    Hotes hotes;
-
-    QList<AppDuMac> operator()() const
-    {
-        const QStringList dossiers = Inventaire::dossiersParDefaut();
-        const SpotlightReel spotlight;
-        return Inventaire::lister(
-            dossiers, Inventaire::caskroomsParDefaut(), spotlight,
-            [dossiers](const QString &identifiant) { return Inventaire::trouverApp(identifiant, dossiers); }, hotes);
-    }
-};
-
 bool lettreAscii(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -59,20 +45,53 @@ AnnonceMiseAJour AnnonceMiseAJour::autoFaite(AppDuMac app, QString affichage)
     return AnnonceMiseAJour(Cas::autoFaite, {}, std::move(app), std::move(affichage));
 }
 
+VaviVaVidStore::VaviVaVidStore(Configuration configuration, QObject *parent)
+    : QObject(parent)
+    , pays(paysDeLaLocale(QLocale::system()))
+    , maintenant(configuration.maintenant ? std::move(configuration.maintenant)
+                                          : [] { return QDateTime::currentDateTimeUtc(); })
+    , m_hotes(std::move(configuration.hotes))
+    , m_fichierEtat(std::move(configuration.fichierEtat))
+    , m_dossiers(std::move(configuration.dossiers))
+    , m_parametresSurveillance(configuration.surveillance)
+    , m_demarrerSousTest(configuration.demarrerSousTest)
+{
+    enregistrerTypes();
+    const QDir dossier = QFileInfo(m_fichierEtat).absoluteDir();
+    m_fichierCatalogue = configuration.fichierCatalogue.value_or(dossier.filePath(u"cask.json"_s));
+    reseau = std::make_shared<ReseauReel>(std::move(configuration.agent), m_hotes.urlCatalogue());
+
+    lister = [dossiers = m_dossiers, caskrooms = configuration.caskrooms, hotes = m_hotes] {
+        const SpotlightReel spotlight;
+        return Inventaire::lister(
+            dossiers, caskrooms, spotlight,
+            [dossiers](const QString &identifiant) { return Inventaire::trouverApp(identifiant, dossiers); }, hotes);
+    };
+
+    auto brew = std::make_shared<BrewReel>();
+    brew->chemins = std::move(configuration.cheminsBrew);
+    actions.brew = std::move(brew);
+    actions.microsoft = std::make_shared<MicrosoftReel>(std::move(configuration.autoUpdate));
+    actions.trouverApp = [dossiers = m_dossiers](const QString &identifiant) {
+        return Inventaire::trouverApp(identifiant, dossiers);
+    };
+    actions.versionInstallee = [caskrooms = configuration.caskrooms](const AppDuMac &app) {
+        return Inventaire::versionApresBrew(app.chemin(), app.cask(), caskrooms);
+    };
+    actions.journal = JournalVaviVaVid{configuration.fichierJournal.value_or(dossier.filePath(u"journal.log"_s))};
+    actions.hotes = m_hotes;
+
+    m_etat = lireEtat(m_fichierEtat);
+}
+
 VaviVaVidStore::VaviVaVidStore(QString fichierEtat, std::optional<QString> fichierCatalogue,
                                std::optional<QString> fichierJournal, QString agent, QObject *parent)
-    : QObject(parent)
-    , lister(ListageReel{})
-    , pays(paysDeLaLocale(QLocale::system()))
-    , maintenant([] { return QDateTime::currentDateTimeUtc(); })
-    , m_fichierEtat(std::move(fichierEtat))
+    : VaviVaVidStore(Configuration{.fichierEtat = std::move(fichierEtat),
+                                   .fichierCatalogue = std::move(fichierCatalogue),
+                                   .fichierJournal = std::move(fichierJournal),
+                                   .agent = std::move(agent)},
+                     parent)
 {
-    const QDir dossier = QFileInfo(m_fichierEtat).absoluteDir();
-    m_fichierCatalogue = fichierCatalogue.value_or(dossier.filePath(u"cask.json"_s));
-    reseau = std::make_shared<ReseauReel>(std::move(agent), m_hotes.urlCatalogue());
-    actions.journal = JournalVaviVaVid{fichierJournal.value_or(dossier.filePath(u"journal.log"_s))};
-    actions.hotes = m_hotes;
-    m_etat = lireEtat(m_fichierEtat);
 }
 
 VaviVaVidStore::~VaviVaVidStore()
@@ -83,6 +102,30 @@ VaviVaVidStore::~VaviVaVidStore()
 bool VaviVaVidStore::sousTest()
 {
     return Plateforme::sousTest();
+}
+
+void VaviVaVidStore::enregistrerTypes()
+{
+    static const bool enregistres = [] {
+        qRegisterMetaType<AppDuMac>();
+        qRegisterMetaType<QList<AppDuMac>>();
+        qRegisterMetaType<VersionProposee>();
+        qRegisterMetaType<ResultatAction>();
+        qRegisterMetaType<ResultatDate>();
+        qRegisterMetaType<Nouveaute>();
+        qRegisterMetaType<QList<Nouveaute>>();
+        qRegisterMetaType<PlanMiseAJourGenerale>();
+        qRegisterMetaType<AnnonceMiseAJour>();
+        qRegisterMetaType<IssueToutMettreAJour>();
+        qRegisterMetaType<Etat>();
+        qRegisterMetaType<FamilleApp>();
+        qRegisterMetaType<Gestionnaire>();
+        qRegisterMetaType<EtatAuto>();
+        qRegisterMetaType<StatutApp>();
+        qRegisterMetaType<FiltreApps>();
+        return true;
+    }();
+    Q_UNUSED(enregistres);
 }
 
 std::optional<QString> VaviVaVidStore::paysDeLaLocale(const QLocale &locale)
@@ -175,16 +218,6 @@ void VaviVaVidStore::incrementerRevision()
     Q_EMIT revisionChanged();
 }
 
-void VaviVaVidStore::setHotes(Hotes hotes)
-{
-    m_hotes = std::move(hotes);
-    actions.hotes = m_hotes;
-    if (auto *reel = lister.target<ListageReel>())
-        reel->hotes = m_hotes;
-    if (auto *client = dynamic_cast<ReseauReel *>(reseau.get()))
-        client->urlCatalogue = m_hotes.urlCatalogue();
-}
-
 void VaviVaVidStore::enregistrer()
 {
     ecrireEtat(m_etat, m_fichierEtat);
@@ -197,11 +230,23 @@ QCoro::Task<VaviVaVidStore::Listage> VaviVaVidStore::listerEtAssigner()
     Listage listage;
     listage.debut = maintenant();
     auto fonction = lister;
-    listage.apps = co_await QtConcurrent::run([fonction] { return fonction ? fonction() : QList<AppDuMac>(); });
+    auto lu = co_await QtConcurrent::run([fonction, reglage = actions.sparkle] {
+        QList<AppDuMac> apps = fonction ? fonction() : QList<AppDuMac>();
+        QHash<QString, EtatAuto> autos = autosSparkle(reglage, apps);
+        return std::pair(std::move(apps), std::move(autos));
+    });
+    listage.apps = std::move(lu.first);
+    listage.autos = std::move(lu.second);
     if (!garde || numero <= m_dernierListageAssigne)
         co_return listage;
     listage.assigne = true;
     m_dernierListageAssigne = numero;
+    // The applications new to the list come with their "Auto" state; the others keep theirs
+    // until the cache is emptied.
+    for (auto it = listage.autos.cbegin(); it != listage.autos.cend(); ++it) {
+        if (!m_autosSparkle.contains(it.key()))
+            m_autosSparkle.insert(it.key(), it.value());
+    }
     remplacerApps(listage.apps);
     co_return listage;
 }
@@ -209,6 +254,33 @@ QCoro::Task<VaviVaVidStore::Listage> VaviVaVidStore::listerEtAssigner()
 QCoro::Task<> VaviVaVidStore::relister()
 {
     co_await listerEtAssigner();
+}
+
+QHash<QString, EtatAuto> VaviVaVidStore::autosSparkle(const ReglageSparkle &reglage, const QList<AppDuMac> &apps)
+{
+    QHash<QString, EtatAuto> autos;
+    for (const AppDuMac &app : apps) {
+        if (app.famille() == FamilleApp::sparkle && !autos.contains(app.chemin()))
+            autos.insert(app.chemin(), reglage.etat(app));
+    }
+    return autos;
+}
+
+QCoro::Task<QHash<QString, EtatAuto>> VaviVaVidStore::lireAutos(QList<AppDuMac> apps) const
+{
+    co_return co_await QtConcurrent::run(
+        [reglage = actions.sparkle, apps = std::move(apps)] { return autosSparkle(reglage, apps); });
+}
+
+void VaviVaVidStore::annoncerEtEmettre(const AnnonceMiseAJour &annonce)
+{
+    if (!annoncer)
+        return;
+    QPointer<VaviVaVidStore> garde(this);
+    const auto rappel = annoncer;
+    rappel(annonce);
+    if (garde)
+        Q_EMIT this->annonce(annonce);
 }
 
 } // namespace Tessolin

@@ -5,8 +5,10 @@
 #include "Actions/ResultatAction.h"
 #include "Installees/AppDuMac.h"
 #include "Installees/ComparateurVersions.h"
+#include "Installees/Inventaire.h"
 #include "Installees/ReseauVaviVaVid.h"
 #include "Installees/VersionProposee.h"
+#include "Plateforme/EspaceDeTravail.h"
 #include "Plateforme/Hotes.h"
 #include "Store/Etat.h"
 
@@ -67,6 +69,9 @@ public:
     enum class Cas { disponibles, autoFaite };
     Q_ENUM(Cas)
 
+    // Nothing to tell; what a QVariant holding no announcement gives.
+    AnnonceMiseAJour() = default;
+
     // Never empty, in the order of the applications to update.
     static AnnonceMiseAJour disponibles(QList<Nouveaute> nouveautes);
     // `affichage` is the shown text of the version that was proposed, empty when none was known.
@@ -85,7 +90,7 @@ private:
     AnnonceMiseAJour(Cas cas, QList<Nouveaute> nouveautes, std::optional<AppDuMac> app, QString affichage);
     QVariant varianteApp() const { return m_app ? QVariant::fromValue(*m_app) : QVariant(); }
 
-    Cas m_cas;
+    Cas m_cas = Cas::disponibles;
     QList<Nouveaute> m_nouveautes;
     std::optional<AppDuMac> m_app;
     QString m_affichage;
@@ -127,6 +132,9 @@ public:
     enum class Cas { lance, occupe, rien };
     Q_ENUM(Cas)
 
+    // Nothing launched; what a QVariant holding no outcome gives.
+    IssueToutMettreAJour() = default;
+
     static IssueToutMettreAJour lance(PlanMiseAJourGenerale plan) { return {Cas::lance, std::move(plan)}; }
     static IssueToutMettreAJour occupe() { return {Cas::occupe, std::nullopt}; }
     static IssueToutMettreAJour rien() { return {Cas::rien, std::nullopt}; }
@@ -145,17 +153,18 @@ private:
     }
     QVariant variantePlan() const { return m_plan ? QVariant::fromValue(*m_plan) : QVariant(); }
 
-    Cas m_cas;
+    Cas m_cas = Cas::rien;
     std::optional<PlanMiseAJourGenerale> m_plan;
 };
 
 // The engine's one store, confined to the main thread. Setters skip a value equal to the
-// current one; the in-place helpers always notify.
+// current one; the in-place helpers always notify. The screens read its properties; `apps` and
+// `etat` change only through the store's own operations.
 class VaviVaVidStore : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<Tessolin::AppDuMac> apps READ apps WRITE setApps NOTIFY appsChanged)
-    Q_PROPERTY(Tessolin::Etat etat READ etat WRITE setEtat NOTIFY etatChanged)
+    Q_PROPERTY(QList<Tessolin::AppDuMac> apps READ apps NOTIFY appsChanged)
+    Q_PROPERTY(Tessolin::Etat etat READ etat NOTIFY etatChanged)
     Q_PROPERTY(bool verificationEnCours READ verificationEnCours NOTIFY verificationEnCoursChanged)
     Q_PROPERTY(QSet<QString> enCours READ enCours NOTIFY enCoursChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
@@ -170,8 +179,38 @@ public:
     static constexpr double intervalleMinimal = 900;
     static constexpr double intervalleParDefaut = 21600;
 
-    // Without a catalogue or journal location, "cask.json" and "journal.log" go beside the
-    // state file. Reads the state file; touches nothing else.
+    // The folder watcher made by `demarrer()`.
+    struct ParametresSurveillance {
+        std::chrono::milliseconds delai{3000};
+        std::optional<std::chrono::milliseconds> relance{std::chrono::milliseconds(60000)};
+    };
+
+    // Everything a store is made with: where it keeps its files, the word it sends, where the
+    // outside services, the tools and the applications are, and its clock. Tests point them at
+    // temporary folders and loopback servers.
+    struct Configuration {
+        QString fichierEtat;
+        // Nothing: "cask.json" and "journal.log" beside the state file.
+        std::optional<QString> fichierCatalogue;
+        std::optional<QString> fichierJournal;
+        QString agent = QStringLiteral("Tessolin");
+        Hotes hotes;
+        // Where the applications are listed, watched and looked up by identifier.
+        QStringList dossiers = Inventaire::dossiersParDefaut();
+        QStringList caskrooms = Inventaire::caskroomsParDefaut();
+        // Where the tools are looked for.
+        QStringList cheminsBrew = BrewReel().chemins;
+        QString autoUpdate = MicrosoftReel::autoUpdateParDefaut.toString();
+        // Nothing: the current date.
+        std::function<QDateTime()> maintenant;
+        ParametresSurveillance surveillance;
+        // Under a test run `demarrer()` does nothing unless this is set.
+        bool demarrerSousTest = false;
+    };
+
+    explicit VaviVaVidStore(Configuration configuration, QObject *parent = nullptr);
+    // The application's store: its three files and its word, everything else as usual. Reads
+    // the state file; touches nothing else.
     VaviVaVidStore(QString fichierEtat, std::optional<QString> fichierCatalogue,
                    std::optional<QString> fichierJournal, QString agent, QObject *parent = nullptr);
     ~VaviVaVidStore() override;
@@ -179,6 +218,9 @@ public:
     static bool sousTest();
     // The region of a locale as a lower-case two-letter code; nothing without one.
     static std::optional<QString> paysDeLaLocale(const QLocale &locale);
+    // Makes the engine's value types known by name to QVariant, queued connections and QML.
+    // Every store does it when it is made.
+    static void enregistrerTypes();
 
     // --- Observed fields
 
@@ -206,13 +248,12 @@ public:
     std::function<QList<AppDuMac>()> lister;
     // The App Store storefront, a lower-case region code.
     std::optional<QString> pays;
-    // Empty: nothing is announced and nothing is recorded as announced.
+    // Empty: nothing is announced and nothing is recorded as announced. Each announcement
+    // handed to it is also emitted as `annonce`.
     std::function<void(const AnnonceMiseAJour &)> annoncer;
     std::function<QDateTime()> maintenant;
 
     const Hotes &hotes() const noexcept { return m_hotes; }
-    // Also points the update actions, the default listing and the real network client at them.
-    void setHotes(Hotes hotes);
 
     double intervalleVerification() const noexcept { return m_intervalleVerification; }
     // Not finite: the default; below the floor: the floor. Replaces a running timer on change.
@@ -247,7 +288,9 @@ public:
     FormatVersions::Paire versionsAffichees(const AppDuMac &app) const;
     QList<AppDuMac> aMettreAJour() const;
     bool autoEnPause(const AppDuMac &app) const;
-    // Cached until the next check, re-read or change of an "Auto" switch.
+    // Cached until the next check, re-read or change of an "Auto" switch. The preferences of
+    // Sparkle applications are read into the cache off the main thread as the applications are
+    // listed and checked.
     EtatAuto etatAuto(const AppDuMac &app) const;
     QList<AppDuMac> filtrer(FiltreApps filtre, const QString &recherche) const;
 
@@ -256,12 +299,16 @@ public:
     QCoro::Task<> mettreAJour(AppDuMac app);
     void ignorer(const AppDuMac &app);
     void nePlusIgnorer(const AppDuMac &app);
-    void poserAuto(bool actif, const AppDuMac &app);
-    // The application, or for a cask any installed application of it, is running.
-    bool caskOuvert(const AppDuMac &app) const;
+    // A Sparkle application's preferences are written off the main thread; the task ends once
+    // they are written and read back.
+    QCoro::Task<> poserAuto(bool actif, AppDuMac app);
+    // The application, or for a cask any installed application of it, runs in this snapshot.
+    bool caskOuvert(const AppDuMac &app, const Plateforme::ReleveEnCours &enCours) const;
     QCoro::Task<> autoHomebrew();
 
-    PlanMiseAJourGenerale planToutMettreAJour() const;
+    // The plan with a snapshot of the running applications taken off the main thread.
+    QCoro::Task<PlanMiseAJourGenerale> planToutMettreAJour();
+    PlanMiseAJourGenerale planToutMettreAJour(const Plateforme::ReleveEnCours &enCours) const;
     QCoro::Task<IssueToutMettreAJour> toutMettreAJour(PlanMiseAJourGenerale confirme);
     // Stops a running update of all applications before its next group.
     void annulerToutMettreAJour();
@@ -278,16 +325,6 @@ public:
     void demarrer();
     void arreter();
 
-    // For tests: under a test run `demarrer()` does nothing unless this is set.
-    void autoriserDemarrageSousTest(bool autorise) { m_demarrageSousTest = autorise; }
-    // The folder watcher made by `demarrer()`; tests shorten the waits and watch their own folders.
-    struct ParametresSurveillance {
-        std::chrono::milliseconds delai{3000};
-        std::optional<std::chrono::milliseconds> relance{std::chrono::milliseconds(60000)};
-        // Nothing: the inventory's default folders.
-        std::optional<QStringList> dossiers;
-    };
-    ParametresSurveillance parametresSurveillance;
     // Present while started.
     const QTimer *minuteur() const noexcept { return m_minuteur.get(); }
     const SurveillanceInstallations *surveillance() const noexcept { return m_surveillance.get(); }
@@ -300,6 +337,8 @@ Q_SIGNALS:
     void revisionChanged();
     void toutEnCoursChanged();
     void occupeChanged();
+    // Emitted with each announcement, right after `annoncer` was handed it.
+    void annonce(const Tessolin::AnnonceMiseAJour &annonce);
 
 private:
     struct Listage {
@@ -308,6 +347,15 @@ private:
         QDateTime debut;
         // False when a listing started later was assigned first: `apps` kept the newer one.
         bool assigne = false;
+        // The "Auto" states of the Sparkle applications listed, read with them.
+        QHash<QString, EtatAuto> autos;
+    };
+
+    // The running applications as one step of an operation sees them, and the casks that a
+    // listed application holds open, with the first such application.
+    struct Ouvertes {
+        Plateforme::ReleveEnCours enCours;
+        QHash<QString, AppDuMac> parCask;
     };
 
     // Lists off the main thread and assigns the list unless a later listing got there first.
@@ -324,12 +372,24 @@ private:
     void ajouterEnCours(const QString &chemin);
     void retirerEnCours(const QString &chemin);
     void incrementerRevision();
-    void viderCacheAuto() { m_cacheAuto.clear(); }
+    // Every cached "Auto" state goes; the Sparkle applications' come back as read afresh.
+    void viderCacheAuto(QHash<QString, EtatAuto> autosSparkle)
+    {
+        m_cacheAuto.clear();
+        m_autosSparkle = std::move(autosSparkle);
+    }
+    // Reads the Sparkle applications' "Auto" states off the main thread.
+    QCoro::Task<QHash<QString, EtatAuto>> lireAutos(QList<AppDuMac> apps) const;
+    static QHash<QString, EtatAuto> autosSparkle(const ReglageSparkle &reglage, const QList<AppDuMac> &apps);
 
     EtatAuto calculerAuto(const AppDuMac &app) const;
-    QString raisonOuverte(const AppDuMac &app, bool entreTemps) const;
+    Ouvertes ouvertes(Plateforme::ReleveEnCours enCours) const;
+    static bool caskOuvert(const AppDuMac &app, const Ouvertes &ouvertes);
+    static QString raisonOuverte(const AppDuMac &app, bool entreTemps, const Ouvertes &ouvertes);
+    PlanMiseAJourGenerale plan(const Ouvertes &ouvertes) const;
     void noterEssaiBrew(const AppDuMac &app, const ResultatAction &resultat, const std::optional<QString> &version);
     void noter(const AppDuMac &app, const ResultatAction &resultat);
+    void annoncerEtEmettre(const AnnonceMiseAJour &annonce);
 
     void programmerMinuteur();
     static QCoro::Task<> relireSiPresent(QPointer<VaviVaVidStore> store);
@@ -348,9 +408,15 @@ private:
     Hotes m_hotes;
     QString m_fichierEtat;
     QString m_fichierCatalogue;
+    QStringList m_dossiers;
     double m_intervalleVerification = intervalleParDefaut;
+    ParametresSurveillance m_parametresSurveillance;
+    bool m_demarrerSousTest = false;
 
+    // The "Auto" states by application path: those of Sparkle applications, read from other
+    // applications' files off the main thread, apart from the others, which cost nothing to work out.
     mutable QHash<QString, EtatAuto> m_cacheAuto;
+    mutable QHash<QString, EtatAuto> m_autosSparkle;
 
     // Listings are numbered as they start; an older one never replaces a newer one.
     quint64 m_listagesLances = 0;
@@ -358,7 +424,6 @@ private:
 
     std::unique_ptr<QTimer> m_minuteur;
     std::unique_ptr<SurveillanceInstallations> m_surveillance;
-    bool m_demarrageSousTest = false;
 };
 
 } // namespace Tessolin

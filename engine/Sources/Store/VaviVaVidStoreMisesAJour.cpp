@@ -1,6 +1,9 @@
 #include "Store/VaviVaVidStore.h"
 
+#include <QCoro/QCoroFuture>
+
 #include <QPointer>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -9,11 +12,6 @@ namespace Tessolin {
 namespace {
 
 const QString prefixeTout = u"Tout mettre à jour : "_s;
-
-bool memeCask(const AppDuMac &a, const QString &cask)
-{
-    return a.famille() == FamilleApp::homebrew && a.cask() == cask;
-}
 
 std::optional<QString> cleCask(const AppDuMac &app)
 {
@@ -43,6 +41,11 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
     if (m_enCours.contains(app.chemin()))
         co_return;
 
+    QPointer<VaviVaVidStore> garde(this);
+    const Ouvertes ouvertesMaintenant = ouvertes(co_await actions.relever());
+    if (!garde || m_enCours.contains(app.chemin()))
+        co_return;
+
     const auto refuserOccupe = [&] {
         actions.journal.ecrire(app.nom() + u" : refusé, une installation est déjà en cours"_s);
         noter(app, ResultatAction::occupe());
@@ -56,8 +59,9 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
             refuserOccupe();
             co_return;
         }
-        if (caskOuvert(app)) {
-            actions.journal.ecrire(raisonOuverte(app, false) + u", "_s + app.nom() + u" : rien lancé"_s);
+        if (caskOuvert(app, ouvertesMaintenant)) {
+            actions.journal.ecrire(raisonOuverte(app, false, ouvertesMaintenant) + u", "_s + app.nom()
+                                   + u" : rien lancé"_s);
             noter(app, ResultatAction::appOuverte());
             enregistrer();
             co_return;
@@ -66,7 +70,7 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
         break;
     case FamilleApp::microsoft:
         // An open Microsoft application only gets Microsoft AutoUpdate opened, which installs nothing.
-        if (actions.appEnCours(app))
+        if (ActionsMiseAJour::applicationOuverte(app, ouvertesMaintenant.enCours))
             break;
         if (occupe()) {
             refuserOccupe();
@@ -88,8 +92,7 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
     const std::optional<VersionProposee> p = proposee(app);
     const ActionsMiseAJour copie = actions;
 
-    QPointer<VaviVaVidStore> garde(this);
-    const ResultatAction resultat = co_await copie.mettreAJour(app, p);
+    const ResultatAction resultat = co_await copie.mettreAJour(app, p, ouvertesMaintenant.enCours);
     if (!garde)
         co_return;
 
@@ -109,26 +112,38 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
     enregistrer();
 }
 
-bool VaviVaVidStore::caskOuvert(const AppDuMac &app) const
+VaviVaVidStore::Ouvertes VaviVaVidStore::ouvertes(Plateforme::ReleveEnCours enCours) const
 {
-    if (app.famille() == FamilleApp::homebrew && app.cask()) {
-        for (const AppDuMac &autre : m_apps) {
-            if (memeCask(autre, *app.cask()) && actions.appEnCours(autre))
-                return true;
-        }
+    Ouvertes resultat{std::move(enCours), {}};
+    for (const AppDuMac &app : m_apps) {
+        if (app.famille() != FamilleApp::homebrew || !app.cask() || resultat.parCask.contains(*app.cask()))
+            continue;
+        if (ActionsMiseAJour::applicationOuverte(app, resultat.enCours))
+            resultat.parCask.insert(*app.cask(), app);
     }
-    return actions.appEnCours(app);
+    return resultat;
 }
 
-QString VaviVaVidStore::raisonOuverte(const AppDuMac &app, bool entreTemps) const
+bool VaviVaVidStore::caskOuvert(const AppDuMac &app, const Plateforme::ReleveEnCours &enCours) const
 {
-    if (actions.appEnCours(app))
+    return caskOuvert(app, ouvertes(enCours));
+}
+
+bool VaviVaVidStore::caskOuvert(const AppDuMac &app, const Ouvertes &ouvertes)
+{
+    if (app.famille() == FamilleApp::homebrew && app.cask() && ouvertes.parCask.contains(*app.cask()))
+        return true;
+    return ActionsMiseAJour::applicationOuverte(app, ouvertes.enCours).has_value();
+}
+
+QString VaviVaVidStore::raisonOuverte(const AppDuMac &app, bool entreTemps, const Ouvertes &ouvertes)
+{
+    if (ActionsMiseAJour::applicationOuverte(app, ouvertes.enCours))
         return app.nom() + (entreTemps ? u" est ouverte entre-temps"_s : u" est ouverte"_s);
     if (app.cask()) {
-        for (const AppDuMac &autre : m_apps) {
-            if (memeCask(autre, *app.cask()) && actions.appEnCours(autre))
-                return autre.nom() + u" (même cask) est ouverte"_s;
-        }
+        const auto autre = ouvertes.parCask.constFind(*app.cask());
+        if (autre != ouvertes.parCask.cend())
+            return autre->nom() + u" (même cask) est ouverte"_s;
     }
     return app.nom() + u" est ouverte"_s;
 }
@@ -210,13 +225,13 @@ void VaviVaVidStore::nePlusIgnorer(const AppDuMac &app)
     enregistrer();
 }
 
-void VaviVaVidStore::poserAuto(bool actif, const AppDuMac &app)
+QCoro::Task<> VaviVaVidStore::poserAuto(bool actif, AppDuMac app)
 {
-    viderCacheAuto();
+    m_cacheAuto.clear();
     switch (app.famille()) {
     case FamilleApp::homebrew: {
         if (!app.cask())
-            return;
+            co_return;
         const QString cask = *app.cask();
         modifierEtat([&](Etat &etat) {
             if (actif) {
@@ -229,19 +244,34 @@ void VaviVaVidStore::poserAuto(bool actif, const AppDuMac &app)
         });
         enregistrer();
         incrementerRevision();
-        return;
+        co_return;
     }
-    case FamilleApp::sparkle:
-        actions.sparkle.poser(actif, app);
+    case FamilleApp::sparkle: {
+        QPointer<VaviVaVidStore> garde(this);
+        QList<AppDuMac> sparkle{app};
+        for (const AppDuMac &autre : std::as_const(m_apps)) {
+            if (autre.famille() == FamilleApp::sparkle)
+                sparkle.append(autre);
+        }
+        // Read back with the other Sparkle applications, which may share its domain.
+        QHash<QString, EtatAuto> autos = co_await QtConcurrent::run(
+            ReglageSparkle::ecritures(), [reglage = actions.sparkle, app, actif, sparkle = std::move(sparkle)] {
+                reglage.poser(actif, app);
+                return autosSparkle(reglage, sparkle);
+            });
+        if (!garde)
+            co_return;
+        viderCacheAuto(std::move(autos));
         actions.journal.ecrire(u"Sparkle "_s + app.identifiant() + u" : auto "_s + (actif ? u"oui"_s : u"non"_s));
         incrementerRevision();
-        return;
+        co_return;
+    }
     case FamilleApp::appStore:
     case FamilleApp::microsoft:
     case FamilleApp::electron:
     case FamilleApp::gereeAilleurs:
     case FamilleApp::autre:
-        return;
+        co_return;
     }
 }
 
@@ -261,9 +291,17 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
 
     QPointer<VaviVaVidStore> garde(this);
     bool installe = false;
+    // What runs is looked at again after each run, which may have lasted minutes.
+    std::optional<Ouvertes> ouvertesMaintenant;
     for (const QList<AppDuMac> &groupe : grouper(candidats, cleCask)) {
+        if (!ouvertesMaintenant) {
+            Plateforme::ReleveEnCours enCours = co_await actions.relever();
+            if (!garde)
+                co_return;
+            ouvertesMaintenant = ouvertes(std::move(enCours));
+        }
         // Tried again after the next check, once the application is closed.
-        if (caskOuvert(groupe.first()))
+        if (caskOuvert(groupe.first(), *ouvertesMaintenant))
             continue;
 
         QList<AppDuMac> choisis;
@@ -289,6 +327,7 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
         const ResultatAction resultat = co_await copie.upgrade(premier, *premier.cask(), p);
         if (!garde)
             co_return;
+        ouvertesMaintenant.reset();
 
         for (const AppDuMac &membre : choisis) {
             retirerEnCours(membre.chemin());
@@ -297,8 +336,9 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
         }
         if (resultat.cas() == ResultatAction::Cas::fait) {
             installe = true;
-            if (const auto annonce = annoncer)
-                annonce(AnnonceMiseAJour::autoFaite(premier, p ? p->affichage : QString()));
+            annoncerEtEmettre(AnnonceMiseAJour::autoFaite(premier, p ? p->affichage : QString()));
+            if (!garde)
+                co_return;
         }
         // Each cask can take ten minutes: a quit in between must not lose the casks already run.
         enregistrer();
@@ -314,8 +354,25 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
 
 // --- All applications
 
-PlanMiseAJourGenerale VaviVaVidStore::planToutMettreAJour() const
+QCoro::Task<PlanMiseAJourGenerale> VaviVaVidStore::planToutMettreAJour()
 {
+    QPointer<VaviVaVidStore> garde(this);
+    Plateforme::ReleveEnCours enCours = co_await actions.relever();
+    if (!garde)
+        co_return PlanMiseAJourGenerale();
+    co_return planToutMettreAJour(enCours);
+}
+
+PlanMiseAJourGenerale VaviVaVidStore::planToutMettreAJour(const Plateforme::ReleveEnCours &enCours) const
+{
+    return plan(ouvertes(enCours));
+}
+
+PlanMiseAJourGenerale VaviVaVidStore::plan(const Ouvertes &ouvertes) const
+{
+    // Each tool is asked once for the whole plan.
+    const bool brew = actions.brew && actions.brew->disponible();
+    const bool microsoft = actions.microsoft && actions.microsoft->disponible();
     PlanMiseAJourGenerale plan;
     for (const AppDuMac &app : aMettreAJour()) {
         if (m_enCours.contains(app.chemin()))
@@ -327,9 +384,9 @@ PlanMiseAJourGenerale VaviVaVidStore::planToutMettreAJour() const
         case FamilleApp::microsoft:
             if (!app.microsoftID)
                 plan.uneParUne.append(app);
-            else if (!actions.microsoft || !actions.microsoft->disponible())
+            else if (!microsoft)
                 plan.sansOutil.append(app);
-            else if (actions.appEnCours(app))
+            else if (ActionsMiseAJour::applicationOuverte(app, ouvertes.enCours))
                 plan.ouvertes.append(app);
             else
                 plan.microsoft.append(app);
@@ -337,9 +394,9 @@ PlanMiseAJourGenerale VaviVaVidStore::planToutMettreAJour() const
         case FamilleApp::homebrew:
             if (!app.cask())
                 plan.uneParUne.append(app);
-            else if (!actions.brew || !actions.brew->disponible())
+            else if (!brew)
                 plan.sansOutil.append(app);
-            else if (caskOuvert(app))
+            else if (caskOuvert(app, ouvertes))
                 plan.ouvertes.append(app);
             else
                 plan.homebrew.append(app);
@@ -382,12 +439,22 @@ PlanMiseAJourGenerale VaviVaVidStore::reduire(const PlanMiseAJourGenerale &fraic
 
 QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourGenerale confirme)
 {
-    if (occupe()) {
+    const auto refuser = [this] {
         actions.journal.ecrire(prefixeTout + u"refusé, une installation est déjà en cours"_s);
-        co_return IssueToutMettreAJour::occupe();
-    }
+        return IssueToutMettreAJour::occupe();
+    };
+    if (occupe())
+        co_return refuser();
 
-    const PlanMiseAJourGenerale plan = reduire(planToutMettreAJour(), confirme);
+    QPointer<VaviVaVidStore> garde(this);
+    std::optional<Ouvertes> ouvertesMaintenant = ouvertes(co_await actions.relever());
+    if (!garde)
+        co_return IssueToutMettreAJour::rien();
+    // Something may have started while the running applications were read.
+    if (occupe())
+        co_return refuser();
+
+    const PlanMiseAJourGenerale plan = reduire(this->plan(*ouvertesMaintenant), confirme);
     const auto noterOuvertes = [&] {
         for (const AppDuMac &app : plan.ouvertes) {
             actions.journal.ecrire(prefixeTout + app.nom() + u" est ouverte, sautée"_s);
@@ -433,22 +500,28 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
     qsizetype echecs = 0;
     qsizetype sautees = plan.ouvertes.size();
     bool installe = false;
-    QPointer<VaviVaVidStore> garde(this);
 
     for (const Groupe &groupe : std::as_const(groupes)) {
         if (m_toutAnnule) {
             actions.journal.ecrire(prefixeTout + u"annulé, le reste n'est pas lancé"_s);
             break;
         }
-        const bool groupeOuvert = !groupe.microsoft && caskOuvert(groupe.membres.first());
+        // The plan's snapshot serves the first group; after a run, what runs is read again.
+        if (!ouvertesMaintenant) {
+            Plateforme::ReleveEnCours enCours = co_await actions.relever();
+            if (!garde)
+                co_return IssueToutMettreAJour::lance(plan);
+            ouvertesMaintenant = ouvertes(std::move(enCours));
+        }
+        const bool groupeOuvert = !groupe.microsoft && caskOuvert(groupe.membres.first(), *ouvertesMaintenant);
 
         QList<AppDuMac> gardes;
         for (const AppDuMac &membre : groupe.membres) {
             if (m_enCours.contains(membre.chemin()))
                 continue;
-            if (groupeOuvert || actions.appEnCours(membre)) {
-                actions.journal.ecrire(prefixeTout + raisonOuverte(membre, true) + u", "_s + membre.nom()
-                                       + u" sautée"_s);
+            if (groupeOuvert || ActionsMiseAJour::applicationOuverte(membre, ouvertesMaintenant->enCours)) {
+                actions.journal.ecrire(prefixeTout + raisonOuverte(membre, true, *ouvertesMaintenant) + u", "_s
+                                       + membre.nom() + u" sautée"_s);
                 noter(membre, ResultatAction::appOuverte());
                 ++sautees;
                 continue;
@@ -471,6 +544,7 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
             reponse = co_await copie.upgrade(premier, premier.cask().value_or(QString()), p);
         if (!garde)
             co_return IssueToutMettreAJour::lance(plan);
+        ouvertesMaintenant.reset();
         const ResultatAction resultat = *reponse;
 
         for (const AppDuMac &membre : gardes) {

@@ -58,6 +58,10 @@ QCoro::Task<> VaviVaVidStore::verifier()
     const Reponses reponses = co_await chercher(m_apps, reseau, pays, index, m_hotes);
     if (!garde)
         co_return;
+    // Read afresh at the end of each check, as the cache is emptied then.
+    QHash<QString, EtatAuto> autos = co_await lireAutos(m_apps);
+    if (!garde)
+        co_return;
 
     const QDateTime moment = maintenant();
     const bool elaguer = !m_apps.isEmpty();
@@ -94,7 +98,7 @@ QCoro::Task<> VaviVaVidStore::verifier()
 
     notifierNouvelles();
     enregistrer();
-    viderCacheAuto();
+    viderCacheAuto(std::move(autos));
     incrementerRevision();
     setVerificationEnCours(false);
 
@@ -130,8 +134,7 @@ void VaviVaVidStore::notifierNouvelles()
         for (const QString &cle : std::as_const(cles))
             etat.notifiees.insert(cle);
     });
-    const auto rappel = annoncer;
-    rappel(AnnonceMiseAJour::disponibles(std::move(nouveautes)));
+    annoncerEtEmettre(AnnonceMiseAJour::disponibles(std::move(nouveautes)));
 }
 
 QCoro::Task<> VaviVaVidStore::relireInstallees()
@@ -180,7 +183,7 @@ QCoro::Task<> VaviVaVidStore::relireInstallees()
     }
     setEtat(std::move(etat));
 
-    viderCacheAuto();
+    viderCacheAuto(listage.autos);
     incrementerRevision();
     if (change)
         enregistrer();

@@ -50,28 +50,61 @@ int InstalleesDeTest::lectures() const
     return m_lectures;
 }
 
-BancStore::BancStore()
+namespace {
+
+Plateforme::ReleveEnCours releveDe(const QSet<QString> &ouvertes)
+{
+    QList<Plateforme::AppEnCours> apps;
+    qint64 pid = 100;
+    for (const QString &chemin : ouvertes)
+        apps.append(Plateforme::AppEnCours{pid++, chemin, QString()});
+    return Plateforme::ReleveEnCours(std::move(apps));
+}
+
+} // namespace
+
+BancStore::BancStore(const OptionsBanc &options)
     : horloge(std::make_shared<QDateTime>(QDate(2025, 3, 1), QTime(8, 30), QTimeZone::utc()))
 {
-    store = std::make_unique<VaviVaVidStore>(fichierEtat(), std::nullopt, std::nullopt, u"Tessolin"_s);
-    store->lister = [installees = installees] { return installees->lire(); };
-    store->maintenant = [horloge = horloge] { return *horloge; };
+    VaviVaVidStore::Configuration configuration{
+        .fichierEtat = fichierEtat(),
+        .dossiers = {dossier.filePath(u"Applications"_s)},
+        .caskrooms = {dossier.filePath(u"Caskroom"_s)},
+        .cheminsBrew = {dossier.filePath(u"bin/brew"_s)},
+        .autoUpdate = dossier.filePath(u"Microsoft AutoUpdate.app"_s),
+        .maintenant = [horloge = horloge] { return *horloge; },
+    };
+    if (options.configurer)
+        options.configurer(configuration);
+    store = std::make_unique<VaviVaVidStore>(std::move(configuration));
+    if (!options.inventaireReel) {
+        store->lister = [installees = installees] { return installees->lire(); };
+        store->actions.trouverApp = [](const QString &) { return std::optional<QString>(); };
+        store->actions.versionInstallee = [](const AppDuMac &app) {
+            return std::optional<ActionsMiseAJour::Version>({app.version(), app.build()});
+        };
+    }
     store->actions.brew = brew;
     store->actions.microsoft = microsoft;
     store->actions.sparkle = ReglageSparkle(stockage, dossier.filePath(u"Containers"_s));
     store->actions.sparkle.parDefaut = [](const AppDuMac &, const QString &) { return std::optional<QVariant>(); };
     store->actions.ouvrir = [](const QUrl &) {};
-    store->actions.mettreDevant = [](const AppDuMac &) {};
-    store->actions.trouverApp = [](const QString &) { return std::optional<QString>(); };
-    store->actions.versionInstallee = [](const AppDuMac &app) {
-        return std::optional<ActionsMiseAJour::Version>({app.version(), app.build()});
+    store->actions.mettreDevant = [](const Plateforme::AppEnCours &) {};
+    // Read off the main thread, while the test waits for the operation that asked.
+    store->actions.releverEnCours = [ouvertes = ouvertes, releves = releves] {
+        ++*releves;
+        return releveDe(*ouvertes);
     };
-    store->actions.appEnCours = [ouvertes = ouvertes](const AppDuMac &app) { return ouvertes->contains(app.chemin()); };
 }
 
 QString BancStore::fichierEtat() const
 {
     return dossier.filePath(u"etat.json"_s);
+}
+
+Plateforme::ReleveEnCours BancStore::enCours() const
+{
+    return releveDe(*ouvertes);
 }
 
 QStringList BancStore::journal() const

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -57,8 +59,15 @@ private:
 
 // A store in a temporary folder whose every outside effect is a fake: listing, clock, tools,
 // preferences, opening and running applications. The network is left to each test.
+struct OptionsBanc {
+    // Changes the store's configuration before it is made.
+    std::function<void(VaviVaVidStore::Configuration &)> configurer;
+    // Lists, looks up and reads back bundles for real, in the configured folders.
+    bool inventaireReel = false;
+};
+
 struct BancStore {
-    BancStore();
+    explicit BancStore(const OptionsBanc &options = {});
 
     QTemporaryDir dossier;
     std::shared_ptr<InstalleesDeTest> installees = std::make_shared<InstalleesDeTest>();
@@ -67,10 +76,14 @@ struct BancStore {
     std::shared_ptr<StockageFactice> stockage = std::make_shared<StockageFactice>();
     std::shared_ptr<QDateTime> horloge;
     std::shared_ptr<QSet<QString>> ouvertes = std::make_shared<QSet<QString>>(); // running bundle paths
+    // How many times the running applications were read.
+    std::shared_ptr<std::atomic_int> releves = std::make_shared<std::atomic_int>(0);
     std::shared_ptr<QList<AnnonceMiseAJour>> annonces = std::make_shared<QList<AnnonceMiseAJour>>();
     std::unique_ptr<VaviVaVidStore> store;
 
     QString fichierEtat() const;
+    // The running applications as `ouvertes` says now.
+    Plateforme::ReleveEnCours enCours() const;
     // The journal's lines without their time stamps.
     QStringList journal() const;
     // Collects the announcements in `annonces`.

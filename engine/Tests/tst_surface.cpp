@@ -1,7 +1,11 @@
 #include "Actions/ResultatAction.h"
+#include "Impression.h"
 #include "Store/VaviVaVidStore.h"
 
+#include <QMetaProperty>
 #include <QTest>
+
+Q_DECLARE_METATYPE(const QMetaObject *)
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
@@ -35,7 +39,9 @@ bool relusParLeurNom()
 
 } // namespace
 
-class TestEnumerations : public QObject
+// What the screens bind to: the enumerations by name, the value types and the store as read-only
+// properties.
+class TestSurface : public QObject
 {
     Q_OBJECT
 
@@ -100,7 +106,69 @@ private Q_SLOTS:
         QCOMPARE(filtreDepuisNom(u"EnAuto"), std::nullopt);
         QCOMPARE(filtreDepuisNom(u""), std::nullopt);
     }
+
+    void proprietesEnLecture_data()
+    {
+        QTest::addColumn<const QMetaObject *>("meta");
+        QTest::addColumn<QStringList>("proprietes");
+
+        QTest::newRow("AppDuMac") << &AppDuMac::staticMetaObject
+                                  << QStringList{u"chemin"_s,       u"nom"_s,          u"identifiant"_s,
+                                                 u"version"_s,      u"build"_s,        u"famille"_s,
+                                                 u"flux"_s,         u"cask"_s,         u"autoPermiseParLApp"_s,
+                                                 u"appIPhone"_s,    u"itemId"_s,       u"storeNonGere"_s,
+                                                 u"setapp"_s,       u"microsoftID"_s,  u"electron"_s,
+                                                 u"gestionnaire"_s, u"cleNotification"_s, u"nomFichier"_s};
+        QTest::newRow("VersionProposee") << &VersionProposee::staticMetaObject
+                                         << QStringList{u"version"_s, u"affichage"_s, u"trackId"_s};
+        QTest::newRow("ResultatAction") << &ResultatAction::staticMetaObject << QStringList{u"cas"_s, u"texte"_s};
+        QTest::newRow("ResultatDate") << &ResultatDate::staticMetaObject << QStringList{u"resultat"_s, u"date"_s};
+        QTest::newRow("Nouveaute") << &Nouveaute::staticMetaObject << QStringList{u"app"_s, u"proposee"_s};
+        QTest::newRow("PlanMiseAJourGenerale")
+            << &PlanMiseAJourGenerale::staticMetaObject
+            << QStringList{u"homebrew"_s,  u"microsoft"_s, u"store"_s,      u"uneParUne"_s,
+                           u"sansOutil"_s, u"ouvertes"_s,  u"rienALancer"_s};
+        QTest::newRow("AnnonceMiseAJour") << &AnnonceMiseAJour::staticMetaObject
+                                          << QStringList{u"cas"_s, u"nouveautes"_s, u"app"_s, u"affichage"_s};
+        QTest::newRow("IssueToutMettreAJour") << &IssueToutMettreAJour::staticMetaObject
+                                              << QStringList{u"cas"_s, u"plan"_s};
+        QTest::newRow("VaviVaVidStore") << &VaviVaVidStore::staticMetaObject
+                                        << QStringList{u"objectName"_s,  u"apps"_s,    u"etat"_s,
+                                                       u"verificationEnCours"_s, u"enCours"_s, u"revision"_s,
+                                                       u"toutEnCours"_s, u"occupe"_s};
+    }
+
+    void proprietesEnLecture()
+    {
+        QFETCH(const QMetaObject *, meta);
+        QFETCH(QStringList, proprietes);
+        QStringList noms;
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty propriete = meta->property(i);
+            noms.append(QString::fromLatin1(propriete.name()));
+            if (propriete.name() == QByteArrayView("objectName"))
+                continue;
+            QVERIFY2(propriete.isReadable() && !propriete.isWritable(), propriete.name());
+            // The screens can hold every value, nested ones included.
+            QVERIFY2(propriete.metaType().isValid(), propriete.name());
+        }
+        QCOMPARE(noms, proprietes);
+    }
+
+    void typesConnusParNom()
+    {
+        VaviVaVidStore::enregistrerTypes();
+        for (const char *nom : {"Tessolin::AppDuMac", "QList<Tessolin::AppDuMac>", "Tessolin::ResultatAction",
+                                "Tessolin::AnnonceMiseAJour", "Tessolin::PlanMiseAJourGenerale",
+                                "Tessolin::IssueToutMettreAJour", "Tessolin::Etat", "Tessolin::FamilleApp",
+                                "Tessolin::StatutApp", "Tessolin::EtatAuto", "Tessolin::FiltreApps"})
+            QVERIFY2(QMetaType::fromName(nom).isValid(), nom);
+        // A value travels in a QVariant and comes back as it was.
+        const AnnonceMiseAJour annonce =
+            AnnonceMiseAJour::autoFaite(AppDuMac({.chemin = u"/A.app"_s, .nom = u"A"_s}), u"2.0"_s);
+        QCOMPARE(QVariant::fromValue(annonce).value<AnnonceMiseAJour>(), annonce);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestEnumerations)
-#include "tst_enumerations.moc"
+QTEST_GUILESS_MAIN(TestSurface)
+#include "tst_surface.moc"
