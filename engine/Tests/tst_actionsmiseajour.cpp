@@ -22,7 +22,6 @@ using Version = ActionsMiseAJour::Version;
 using Plateforme::AppEnCours;
 
 Q_DECLARE_METATYPE(SortieCommande)
-Q_DECLARE_METATYPE(FamilleApp)
 Q_DECLARE_METATYPE(std::optional<ResultatAction>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<Version>)

@@ -1,4 +1,5 @@
 #include "Store/Etat.h"
+#include "Impression.h"
 #include "LimiteDeTaille.h"
 
 #include <QDir>

@@ -13,8 +13,6 @@ using Cas = ResultatAction::Cas;
 using IssueCommande = SortieCommande::Issue;
 
 Q_DECLARE_METATYPE(SortieCommande)
-Q_DECLARE_METATYPE(Tessolin::FamilleApp)
-Q_DECLARE_METATYPE(Tessolin::ResultatAction::Cas)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {

@@ -7,10 +7,6 @@ using namespace Tessolin;
 using Tests::appDeTest;
 using Tests::DescriptionApp;
 
-Q_DECLARE_METATYPE(Tessolin::FamilleApp)
-Q_DECLARE_METATYPE(Tessolin::StatutApp)
-Q_DECLARE_METATYPE(Tessolin::EtatAuto)
-Q_DECLARE_METATYPE(Tessolin::FiltreApps)
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {

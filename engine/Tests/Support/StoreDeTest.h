@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExecuteursFactices.h"
+#include "Impression.h"
 #include "StockageFactice.h"
 #include "Store/VaviVaVidStore.h"
 
