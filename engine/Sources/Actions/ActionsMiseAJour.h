@@ -35,6 +35,7 @@ public:
 
     std::shared_ptr<ExecuteurBrew> brew;
     std::shared_ptr<ExecuteurMicrosoft> microsoft;
+    // Reads the application folders' bundles: called off the main thread.
     std::function<std::optional<QString>(const QString &identifiant)> trouverApp;
     ReglageSparkle sparkle;
     JournalVaviVaVid journal;
