@@ -2,62 +2,65 @@
 
 #include "Plateforme/Environnement.h"
 
-#include <QDir>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace Qt::StringLiterals;
-
 namespace Tessolin::Tests {
 
 namespace {
 
-// Runs before main: the engine must see a test run and a private home from its first call.
-struct EnvironnementDeTest {
-    std::string racine;
+// Made by the first call of preparerProcessusDeTest, so it outlives whatever static environment
+// made it, and its folder goes last.
+struct Racine {
+    std::string chemin;
 
-    EnvironnementDeTest()
+    ~Racine()
     {
-        Plateforme::declarerSousTest();
-        const char *tmp = std::getenv("TMPDIR");
-        std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/tessolin-test-XXXXXX";
-        if (!::mkdtemp(modele.data()))
-            std::abort();
-        racine = modele;
-        const auto dossier = [&](const char *nom) {
-            const std::string chemin = racine + "/" + nom;
-            ::mkdir(chemin.c_str(), 0700);
-            return chemin;
-        };
-        ::setenv("HOME", dossier("home").c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", dossier("config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", dossier("data").c_str(), 1);
-        ::setenv("XDG_CACHE_HOME", dossier("cache").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", dossier("state").c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", dossier("runtime").c_str(), 1);
-        ::setenv("TMPDIR", dossier("tmp").c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("LC_ALL", "C.UTF-8", 1);
-    }
-
-    ~EnvironnementDeTest()
-    {
+        if (chemin.empty())
+            return;
         std::error_code ignoree;
-        std::filesystem::remove_all(racine, ignoree);
+        std::filesystem::remove_all(chemin, ignoree);
     }
 };
 
-const EnvironnementDeTest environnement;
+Racine &racine()
+{
+    static Racine r;
+    return r;
+}
 
 } // namespace
 
+void preparerProcessusDeTest(const char *prefixe, const char *plateforme)
+{
+    Plateforme::declarerSousTest();
+    const char *tmp = std::getenv("TMPDIR");
+    std::string modele = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefixe + "-XXXXXX";
+    if (!::mkdtemp(modele.data()))
+        std::abort();
+    racine().chemin = modele;
+    const auto dossier = [&](const char *nom) {
+        const std::string chemin = modele + "/" + nom;
+        ::mkdir(chemin.c_str(), 0700);
+        return chemin;
+    };
+    ::setenv("HOME", dossier("home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", dossier("config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", dossier("data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", dossier("cache").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", dossier("state").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", dossier("runtime").c_str(), 1);
+    ::setenv("TMPDIR", dossier("tmp").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", plateforme, 1);
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+}
+
 QString racineTemporaire()
 {
-    return QString::fromStdString(environnement.racine);
+    return QString::fromStdString(racine().chemin);
 }
 
 QString fixtures(const QString &nom)

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+namespace Ilvaren {
+
+// The login-item service's state for the application.
+enum class StatutOuverture { nonEnregistre, active, accordRequis, introuvable };
+
+// Why opening at login is not on.
+enum class RefusOuverture { systeme, accordAttendu, horsApplications };
+
+// A refusal of the login-item service; its description goes to the journal.
+class ErreurOuverture : public std::runtime_error
+{
+public:
+    explicit ErreurOuverture(const QString &description);
+    const QString &description() const noexcept { return m_description; }
+
+private:
+    QString m_description;
+};
+
+// The login-item service as the application uses it.
+class ServiceOuverture
+{
+public:
+    virtual ~ServiceOuverture() = default;
+
+    virtual StatutOuverture status() const = 0;
+    // Both throw ErreurOuverture when the service refuses.
+    virtual void enregistrer() = 0;
+    virtual void desenregistrer() = 0;
+};
+
+// Opening at login through the desktop's autostart: our own entry in the user's autostart
+// folder. It is on while the entry exists and is not hidden (a desktop that disables an entry
+// marks it "Hidden=true"). No approval is ever required.
+class ServiceAutostart : public ServiceOuverture
+{
+public:
+    ServiceAutostart(QString fichierEntree, QString executable);
+
+    // Our entry under $XDG_CONFIG_HOME/autostart, started with this process's executable.
+    static ServiceAutostart principal();
+    static QString cheminEntree();
+    // The Exec value that starts the executable: the path quoted and escaped as desktop entries
+    // want it; nothing for a path that holds a control character.
+    static std::optional<QString> ligneExec(const QString &executable);
+
+    StatutOuverture status() const override;
+    void enregistrer() override;
+    void desenregistrer() override;
+
+    const QString &fichierEntree() const noexcept { return m_fichierEntree; }
+
+private:
+    QString m_fichierEntree;
+    QString m_executable;
+};
+
+// Opening at login. Nothing touches the system under a test run or with a separate data folder.
+namespace Demarrage {
+
+// Raised when the system waits for the user's approval after a registration.
+class AccordAttendu : public ErreurOuverture
+{
+public:
+    AccordAttendu();
+};
+
+// What the login item works with: the real one reads the process, tests give their own.
+struct Contexte {
+    bool sousTest = false;
+    bool aPart = false;
+    // The user chose to run from outside an Applications folder.
+    bool horsApplications = false;
+    ServiceOuverture *service = nullptr;
+    std::function<void(const QString &)> journal;
+
+    static Contexte reel();
+};
+
+// The reason of the last refused change; cleared by a successful one.
+std::optional<RefusOuverture> &dernierRefus();
+// Calls that reached the login-item service.
+int appelsAuSysteme();
+
+bool lireReel();
+bool lireReel(const Contexte &contexte);
+std::optional<StatutOuverture> statutReel();
+std::optional<StatutOuverture> statutReel(const Contexte &contexte);
+// Throws the service's ErreurOuverture, or AccordAttendu.
+void poserReel(bool actif);
+void poserReel(bool actif, const Contexte &contexte);
+void appliquer(bool actif, ServiceOuverture &service);
+
+// Makes the change, records why it was refused and journals the refusal; true on success.
+bool regler(bool actif);
+bool regler(bool actif, const Contexte &contexte);
+
+} // namespace Demarrage
+
+} // namespace Ilvaren

@@ -1,0 +1,90 @@
+#include "L10n.h"
+
+#include "Reglages.h"
+
+#include <QLocale>
+#include <QMetaEnum>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren {
+
+namespace {
+
+QMetaEnum metaLangue()
+{
+    return QMetaEnum::fromType<Language>();
+}
+
+// Dates are formatted with patterns of our own rather than the locale's formats, which change
+// with Qt's locale data: these are the ones the screens were drawn for.
+struct Motifs {
+    QString date;
+    QString heure;
+    QString liaison;
+};
+
+const Motifs &motifs(Language langue)
+{
+    static const Motifs fr{u"d MMM yyyy"_s, u"HH:mm"_s, u" 'à' "_s};
+    static const Motifs en{u"MMM d, yyyy"_s, u"h:mm AP"_s, u" 'at' "_s};
+    static const Motifs es{u"d MMM yyyy"_s, u"H:mm"_s, u", "_s};
+    static const Motifs de{u"dd.MM.yyyy"_s, u"HH:mm"_s, u", "_s};
+    return choisir(langue, fr, en, es, de);
+}
+
+QLocale locale(Language langue)
+{
+    return QLocale(nom(langue));
+}
+
+} // namespace
+
+QString nom(Language langue)
+{
+    return QString::fromLatin1(metaLangue().valueToKey(static_cast<int>(langue)));
+}
+
+std::optional<Language> languageDepuisNom(QStringView texte)
+{
+    for (const Language langue : toutesLesLangues) {
+        if (texte == nom(langue))
+            return langue;
+    }
+    return std::nullopt;
+}
+
+Language depuis(const QStringList &tags)
+{
+    for (const QString &tag : tags) {
+        if (const auto langue = languageDepuisNom(tag.left(2).toLower()))
+            return *langue;
+    }
+    return Language::en;
+}
+
+QString admFormatted(const QDateTime &moment, Language langue)
+{
+    const Motifs m = motifs(langue);
+    return locale(langue).toString(moment.toLocalTime(), m.date + m.liaison + m.heure);
+}
+
+QString admHeureOuDate(const QDateTime &moment, Language langue, const QDateTime &maintenant)
+{
+    const QDateTime local = moment.toLocalTime();
+    if (local.date() == maintenant.toLocalTime().date())
+        return locale(langue).toString(local, motifs(langue).heure);
+    return admFormatted(moment, langue);
+}
+
+QString admFormatted(const QDateTime &moment)
+{
+    return admFormatted(moment, AppSettings::shared().language());
+}
+
+QString admHeureOuDate(const QDateTime &moment)
+{
+    return admHeureOuDate(moment, AppSettings::shared().language());
+}
+
+} // namespace Ilvaren

@@ -1,0 +1,268 @@
+#include "Reglages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QSettings>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren {
+
+namespace {
+
+const QString cleLangue = u"ilvaren.langue"_s;
+const QString cleDock = u"ilvaren.dock"_s;
+const QString cleFrequence = u"ilvaren.frequenceHeures"_s;
+const QString cleNotifications = u"ilvaren.notifications"_s;
+const QString clePremierLancement = u"ilvaren.premierLancementFait"_s;
+
+// An INI file keeps every value as text: a yes/no value is what QSettings writes for a
+// boolean, an integer what it writes for an integer.
+std::optional<bool> ouiNon(const QVariant &valeur)
+{
+    if (valeur.typeId() == QMetaType::Bool)
+        return valeur.toBool();
+    if (valeur.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString texte = valeur.toString();
+    if (texte == u"true")
+        return true;
+    if (texte == u"false")
+        return false;
+    return std::nullopt;
+}
+
+std::optional<qint64> entier(const QVariant &valeur)
+{
+    switch (valeur.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return valeur.toLongLong();
+    case QMetaType::QString: {
+        const QString texte = valeur.toString();
+        const QStringView chiffres = texte.startsWith(u'-') ? QStringView(texte).sliced(1) : QStringView(texte);
+        if (chiffres.isEmpty() || chiffres.size() > 18)
+            return std::nullopt;
+        for (const QChar c : chiffres) {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+        }
+        return texte.toLongLong();
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+int frequenceLue(const QVariant &valeur)
+{
+    const qint64 heures = entier(valeur).value_or(0);
+    for (const int permise : {1, 3, 12, 24}) {
+        if (heures == permise)
+            return permise;
+    }
+    return 6;
+}
+
+} // namespace
+
+AppSettings::AppSettings(std::unique_ptr<QSettings> defaults, QObject *parent)
+    : QObject(parent)
+    , languesPreferees([] { return QLocale::system().uiLanguages(); })
+    , m_defaults(std::move(defaults))
+{
+    const QVariant langue = m_defaults->value(cleLangue);
+    m_languageChoice = langue.typeId() == QMetaType::QString ? langue.toString() : u"auto"_s;
+    m_montrerDansLeDock = ouiNon(m_defaults->value(cleDock)).value_or(true);
+    m_frequenceHeures = frequenceLue(m_defaults->value(cleFrequence));
+    m_notifications = ouiNon(m_defaults->value(cleNotifications)).value_or(true);
+    m_premierLancementFait = ouiNon(m_defaults->value(clePremierLancement)).value_or(false);
+}
+
+AppSettings::~AppSettings() = default;
+
+AppSettings &AppSettings::shared()
+{
+    // Never destroyed: screens and the store's handlers may read it until the very end.
+    static AppSettings *const partage = new AppSettings(DossierDonnees::reglages());
+    return *partage;
+}
+
+void AppSettings::ecrire(const QString &cle, const QVariant &valeur)
+{
+    m_defaults->setValue(cle, valeur);
+    m_defaults->sync();
+}
+
+void AppSettings::setLanguageChoice(const QString &choix)
+{
+    const bool change = choix != m_languageChoice;
+    m_languageChoice = choix;
+    ecrire(cleLangue, choix);
+    if (change) {
+        Q_EMIT languageChoiceChanged();
+        Q_EMIT languageChanged();
+    }
+}
+
+Language AppSettings::language() const
+{
+    if (const auto choisie = languageDepuisNom(m_languageChoice))
+        return *choisie;
+    return depuis(languesPreferees());
+}
+
+Language AppSettings::languageEffective(const QString &choix, const QStringList &preferees)
+{
+    return languageDepuisNom(choix).value_or(depuis(preferees));
+}
+
+void AppSettings::setMontrerDansLeDock(bool montrer)
+{
+    const bool change = montrer != m_montrerDansLeDock;
+    m_montrerDansLeDock = montrer;
+    ecrire(cleDock, montrer);
+    if (change)
+        Q_EMIT montrerDansLeDockChanged();
+}
+
+void AppSettings::setFrequenceHeures(int heures)
+{
+    const bool change = heures != m_frequenceHeures;
+    m_frequenceHeures = heures;
+    ecrire(cleFrequence, heures);
+    if (change)
+        Q_EMIT frequenceHeuresChanged();
+}
+
+void AppSettings::setNotifications(bool actives)
+{
+    const bool change = actives != m_notifications;
+    m_notifications = actives;
+    ecrire(cleNotifications, actives);
+    if (change)
+        Q_EMIT notificationsChanged();
+}
+
+void AppSettings::setPremierLancementFait(bool fait)
+{
+    const bool change = fait != m_premierLancementFait;
+    m_premierLancementFait = fait;
+    ecrire(clePremierLancement, fait);
+    if (change)
+        Q_EMIT premierLancementFaitChanged();
+}
+
+namespace DossierDonnees {
+
+namespace {
+
+QString joindre(const QString &dossier, const QString &nom)
+{
+    return dossier.endsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
+}
+
+// An XDG base folder: the variable's value when it is an absolute path, else its default.
+QString dossierXdg(const QProcessEnvironment &environnement, const QString &variable, const QString &parDefaut)
+{
+    const QString valeur = environnement.value(variable);
+    return valeur.startsWith(u'/') ? valeur : parDefaut;
+}
+
+} // namespace
+
+Choix lire(const QStringList &arguments, const QString &maison)
+{
+    const qsizetype position = arguments.indexOf(option);
+    if (position < 0)
+        return Choix::vraisDossiers();
+    const QString valeur = arguments.value(position + 1);
+    QString chemin = valeur;
+    if (valeur == u"~")
+        chemin = maison;
+    else if (valeur.startsWith(u"~/"))
+        chemin = joindre(maison, valeur.sliced(2));
+    if (chemin.startsWith(u'/'))
+        return Choix::aPart(chemin);
+    return Choix::refus(u"Ilvaren : "_s + option + u" attend un chemin absolu (« /… » ou « ~/… »), reçu « "_s + valeur
+                        + u" ». "_s + u"Arrêt, pour ne jamais retomber sur les vraies données."_s);
+}
+
+const std::optional<QString> &force()
+{
+    return force(QCoreApplication::arguments());
+}
+
+const std::optional<QString> &force(const QStringList &arguments)
+{
+    static const std::optional<QString> dossier = [&arguments]() -> std::optional<QString> {
+        const Choix choix = lire(arguments, QDir::homePath());
+        switch (choix.cas()) {
+        case Choix::Cas::aPart:
+            return choix.texte();
+        case Choix::Cas::refus:
+            arreter(choix.texte(), statutOptionRefusee);
+        case Choix::Cas::vraisDossiers:
+            break;
+        }
+        return std::nullopt;
+    }();
+    return dossier;
+}
+
+bool aPart()
+{
+    return force().has_value();
+}
+
+Chemins chemins(const std::optional<QString> &force, const QString &maison, const QProcessEnvironment &environnement)
+{
+    if (force)
+        return {joindre(*force, u"etat.json"_s), joindre(*force, u"cask.json"_s), joindre(*force, u"Ilvaren.log"_s)};
+    const QString donnees = dossierXdg(environnement, u"XDG_DATA_HOME"_s, joindre(maison, u".local/share"_s));
+    const QString cache = dossierXdg(environnement, u"XDG_CACHE_HOME"_s, joindre(maison, u".cache"_s));
+    const QString etat = dossierXdg(environnement, u"XDG_STATE_HOME"_s, joindre(maison, u".local/state"_s));
+    return {joindre(donnees, u"Ilvaren/etat.json"_s), joindre(cache, u"com.oranthe.ilvaren/cask.json"_s),
+            joindre(etat, u"Ilvaren/Ilvaren.log"_s)};
+}
+
+std::unique_ptr<QSettings> reglages()
+{
+    return reglages(aPart());
+}
+
+std::unique_ptr<QSettings> reglages(bool aPart)
+{
+    if (!aPart)
+        return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, u"ilvaren"_s);
+    auto reglagesSuite =
+        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, suite);
+    if (const auto message = refusSuite(*reglagesSuite))
+        arreter(*message, statutReglagesRefuses);
+    return reglagesSuite;
+}
+
+std::optional<QString> refusSuite(const QSettings &reglagesSuite)
+{
+    if (reglagesSuite.status() == QSettings::NoError && reglagesSuite.isWritable())
+        return std::nullopt;
+    return u"Ilvaren : macOS refuse la suite de réglages « "_s + suite + u" ». "_s
+           + u"Arrêt, pour ne jamais retomber sur les vrais réglages."_s;
+}
+
+void arreter(const QString &message, int statut)
+{
+    const QByteArray texte = message.toUtf8() + '\n';
+    std::fwrite(texte.constData(), 1, static_cast<size_t>(texte.size()), stderr);
+    std::fflush(stderr);
+    std::_Exit(statut);
+}
+
+} // namespace DossierDonnees
+
+} // namespace Ilvaren

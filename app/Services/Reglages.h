@@ -1,0 +1,165 @@
+#pragma once
+
+#include "L10n.h"
+
+#include <QObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace Ilvaren {
+
+// The user's settings, read once from their store and written back at every set. A stored
+// value of the wrong type reads as the setting's default. Setters skip the notification, never
+// the write, when the value does not change.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString languageChoice READ languageChoice WRITE setLanguageChoice NOTIFY languageChoiceChanged)
+    // The effective interface language; notified with every change of the choice.
+    Q_PROPERTY(Ilvaren::L10n::Language language READ language NOTIFY languageChanged)
+    Q_PROPERTY(bool montrerDansLeDock READ montrerDansLeDock WRITE setMontrerDansLeDock NOTIFY montrerDansLeDockChanged)
+    Q_PROPERTY(int frequenceHeures READ frequenceHeures WRITE setFrequenceHeures NOTIFY frequenceHeuresChanged)
+    Q_PROPERTY(bool notifications READ notifications WRITE setNotifications NOTIFY notificationsChanged)
+    Q_PROPERTY(bool premierLancementFait READ premierLancementFait WRITE setPremierLancementFait NOTIFY
+                   premierLancementFaitChanged)
+    Q_PROPERTY(QList<int> frequencesHeures READ listeFrequencesHeures CONSTANT)
+
+public:
+    // The choices the settings window offers for frequenceHeures.
+    static constexpr std::array<int, 5> frequencesHeures{1, 3, 6, 12, 24};
+
+    explicit AppSettings(std::unique_ptr<QSettings> defaults, QObject *parent = nullptr);
+    ~AppSettings() override;
+
+    // Made on first use from DossierDonnees::reglages(); lives until the process ends.
+    static AppSettings &shared();
+
+    QSettings &defaults() const noexcept { return *m_defaults; }
+
+    // The preferred language tags of the session, read at each effective-language read;
+    // tests replace it.
+    std::function<QStringList()> languesPreferees;
+
+    const QString &languageChoice() const noexcept { return m_languageChoice; }
+    void setLanguageChoice(const QString &choix);
+    Language language() const;
+    // "fr", "en", "es" or "de" gives that language; anything else ("auto" included) the first
+    // preferred language among the four, else English.
+    static Language languageEffective(const QString &choix, const QStringList &preferees);
+
+    bool montrerDansLeDock() const noexcept { return m_montrerDansLeDock; }
+    void setMontrerDansLeDock(bool montrer);
+
+    int frequenceHeures() const noexcept { return m_frequenceHeures; }
+    void setFrequenceHeures(int heures);
+
+    bool notifications() const noexcept { return m_notifications; }
+    void setNotifications(bool actives);
+
+    bool premierLancementFait() const noexcept { return m_premierLancementFait; }
+    void setPremierLancementFait(bool fait);
+
+    QList<int> listeFrequencesHeures() const { return {frequencesHeures.begin(), frequencesHeures.end()}; }
+
+Q_SIGNALS:
+    void languageChoiceChanged();
+    void languageChanged();
+    void montrerDansLeDockChanged();
+    void frequenceHeuresChanged();
+    void notificationsChanged();
+    void premierLancementFaitChanged();
+
+private:
+    void ecrire(const QString &cle, const QVariant &valeur);
+
+    std::unique_ptr<QSettings> m_defaults;
+    QString m_languageChoice;
+    bool m_montrerDansLeDock;
+    int m_frequenceHeures;
+    bool m_notifications;
+    bool m_premierLancementFait;
+};
+
+// Where the data and the settings live: the user's own locations, or one separate folder given
+// on the command line for runs that must never touch the real ones.
+namespace DossierDonnees {
+
+inline const QString option = QStringLiteral("-IlvarenDossier");
+inline const QString suite = QStringLiteral("com.oranthe.ilvaren.essai");
+// Exit status of a run refused for its data-folder option (EX_USAGE) or its settings (EX_CONFIG).
+inline constexpr int statutOptionRefusee = 64;
+inline constexpr int statutReglagesRefuses = 78;
+
+struct Chemins {
+    QString etat;
+    QString catalogue;
+    QString journal;
+
+    bool operator==(const Chemins &) const = default;
+};
+
+// What the command line asks for.
+class Choix
+{
+public:
+    enum class Cas { aPart, refus, vraisDossiers };
+
+    static Choix aPart(QString dossier) { return {Cas::aPart, std::move(dossier)}; }
+    static Choix refus(QString message) { return {Cas::refus, std::move(message)}; }
+    static Choix vraisDossiers() { return {Cas::vraisDossiers, QString()}; }
+
+    Cas cas() const noexcept { return m_cas; }
+    // The absolute folder for `aPart`, the message to end with for `refus`.
+    const QString &texte() const noexcept { return m_texte; }
+
+    bool operator==(const Choix &) const = default;
+
+private:
+    Choix(Cas cas, QString texte)
+        : m_cas(cas)
+        , m_texte(std::move(texte))
+    {
+    }
+
+    Cas m_cas;
+    QString m_texte;
+};
+
+// The first "-IlvarenDossier" of the arguments and the value after it, "~" and "~/" expanded
+// against `maison`; only an absolute path is accepted.
+Choix lire(const QStringList &arguments, const QString &maison);
+
+// The folder of this process's command line, worked out on first use. A refused option ends
+// the process there, with its message on the standard error.
+const std::optional<QString> &force();
+// The same, worked out from these arguments if this is the first use: the entry reads the
+// option before the application object exists, so before Qt touches any file.
+const std::optional<QString> &force(const QStringList &arguments);
+bool aPart();
+
+// The three data files: directly in the separate folder, otherwise in the XDG data, cache and
+// state folders (their defaults under `maison` when unset or not absolute).
+Chemins chemins(const std::optional<QString> &force, const QString &maison,
+                const QProcessEnvironment &environnement = QProcessEnvironment::systemEnvironment());
+
+// The settings store of this process: the user's, or the separate suite's with a separate
+// data folder. A suite that cannot be written ends the process.
+std::unique_ptr<QSettings> reglages();
+std::unique_ptr<QSettings> reglages(bool aPart);
+// The message that ends the process when the suite's store cannot be used; nothing when it can.
+std::optional<QString> refusSuite(const QSettings &suite);
+
+// Prints the message on the standard error and ends the process at once with the status.
+[[noreturn]] void arreter(const QString &message, int statut);
+
+} // namespace DossierDonnees
+
+} // namespace Ilvaren
