@@ -33,9 +33,11 @@ const Motifs &motifs(Language langue)
     return choisir(langue, fr, en, es, de);
 }
 
-QLocale locale(Language langue)
+// Made once: building a locale from its name costs more than formatting with it.
+const QLocale &locale(Language langue)
 {
-    return QLocale(nom(langue));
+    static const QLocale fr(QLocale::French), en(QLocale::English), es(QLocale::Spanish), de(QLocale::German);
+    return choisir(langue, fr, en, es, de);
 }
 
 } // namespace

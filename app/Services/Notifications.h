@@ -148,10 +148,10 @@ public:
     void envoyer(const QString &titre, const QString &corps, const QString &id) override;
     void retirer(const QString &id) override;
 
+private:
     // The journal's words for a status that does not allow sending.
     static QString texte(StatutNotifications statut);
 
-private:
     static QCoro::Task<> envoyerQuandPermis(QPointer<CentreSysteme> centre, std::shared_ptr<SystemeNotifications> systeme,
                                            RequeteNotification requete, int retraitsNotes);
     static QCoro::Task<> demander(QPointer<CentreSysteme> centre, std::shared_ptr<SystemeNotifications> systeme,

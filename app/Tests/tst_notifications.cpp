@@ -201,51 +201,46 @@ private Q_SLOTS:
         QCOMPARE(*banc.journal, QStringList{u"Notification « verEdur.a » non envoyée : serveur perdu"_s});
     }
 
-    void retraitPendantLeStatut()
+    void retraitPendantLEnvoi_data()
     {
+        QTest::addColumn<bool>("pendantLAjout");
+        QTest::addColumn<QString>("retire");
+        QTest::addColumn<int>("ajoutees");
+        QTest::addColumn<QStringList>("retirees");
+        const QString id = u"ilvaren.miseAJour"_s;
+        // While the status is awaited: nothing is sent.
+        QTest::newRow("pendant le statut") << false << id << 0 << QStringList{id};
+        // While it is being added: added, then removed at once, so it does not stay.
+        QTest::newRow("pendant l'ajout") << true << id << 1 << QStringList{id, id};
+        QTest::newRow("un autre identifiant") << false << u"verEdur.b"_s << 1 << QStringList{u"verEdur.b"_s};
+    }
+
+    void retraitPendantLEnvoi()
+    {
+        QFETCH(bool, pendantLAjout);
+        QFETCH(QString, retire);
         BancCentre banc;
-        banc.systeme->retenirStatut = true;
+        Tests::Porte &porte = pendantLAjout ? banc.systeme->porteAjout : banc.systeme->porteStatut;
+        (pendantLAjout ? banc.systeme->retenirAjout : banc.systeme->retenirStatut) = true;
         banc.centre.envoyer(u"T"_s, u"C"_s, u"ilvaren.miseAJour"_s);
-        QTRY_COMPARE(banc.systeme->statutsDemandes, 1);
-        banc.centre.retirer(u"ilvaren.miseAJour"_s);
-        banc.systeme->porteStatut.ouvrir();
+        QTRY_COMPARE(pendantLAjout ? banc.systeme->ajoutsDemandes : banc.systeme->statutsDemandes, 1);
+        banc.centre.retirer(retire);
+        porte.ouvrir();
         QVERIFY(Tessolin::Tests::finir(std::move(*banc.centre.derniereTache)));
 
-        QVERIFY(banc.systeme->ajoutees.isEmpty());
-        QCOMPARE(banc.systeme->retirees, QStringList{u"ilvaren.miseAJour"_s});
-        QCOMPARE(banc.centre.retraits.value(u"ilvaren.miseAJour"_s), 1);
+        QTEST(int(banc.systeme->ajoutees.size()), "ajoutees");
+        QTEST(banc.systeme->retirees, "retirees");
         QVERIFY(banc.journal->isEmpty());
+    }
 
-        // A later send of the same identifier goes out.
-        banc.systeme->retenirStatut = false;
+    void envoiApresUnRetrait()
+    {
+        // A withdrawal only cancels the sends already under way.
+        BancCentre banc;
+        banc.centre.retirer(u"ilvaren.miseAJour"_s);
         banc.envoyerEtAttendre(u"ilvaren.miseAJour"_s);
         QCOMPARE(banc.systeme->ajoutees.size(), 1);
-    }
-
-    void retraitPendantLAjout()
-    {
-        BancCentre banc;
-        banc.systeme->retenirAjout = true;
-        banc.centre.envoyer(u"T"_s, u"C"_s, u"ilvaren.miseAJour"_s);
-        QTRY_COMPARE(banc.systeme->ajoutsDemandes, 1);
-        banc.centre.retirer(u"ilvaren.miseAJour"_s);
-        banc.systeme->porteAjout.ouvrir();
-        QVERIFY(Tessolin::Tests::finir(std::move(*banc.centre.derniereTache)));
-
-        // Added, then removed at once: it does not stay.
-        QCOMPARE(banc.systeme->ajoutees.size(), 1);
-        QCOMPARE(banc.systeme->retirees, (QStringList{u"ilvaren.miseAJour"_s, u"ilvaren.miseAJour"_s}));
-    }
-
-    void retraitDUnAutre()
-    {
-        BancCentre banc;
-        banc.systeme->retenirStatut = true;
-        banc.centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
-        banc.centre.retirer(u"verEdur.b"_s);
-        banc.systeme->porteStatut.ouvrir();
-        QVERIFY(Tessolin::Tests::finir(std::move(*banc.centre.derniereTache)));
-        QCOMPARE(banc.systeme->ajoutees.size(), 1);
+        QCOMPARE(banc.centre.retraits.value(u"ilvaren.miseAJour"_s), 1);
     }
 
     void centreDisparu()
