@@ -1,5 +1,9 @@
+#include "SupportApp.h"
+#include "SupportTests.h"
 #include "TestHost.h"
 
+#include <QDir>
+#include <QGuiApplication>
 #include <QProcessEnvironment>
 #include <QTest>
 
@@ -40,8 +44,16 @@ private Q_SLOTS:
 
     void processusDeTest()
     {
-        // The support of every test executable marks the run, whatever the environment says.
+        // The support of every test executable marks the run, whatever the environment says,
+        // and gives it a home, a display and a session bus of its own.
         QVERIFY(TestHost::isActive());
+        QVERIFY(QDir::homePath().startsWith(Tessolin::Tests::racineTemporaire()));
+        QCOMPARE(QGuiApplication::platformName(), u"xcb"_s);
+        QCOMPARE(qEnvironmentVariable("DISPLAY"), Tests::affichagePrive());
+        QCOMPARE(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), Tests::busPrive());
+        QVERIFY(Tests::busPrive().contains(Tessolin::Tests::racineTemporaire()));
+        QVERIFY(!qEnvironmentVariableIsSet("XAUTHORITY"));
+        QVERIFY(!qEnvironmentVariableIsSet("SESSION_MANAGER"));
     }
 };
 

@@ -153,8 +153,9 @@ struct EnvironnementApp {
         ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.ligne.c_str(), 1);
     }
 
-    // Mesa's software driver would be unloaded at exit, before LeakSanitizer names the modules
-    // of what it reports; loaded once more and never unloaded, it keeps its name.
+    // Mesa unloads its software driver at exit, before LeakSanitizer looks: what the driver
+    // still held then shows as leaks of an unknown module. Never unloaded, its data stays mapped
+    // and what it holds stays reachable.
     static void garderPiloteGl()
     {
 #ifdef ILVAREN_PILOTE_GL
