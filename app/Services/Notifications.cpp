@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroDBusPendingCall>
 
+#include <algorithm>
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QPointer>
