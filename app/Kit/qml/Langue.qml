@@ -1,6 +1,7 @@
 pragma Singleton
 
 import QtQml
+// Its own module, for the C++ types registered there.
 import Ilvaren.Kit
 
 // Four-language texts for QML. A binding that calls texte() reads `effective` through it, so

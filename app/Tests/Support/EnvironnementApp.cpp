@@ -55,7 +55,10 @@ struct Serveur {
             ::dup2(nul, 0);
             ::dup2(nul, 1);
             ::dup2(nul, 2);
-            ::dup2(tube[1], 3);
+            if (tube[1] == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(tube[1], 3);
             ::execvp(argv[0], argv.data());
             ::_exit(127);
         }
