@@ -1,5 +1,6 @@
 #include "Plateforme/ListePropriete.h"
 
+#include "ListeBinaireDeTest.h"
 #include "SupportTests.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
 using namespace Tessolin::Plateforme;
+using Tessolin::Tests::ListeBinaireDeTest;
 
 Q_DECLARE_METATYPE(Tessolin::Plateforme::FormatPropriete)
 
@@ -33,36 +35,67 @@ QVariantMap arbre()
     };
 }
 
-// A binary document of `n` arrays each holding the next one.
+// `n` arrays, each holding the next one; the last holds the first again when `boucle`.
 QByteArray binaireImbrique(quint32 n, bool boucle = false)
 {
-    auto grosBoutiste = [](QByteArray &o, quint64 v, int taille) {
-        for (int i = taille - 1; i >= 0; --i)
-            o.append(char((v >> (8 * i)) & 0xff));
-    };
-    QByteArray octets = "bplist00";
-    QList<quint64> decalages;
+    ListeBinaireDeTest b;
     for (quint32 i = 0; i < n; ++i) {
-        decalages.append(quint64(octets.size()));
         const bool dernier = i + 1 == n;
-        if (dernier && !boucle) {
-            octets.append(char(0xA0));
-        } else {
-            octets.append(char(0xA1));
-            grosBoutiste(octets, dernier ? 0 : i + 1, 4);
-        }
+        b.ajouter(dernier && !boucle ? b.tableau({}) : b.tableau({dernier ? 0 : i + 1}));
     }
-    const quint64 table = quint64(octets.size());
-    for (quint64 d : decalages)
-        grosBoutiste(octets, d, 4);
-    octets.append(QByteArray(6, '\0'));
-    octets.append(char(4));
-    octets.append(char(4));
-    grosBoutiste(octets, n, 8);
-    grosBoutiste(octets, 0, 8);
-    grosBoutiste(octets, table, 8);
-    return octets;
+    return b.assembler(0);
 }
+
+// `niveaux` arrays, each holding the next one twice: the tree doubles at every level once every
+// reference is expanded, while the document grows by a few bytes.
+QByteArray binaireDoublant(int niveaux)
+{
+    ListeBinaireDeTest b;
+    for (int i = 0; i < niveaux; ++i)
+        b.ajouter(b.tableau({quint64(i + 1), quint64(i + 1)}));
+    b.ajouter(ListeBinaireDeTest::texte("feuille"));
+    return b.assembler(0);
+}
+
+// A chain of `n` arrays, each holding the next, that the root lists from the last to the first:
+// a walk that visits each object once meets every link near the root, while the expanded tree
+// nests them all below it.
+QByteArray chainePartagee(quint32 n)
+{
+    ListeBinaireDeTest b;
+    const quint64 racine = b.reserver();
+    QList<quint64> maillons;
+    for (quint32 i = 0; i < n; ++i)
+        maillons.append(b.reserver());
+    for (quint32 i = 0; i < n; ++i)
+        b.definir(maillons.at(i), i + 1 < n ? b.tableau({maillons.at(i + 1)}) : b.tableau({}));
+    b.definir(racine, b.tableau(QList<quint64>(maillons.crbegin(), maillons.crend())));
+    return b.assembler(racine);
+}
+
+// A dictionary of `n` entries whose values are one shared text, as real files share strings.
+QByteArray textesPartages(int n)
+{
+    ListeBinaireDeTest b;
+    const quint64 partage = b.ajouter(ListeBinaireDeTest::texte("partagé"));
+    QList<std::pair<quint64, quint64>> entrees;
+    for (int i = 0; i < n; ++i)
+        entrees.append({b.ajouter(ListeBinaireDeTest::texte("k" + QByteArray::number(i))), partage});
+    return b.assembler(b.ajouter(b.dictionnaire(entrees)));
+}
+
+// 200,000 closing tags where the reader does not see closing tags, then 200,000 nested arrays.
+QByteArray fermeturesCachees(const QByteArray &avant, const QByteArray &apres)
+{
+    constexpr int n = 200000;
+    return "<plist><array>" + avant + "</array>"_ba.repeated(n) + apres + "<array>"_ba.repeated(n)
+        + "</array>"_ba.repeated(n) + "</array></plist>";
+}
+
+const QByteArray entete = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                          "<plist version=\"1.0\">\n";
 
 } // namespace
 
@@ -108,6 +141,20 @@ private Q_SLOTS:
         QTest::newRow("clé binaire contenant NUL") << cleAvecNul.readAll();
         QTest::newRow("imbrication profonde") << "<plist><array>"_ba.repeated(1) + "<array>"_ba.repeated(100000)
                                                      + "</array>"_ba.repeated(100000) + "</array></plist>"_ba;
+        QTest::newRow("XML à 129 niveaux") << "<array>"_ba.repeated(129) + "</array>"_ba.repeated(129);
+
+        QTest::newRow("fermetures dans un commentaire") << fermeturesCachees("<!-- ", " -->");
+        QTest::newRow("fermetures dans une section CDATA") << fermeturesCachees("<string><![CDATA[", "]]></string>");
+        QTest::newRow("fermetures dans une instruction") << fermeturesCachees("<?x ", " ?>");
+        QTest::newRow("fermetures entre guillemets d'une instruction")
+            << fermeturesCachees("<?x a=\"?>", "\" ?>");
+        QTest::newRow("fermetures dans le DOCTYPE") << fermeturesCachees("<!DOCTYPE plist [ ", " ]>");
+        QTest::newRow("fermetures dans un attribut") << fermeturesCachees("<array a=\"", "\">");
+
+        QTest::newRow("références doublées 19 fois") << binaireDoublant(19);
+        QTest::newRow("références doublées 40 fois") << binaireDoublant(40);
+        QTest::newRow("chaîne partagée de 128") << chainePartagee(128);
+        QTest::newRow("chaîne partagée de 200 000") << chainePartagee(200000);
     }
 
     void illisible()
@@ -116,9 +163,42 @@ private Q_SLOTS:
         QCOMPARE(lirePropriete(octets), std::nullopt);
     }
 
-    void binaireImbriqueRaisonnable()
+    // Comments, CDATA sections, instructions, the DOCTYPE and attributes may hold anything, tags
+    // included; real files that use them still read.
+    void lisibles_data()
     {
-        QVERIFY(lirePropriete(binaireImbrique(20)));
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<qsizetype>("elements"); // of the root
+        QTest::newRow("balises dans des commentaires")
+            << entete + "<dict>" + "<!-- <array> <dict> -->"_ba.repeated(200)
+                   + "<key>a</key><string>b</string></dict></plist>"
+            << qsizetype(1);
+        QTest::newRow("balises dans des sections CDATA")
+            << entete + "<array>" + "<string><![CDATA[<array>]]></string>"_ba.repeated(200) + "</array></plist>"
+            << qsizetype(200);
+        QTest::newRow("balises dans une instruction")
+            << "<?x " + "<array>"_ba.repeated(200) + "?>" + entete + "<array><true/></array></plist>" << qsizetype(1);
+        QTest::newRow("balises dans le DOCTYPE")
+            << "<!DOCTYPE plist [ <!ENTITY a \"" + "<dict>"_ba.repeated(200) + "\"> ]><plist><dict/></plist>"
+            << qsizetype(0);
+        QTest::newRow("balises dans un attribut")
+            << "<plist><array a=\"" + "<array>"_ba.repeated(200) + "\"><false/></array></plist>" << qsizetype(1);
+        QTest::newRow("XML à 128 niveaux") << "<array>"_ba.repeated(128) + "</array>"_ba.repeated(128) << qsizetype(1);
+        QTest::newRow("binaire à 128 niveaux") << binaireImbrique(128) << qsizetype(1);
+        QTest::newRow("textes partagés") << textesPartages(1000) << qsizetype(1000);
+        QTest::newRow("références doublées 16 fois") << binaireDoublant(16) << qsizetype(2);
+        QTest::newRow("chaîne partagée de 127") << chainePartagee(127) << qsizetype(127);
+    }
+
+    void lisibles()
+    {
+        QFETCH(QByteArray, octets);
+        QFETCH(qsizetype, elements);
+        const auto racine = lirePropriete(octets);
+        QVERIFY(racine);
+        const qsizetype lus = racine->metaType().id() == QMetaType::QVariantMap ? racine->toMap().size()
+                                                                                  : racine->toList().size();
+        QCOMPARE(lus, elements);
     }
 
     void racineQuiNEstPasUnDictionnaire()

@@ -110,6 +110,11 @@ private Q_SLOTS:
             << flux({entree(u"16.90"_s), u"16.91"_s}) << QString() << QString();
         QTest::newRow("pas une liste de propriétés") << QByteArray("<html>16.90</html>") << QString() << QString();
         QTest::newRow("vide") << QByteArray() << QString() << QString();
+        // Closing tags that the reader does not see, then nesting that it would build and free by recursion.
+        QTest::newRow("imbrication cachée derrière un commentaire")
+            << "<plist><array><!-- " + "</array>"_ba.repeated(200000) + " -->" + "<array>"_ba.repeated(200000)
+                   + "</array>"_ba.repeated(200001) + "</plist>"
+            << QString() << QString();
     }
 
     void meilleure()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
+
+namespace Tessolin::Plateforme {
+
+// The object table of a binary property list, read in place: an object is looked at no further
+// than its marker, its length and its references. Every position is checked against the table,
+// so a hostile document is answered with nothing, never read out of bounds.
+class GrapheBinaire
+{
+public:
+    static std::optional<GrapheBinaire> ouvrir(QByteArrayView octets);
+
+    struct Objet {
+        uchar marqueur = 0;
+        quint64 debut = 0;
+        // The first byte after the marker and its length.
+        quint64 contenu = 0;
+        // From the marker: bytes, characters, elements or entries.
+        quint64 longueur = 0;
+
+        int type() const noexcept { return marqueur >> 4; }
+        bool dictionnaire() const noexcept { return type() == 0xD; }
+        // Arrays, sets and dictionaries; the parser reads a set as an array.
+        bool conteneur() const noexcept { return type() == 0xA || type() == 0xC || dictionnaire(); }
+    };
+
+    quint64 nombre() const noexcept { return m_nombre; }
+    quint64 racine() const noexcept { return m_racine; }
+
+    // Nothing when the object's position, length or references leave the table.
+    std::optional<Objet> objet(quint64 index) const;
+    // A container's references (for a dictionary, its keys and then its values); none for a leaf.
+    quint64 nombreReferences(const Objet &objet) const noexcept;
+    // Nothing when the reference names no object.
+    std::optional<quint64> reference(const Objet &objet, quint64 rang) const;
+    // The whole bytes of a leaf of a kind the parser knows; nothing otherwise.
+    std::optional<QByteArrayView> octets(const Objet &feuille) const;
+
+private:
+    GrapheBinaire() = default;
+    quint64 entier(quint64 position, int taille) const noexcept;
+
+    QByteArrayView m_octets;
+    quint64 m_table = 0;
+    quint64 m_nombre = 0;
+    quint64 m_racine = 0;
+    int m_tailleDecalage = 0;
+    int m_tailleReference = 0;
+};
+
+} // namespace Tessolin::Plateforme
