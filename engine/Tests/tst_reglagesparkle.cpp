@@ -1,5 +1,6 @@
 #include "Actions/ReglageSparkle.h"
 
+#include "ListeBinaireDeTest.h"
 #include "StockageFactice.h"
 #include "Plateforme/ListePropriete.h"
 
@@ -9,9 +10,14 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tessolin::Tests::ListeBinaireDeTest;
 using Tessolin::Tests::StockageFactice;
+
+Q_DECLARE_METATYPE(std::optional<QVariant>)
 
 namespace {
 
@@ -49,6 +55,59 @@ QByteArray lireFichier(const QString &chemin)
 QString preferences()
 {
     return QDir::homePath() + u"/Library/Preferences"_s;
+}
+
+QByteArray grosBoutiste(quint64 v, int taille)
+{
+    QByteArray o;
+    for (int i = taille - 1; i >= 0; --i)
+        o.append(char((v >> (8 * i)) & 0xff));
+    return o;
+}
+
+template<typename Reel>
+QByteArray bitsDe(Reel v)
+{
+    using Entier = std::conditional_t<sizeof(Reel) == 8, quint64, quint32>;
+    Entier bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return grosBoutiste(bits, sizeof bits);
+}
+
+// Another application's preferences with a value of every kind, among them what the QVariant form
+// cannot hold: a text with NUL, UIDs, a date to the microsecond, unsigned integers from 2^63, a
+// single-precision real, a set, objects shared between entries.
+QByteArray preferencesDeToutesSortes()
+{
+    ListeBinaireDeTest b(1);
+    QList<std::pair<quint64, quint64>> entrees;
+    const auto entree = [&](QByteArrayView cle, quint64 valeur) {
+        entrees.append({b.ajouter(ListeBinaireDeTest::texte(cle)), valeur});
+    };
+    const auto objet = [&](const QByteArray &octets) { return b.ajouter(octets); };
+    entree("texteAvecNul", objet(QByteArray("\x53" "a\0b", 4)));
+    entree("texteUtf16", objet(QByteArray("\x62\x00\xe9\x4e\x2d", 5)));
+    entree("texteVide", objet("\x50"));
+    entree("uid", objet("\x80\x2a"));
+    entree("uidLarge", objet(QByteArray("\x83\x00\x01\x00\x00", 5)));
+    entree("date", objet("\x33" + bitsDe(736672089.123456)));
+    entree("entier2p63", objet("\x14" + grosBoutiste(0, 8) + grosBoutiste(quint64(1) << 63, 8)));
+    entree("entierMax", objet("\x14" + grosBoutiste(0, 8) + grosBoutiste(~quint64(0), 8)));
+    entree("negatif", objet("\x13" + grosBoutiste(quint64(-7), 8)));
+    entree("court", objet("\x10\x07"));
+    entree("reel", objet("\x23" + bitsDe(0.1)));
+    entree("reelSimple", objet("\x22" + bitsDe(1.5f)));
+    entree("vrai", objet("\x09"));
+    entree("faux", objet("\x08"));
+    entree("donnees", objet(QByteArray("\x43\x00\x01\xff", 4)));
+    const quint64 commun = objet(ListeBinaireDeTest::texte("commun"));
+    entree("partage1", commun);
+    entree("partage2", commun);
+    const quint64 interne = objet(b.dictionnaire({{objet(ListeBinaireDeTest::texte("y")), objet("\x09")}}));
+    entree("liste", objet(b.tableau({objet("\x10\x01"), commun, interne, objet(b.tableau({}))})));
+    entree("ensemble", objet("\xC2" + grosBoutiste(commun, 1) + grosBoutiste(interne, 1)));
+    entree("SUEnableAutomaticChecks", objet("\x08"));
+    return b.assembler(b.ajouter(b.dictionnaire(entrees)));
 }
 
 } // namespace
@@ -260,6 +319,56 @@ private Q_SLOTS:
         QVERIFY(FichierPreferences::ecrire(fichier, cleMiseAJour, std::nullopt));
         QCOMPARE(FichierPreferences::lire(fichier, cleMiseAJour), std::optional<QVariant>());
         QCOMPARE(FichierPreferences::lire(fichier, u"autre"_s), std::optional(QVariant(u"garde"_s)));
+    }
+
+    void fichierPreferencesGardeLesAutresValeurs_data()
+    {
+        QTest::addColumn<QString>("cle");
+        QTest::addColumn<std::optional<QVariant>>("valeur");
+        QTest::newRow("clé ajoutée") << cleMiseAJour << std::optional(QVariant(true));
+        QTest::newRow("clé remplacée") << cleVerifications << std::optional(QVariant(true));
+        QTest::newRow("clé retirée") << cleVerifications << std::optional<QVariant>();
+        QTest::newRow("date posée") << cleDerniere
+                                    << std::optional(QVariant(QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc())));
+    }
+
+    // Every value the engine does not set goes back with its kind and its bytes.
+    void fichierPreferencesGardeLesAutresValeurs()
+    {
+        QFETCH(QString, cle);
+        QFETCH(std::optional<QVariant>, valeur);
+        const QString fichier = dossier.filePath(u"Preferences/com.exemple.toutes.plist"_s);
+        const QByteArray avant = preferencesDeToutesSortes();
+        ecrireFichier(fichier, avant);
+
+        QVERIFY(FichierPreferences::ecrire(fichier, cle, valeur));
+        QCOMPARE(FichierPreferences::lire(fichier, cle), valeur);
+        auto attendues = Tests::entreesBrutes(avant);
+        auto lues = Tests::entreesBrutes(lireFichier(fichier));
+        QVERIFY(attendues && lues);
+        QCOMPARE(attendues->size(), 20);
+        attendues->remove(cle);
+        lues->remove(cle);
+        QCOMPARE(*lues, *attendues);
+    }
+
+    void fichierPreferencesXml()
+    {
+        const QString fichier = dossier.filePath(u"Preferences/com.exemple.xml.plist"_s);
+        const QVariantMap valeurs{
+            {u"texte"_s, u"été"_s},
+            {u"entier"_s, qint64(-3)},
+            {u"reel"_s, 0.1},
+            {u"date"_s, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone::utc())},
+            {u"donnees"_s, QByteArray("\0\1", 2)},
+            {u"liste"_s, QVariantList{true, u"x"_s, QVariantMap{{u"y"_s, false}}}},
+        };
+        ecrireFichier(fichier, Plateforme::ecrirePropriete(valeurs, Plateforme::FormatPropriete::xml));
+        QVERIFY(FichierPreferences::ecrire(fichier, cleMiseAJour, QVariant(true)));
+        QVariantMap attendu = valeurs;
+        attendu.insert(cleMiseAJour, true);
+        QCOMPARE(Plateforme::lireFichierDictionnaire(fichier), std::optional(attendu));
+        QVERIFY(lireFichier(fichier).startsWith("bplist00"));
     }
 
     void fichierPreferencesIllisibleGarde()

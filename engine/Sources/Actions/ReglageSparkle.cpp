@@ -76,21 +76,18 @@ std::optional<QVariant> FichierPreferences::lire(const QString &fichier, const Q
 
 bool FichierPreferences::ecrire(const QString &fichier, const QString &cle, const std::optional<QVariant> &valeur)
 {
-    QVariantMap dictionnaire;
+    QByteArray document = Plateforme::ecrirePropriete(QVariantMap(), Plateforme::FormatPropriete::binaire);
     if (Plateforme::existe(fichier)) {
-        auto lu = Plateforme::lireFichierDictionnaire(fichier);
+        auto lu = Plateforme::lireFichierBorne(fichier, Plateforme::tailleMaxPropriete);
         if (!lu)
             return false;
-        dictionnaire = std::move(*lu);
+        document = std::move(*lu);
     }
-    if (valeur)
-        dictionnaire.insert(cle, *valeur);
-    else
-        dictionnaire.remove(cle);
-    const QByteArray octets = Plateforme::ecrirePropriete(dictionnaire, Plateforme::FormatPropriete::binaire);
-    if (octets.isEmpty())
+    // The other application's own keys go back exactly as they were read.
+    const auto octets = Plateforme::remplacerCle(document, cle, valeur);
+    if (!octets)
         return false;
-    return Plateforme::ecrireFichierAtomique(fichier, octets);
+    return Plateforme::ecrireFichierAtomique(fichier, *octets);
 }
 
 ReglageSparkle::ReglageSparkle(std::shared_ptr<StockageReglages> stockage, QString conteneurs)

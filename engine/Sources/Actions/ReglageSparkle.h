@@ -44,8 +44,9 @@ public:
 // One key of a preference file, without the test-run guard of StockageCFPreferences.
 namespace FichierPreferences {
 std::optional<QVariant> lire(const QString &fichier, const QString &cle);
-// Rewrites the file atomically as a binary property list, keeping its other keys. A file that
-// exists but cannot be read as a dictionary is left alone rather than replaced.
+// Rewrites the file atomically as a binary property list, keeping its other keys exactly as they
+// were (kind, value and order). A file that exists but cannot be read as a dictionary is left
+// alone rather than replaced.
 bool ecrire(const QString &fichier, const QString &cle, const std::optional<QVariant> &valeur);
 } // namespace FichierPreferences
 

@@ -2,8 +2,10 @@
 
 #include "Plateforme/ExamenListePropriete.h"
 #include "Plateforme/Fichiers.h"
+#include "Plateforme/ListeProprieteBinaire.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 
 #include <plist/plist.h>
@@ -192,6 +194,62 @@ Noeud lireNoeud(const QByteArray &octets)
     return Noeud(racine);
 }
 
+QByteArray enBinaire(plist_t noeud)
+{
+    char *sortie = nullptr;
+    uint32_t longueur = 0;
+    plist_to_bin(noeud, &sortie, &longueur);
+    QByteArray octets;
+    if (sortie)
+        octets = QByteArray(sortie, static_cast<qsizetype>(longueur));
+    plist_to_bin_free(sortie);
+    return octets;
+}
+
+// Copies an object and what it refers to, each object once, so shared objects stay shared.
+class Copie
+{
+public:
+    Copie(const GrapheBinaire &graphe, EcrivainBinaire &ecrivain)
+        : m_graphe(graphe)
+        , m_ecrivain(ecrivain)
+    {
+    }
+
+    std::optional<quint64> objet(quint64 index, int profondeur = 0)
+    {
+        if (const auto fait = m_faits.constFind(index); fait != m_faits.cend())
+            return *fait;
+        const auto o = m_graphe.objet(index);
+        if (!o || profondeur > profondeurMax)
+            return std::nullopt;
+        quint64 copie = 0;
+        if (o->conteneur()) {
+            QList<quint64> references;
+            for (quint64 i = 0; i < m_graphe.nombreReferences(*o); ++i) {
+                const auto reference = m_graphe.reference(*o, i);
+                const auto enfant = reference ? objet(*reference, profondeur + 1) : std::nullopt;
+                if (!enfant)
+                    return std::nullopt;
+                references.append(*enfant);
+            }
+            copie = m_ecrivain.conteneur(o->type(), std::move(references));
+        } else {
+            const auto octets = m_graphe.octets(*o);
+            if (!octets)
+                return std::nullopt;
+            copie = m_ecrivain.feuille(*octets);
+        }
+        m_faits.insert(index, copie);
+        return copie;
+    }
+
+private:
+    const GrapheBinaire &m_graphe;
+    EcrivainBinaire &m_ecrivain;
+    QHash<quint64, quint64> m_faits;
+};
+
 } // namespace
 
 std::optional<QVariant> lirePropriete(const QByteArray &octets)
@@ -240,12 +298,83 @@ QByteArray ecrirePropriete(const QVariant &racine, FormatPropriete format)
             octets = QByteArray(sortie, static_cast<qsizetype>(longueur));
         plist_to_xml_free(sortie);
     } else {
-        plist_to_bin(noeud.get(), &sortie, &longueur);
-        if (sortie)
-            octets = QByteArray(sortie, static_cast<qsizetype>(longueur));
-        plist_to_bin_free(sortie);
+        octets = enBinaire(noeud.get());
     }
     return octets;
+}
+
+std::optional<QByteArray> remplacerCle(const QByteArray &document, const QString &cle,
+                                       const std::optional<QVariant> &valeur)
+{
+    QByteArray base = document;
+    {
+        const Noeud racine = lireNoeud(document);
+        if (!racine || plist_get_node_type(racine.get()) != PLIST_DICT || !versVariant(racine.get(), 0))
+            return std::nullopt;
+        // Nothing of what libplist read from XML is lost on the way from its tree to binary.
+        if (!estBinaire(document))
+            base = enBinaire(racine.get());
+    }
+    QByteArray ajout;
+    if (valeur) {
+        ajout = ecrirePropriete(QVariantMap{{cle, *valeur}}, FormatPropriete::binaire);
+        if (ajout.isEmpty())
+            return std::nullopt;
+    }
+
+    const auto graphe = GrapheBinaire::ouvrir(base);
+    const auto racine = graphe ? graphe->objet(graphe->racine()) : std::nullopt;
+    if (!racine || !racine->dictionnaire())
+        return std::nullopt;
+    EcrivainBinaire ecrivain;
+    Copie copie(*graphe, ecrivain);
+    QList<quint64> cles;
+    QList<quint64> valeurs;
+    bool pose = !valeur;
+    const auto poser = [&] {
+        pose = true;
+        const auto grapheAjout = GrapheBinaire::ouvrir(ajout);
+        const auto entree = grapheAjout ? grapheAjout->objet(grapheAjout->racine()) : std::nullopt;
+        if (!entree || !entree->dictionnaire() || entree->longueur != 1)
+            return false;
+        Copie copieAjout(*grapheAjout, ecrivain);
+        const auto indexCle = grapheAjout->reference(*entree, 0);
+        const auto indexValeur = grapheAjout->reference(*entree, 1);
+        const auto c = indexCle ? copieAjout.objet(*indexCle) : std::nullopt;
+        const auto v = indexValeur ? copieAjout.objet(*indexValeur) : std::nullopt;
+        if (!c || !v)
+            return false;
+        cles.append(*c);
+        valeurs.append(*v);
+        return true;
+    };
+    for (quint64 i = 0; i < racine->longueur; ++i) {
+        const auto indexCle = graphe->reference(*racine, i);
+        const auto indexValeur = graphe->reference(*racine, racine->longueur + i);
+        const auto objetCle = indexCle ? graphe->objet(*indexCle) : std::nullopt;
+        const auto texteCle = objetCle ? graphe->texte(*objetCle) : std::nullopt;
+        if (!texteCle || !indexValeur)
+            return std::nullopt;
+        if (*texteCle == cle) {
+            // The new value takes the place of the first entry of that key.
+            if (!pose && !poser())
+                return std::nullopt;
+            continue;
+        }
+        const auto c = copie.objet(*indexCle);
+        const auto v = copie.objet(*indexValeur);
+        if (!c || !v)
+            return std::nullopt;
+        cles.append(*c);
+        valeurs.append(*v);
+    }
+    if (!pose && !poser())
+        return std::nullopt;
+    const quint64 nouvelleRacine = ecrivain.conteneur(0xD, cles + valeurs);
+    QByteArray sortie = ecrivain.terminer(nouvelleRacine);
+    if (!lireDictionnaire(sortie))
+        return std::nullopt;
+    return sortie;
 }
 
 } // namespace Tessolin::Plateforme

@@ -27,4 +27,12 @@ enum class FormatPropriete { xml, binaire };
 // Writes a tree of the kinds above; an empty result when a value has another kind.
 QByteArray ecrirePropriete(const QVariant &racine, FormatPropriete format);
 
+// A dictionary document (XML or binary) with one key set, or
+// removed when `valeur` is nothing, as a binary property list. Every other entry is carried over
+// byte for byte, so what the QVariant form cannot hold comes back as it was: UIDs, unsigned
+// integers from 2^63, texts holding NUL, dates to the microsecond, single-precision reals.
+// Nothing when the document is not a readable dictionary or the value has no property-list form.
+std::optional<QByteArray> remplacerCle(const QByteArray &document, const QString &cle,
+                                       const std::optional<QVariant> &valeur);
+
 } // namespace Tessolin::Plateforme

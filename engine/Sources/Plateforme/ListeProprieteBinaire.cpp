@@ -1,11 +1,32 @@
 #include "Plateforme/ListeProprieteBinaire.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+
 namespace Tessolin::Plateforme {
 
 namespace {
 
 constexpr quint64 tailleEntete = 8;
 constexpr quint64 tailleQueue = 32;
+
+int octetsPour(quint64 valeur)
+{
+    if (valeur <= 0xFF)
+        return 1;
+    if (valeur <= 0xFFFF)
+        return 2;
+    if (valeur <= 0xFFFF'FFFF)
+        return 4;
+    return 8;
+}
+
+void ajouterEntier(QByteArray &sortie, quint64 valeur, int taille)
+{
+    for (int i = taille - 1; i >= 0; --i)
+        sortie.append(char((valeur >> (8 * i)) & 0xFF));
+}
 
 // The kinds whose length may follow the marker as an integer object.
 bool longueurEtendue(int type)
@@ -133,6 +154,74 @@ std::optional<QByteArrayView> GrapheBinaire::octets(const Objet &feuille) const
         return std::nullopt;
     const quint64 fin = feuille.contenu + corps;
     return m_octets.sliced(static_cast<qsizetype>(feuille.debut), static_cast<qsizetype>(fin - feuille.debut));
+}
+
+std::optional<QString> GrapheBinaire::texte(const Objet &objet) const
+{
+    if (objet.type() != 0x5 && objet.type() != 0x6)
+        return std::nullopt;
+    const auto tout = octets(objet);
+    if (!tout)
+        return std::nullopt;
+    const QByteArrayView corps = tout->sliced(static_cast<qsizetype>(objet.contenu - objet.debut));
+    if (objet.type() == 0x5)
+        return QString::fromUtf8(corps);
+    QString texte(corps.size() / 2, Qt::Uninitialized);
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        texte[i] = QChar(qFromBigEndian<quint16>(corps.data() + 2 * i));
+    return texte;
+}
+
+quint64 EcrivainBinaire::feuille(QByteArrayView octets)
+{
+    m_objets.append(Element{octets.toByteArray(), 0, {}});
+    return static_cast<quint64>(m_objets.size() - 1);
+}
+
+quint64 EcrivainBinaire::conteneur(int type, QList<quint64> references)
+{
+    m_objets.append(Element{{}, type, std::move(references)});
+    return static_cast<quint64>(m_objets.size() - 1);
+}
+
+QByteArray EcrivainBinaire::terminer(quint64 racine) const
+{
+    const auto nombre = static_cast<quint64>(m_objets.size());
+    const int tailleReference = octetsPour(nombre - 1);
+    QByteArray sortie("bplist00");
+    QList<quint64> decalages;
+    decalages.reserve(m_objets.size());
+    for (const Element &e : m_objets) {
+        decalages.append(static_cast<quint64>(sortie.size()));
+        if (e.type == 0) {
+            sortie.append(e.feuille);
+            continue;
+        }
+        const auto references = static_cast<quint64>(e.references.size());
+        const quint64 longueur = e.type == 0xD ? references / 2 : references;
+        if (longueur < 0x0F) {
+            sortie.append(char((e.type << 4) | static_cast<int>(longueur)));
+        } else {
+            const int taille = octetsPour(longueur);
+            sortie.append(char((e.type << 4) | 0x0F));
+            sortie.append(char(0x10 | (taille == 1 ? 0 : taille == 2 ? 1 : taille == 4 ? 2 : 3)));
+            ajouterEntier(sortie, longueur, taille);
+        }
+        for (quint64 r : e.references)
+            ajouterEntier(sortie, r, tailleReference);
+    }
+    const auto table = static_cast<quint64>(sortie.size());
+    const quint64 dernier = decalages.isEmpty() ? 0 : *std::max_element(decalages.cbegin(), decalages.cend());
+    const int tailleDecalage = octetsPour(dernier);
+    for (quint64 d : decalages)
+        ajouterEntier(sortie, d, tailleDecalage);
+    sortie.append(QByteArray(6, '\0'));
+    sortie.append(char(tailleDecalage));
+    sortie.append(char(tailleReference));
+    ajouterEntier(sortie, nombre, 8);
+    ajouterEntier(sortie, racine, 8);
+    ajouterEntier(sortie, table, 8);
+    return sortie;
 }
 
 } // namespace Tessolin::Plateforme

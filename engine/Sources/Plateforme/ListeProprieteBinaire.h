@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+#include <QString>
 
 #include <optional>
 
@@ -40,6 +42,8 @@ public:
     std::optional<quint64> reference(const Objet &objet, quint64 rang) const;
     // The whole bytes of a leaf of a kind the parser knows; nothing otherwise.
     std::optional<QByteArrayView> octets(const Objet &feuille) const;
+    // A text object as the parser gives it (ASCII or UTF-16); nothing for another kind.
+    std::optional<QString> texte(const Objet &objet) const;
 
 private:
     GrapheBinaire() = default;
@@ -51,6 +55,26 @@ private:
     quint64 m_racine = 0;
     int m_tailleDecalage = 0;
     int m_tailleReference = 0;
+};
+
+// Writes a binary property list from objects given leaf by leaf and container by container.
+class EcrivainBinaire
+{
+public:
+    // A leaf's whole bytes, marker included, as GrapheBinaire::octets gives them.
+    quint64 feuille(QByteArrayView octets);
+    // `type` as in a marker (0xA, 0xC, 0xD); a dictionary's references are its keys, then its values.
+    quint64 conteneur(int type, QList<quint64> references);
+
+    QByteArray terminer(quint64 racine) const;
+
+private:
+    struct Element {
+        QByteArray feuille;
+        int type = 0;
+        QList<quint64> references;
+    };
+    QList<Element> m_objets;
 };
 
 } // namespace Tessolin::Plateforme
