@@ -3,7 +3,6 @@
 #include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Fichiers.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
