@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <zlib.h>
+
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
 using namespace Tessolin::Tests;
@@ -28,6 +30,32 @@ QByteArray motif(qsizetype taille)
     for (qsizetype i = 0; i < taille; ++i)
         octets[i] = static_cast<char>((i * 31 + i / 251) % 256);
     return octets;
+}
+
+// `taille` zero bytes compressed with gzip: a small body that inflates far past any bound.
+QByteArray gzipDeZeros(qint64 taille)
+{
+    z_stream flux{};
+    if (deflateInit2(&flux, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray zeros(1 << 20, '\0');
+    QByteArray sortie;
+    char tampon[1 << 16];
+    for (qint64 reste = taille; reste >= 0; reste -= zeros.size()) {
+        const bool fin = reste <= zeros.size();
+        flux.next_in = reinterpret_cast<Bytef *>(zeros.data());
+        flux.avail_in = static_cast<uInt>(fin ? reste : zeros.size());
+        do {
+            flux.next_out = reinterpret_cast<Bytef *>(tampon);
+            flux.avail_out = sizeof tampon;
+            deflate(&flux, fin ? Z_FINISH : Z_NO_FLUSH);
+            sortie.append(tampon, qsizetype(sizeof tampon - flux.avail_out));
+        } while (flux.avail_out == 0);
+        if (fin)
+            break;
+    }
+    deflateEnd(&flux);
+    return sortie;
 }
 
 ReseauReel client(const ServeurHttpTest &serveur)
@@ -234,6 +262,29 @@ private Q_SLOTS:
 
         const auto issue = finir(client(serveur).telecharger(serveur.url(u"/flux"_s)));
         QCOMPARE(issue.cas(), std::optional(Cas::transport));
+    }
+
+    void bombeDeCompression_data()
+    {
+        QTest::addColumn<QString>("chemin");
+        QTest::newRow("adresse ordinaire") << u"/flux"_s;
+        QTest::newRow("catalogue") << u"/api/cask.json"_s;
+    }
+
+    // The body inflates to 256 MiB and the server then keeps the connection open: the request ends
+    // as soon as the transport gives up on the body, not at the idle time-out.
+    void bombeDeCompression()
+    {
+        QFETCH(QString, chemin);
+        ServeurHttpTest serveur;
+        ReponseHttp reponse = ReponseHttp::avec(200, gzipDeZeros(qint64(256) << 20));
+        QVERIFY(!reponse.corps.isEmpty());
+        reponse.entetes.append({"Content-Encoding"_ba, "gzip"_ba});
+        reponse.garderOuverte = true;
+        serveur.servir(chemin, reponse);
+
+        const auto issue = finir(client(serveur).telecharger(serveur.url(chemin)), ReseauReel::delaiInactivite / 2);
+        QVERIFY(issue.erreur);
     }
 
     void entetes_data()

@@ -144,19 +144,38 @@ struct Transfert {
     qint64 limite;
     std::optional<LectureBornee> lecture;
     std::optional<ErreurReseau> erreur;
+    // What the transport said first; an abort that follows replaces its own error text.
+    std::optional<QString> erreurTransport;
 
-    // Notes the first failure and stops the transfer. The abort is queued: it ends the awaited
-    // reply, and the coroutine must not resume inside one of this transfer's own handlers.
+    // Notes the first failure and stops the transfer.
     void echouer(QNetworkReply *reponse, ErreurReseau e)
     {
         if (erreur)
             return;
         erreur.emplace(std::move(e));
+        arreter(reponse);
+    }
+
+    // A failure while a successful response's body arrives may leave the reply open until the
+    // idle time-out (Qt gives up on a body that inflates past its bounds and keeps reading the
+    // connection): it is stopped now. Other failures finish the reply by themselves.
+    void echecTransport(QNetworkReply *reponse)
+    {
+        if (!erreurTransport)
+            erreurTransport = reponse->errorString();
+        const int statut = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (statut >= 200 && statut <= 299)
+            arreter(reponse);
+    }
+
+    // The abort is queued: it ends the awaited reply, and the coroutine must not resume inside
+    // one of this transfer's own handlers.
+    static void arreter(QNetworkReply *reponse)
+    {
         QMetaObject::invokeMethod(
             reponse,
             [reponse] {
-                // A reply that has failed already is finishing by itself.
-                if (!reponse->isFinished() && reponse->error() == QNetworkReply::NoError)
+                if (!reponse->isFinished())
                     reponse->abort();
             },
             Qt::QueuedConnection);
@@ -219,6 +238,8 @@ QCoro::Task<QByteArray> transferer(QUrl url, QString agent, qint64 limite, std::
     transfert->limite = limite;
     QNetworkReply *brute = reponse.data();
     QObject::connect(brute, &QIODevice::readyRead, brute, [transfert, brute] { transfert->lireDisponible(brute); });
+    QObject::connect(brute, &QNetworkReply::errorOccurred, brute,
+                     [transfert, brute] { transfert->echecTransport(brute); });
 
     QTimer echeancier;
     echeancier.setSingleShot(true);
@@ -238,12 +259,15 @@ QCoro::Task<QByteArray> transferer(QUrl url, QString agent, qint64 limite, std::
     if (transfert->erreur)
         throw *transfert->erreur;
     const bool http = reponse->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+    const auto echecTransport = [&] {
+        return ErreurReseau(ErreurReseau::Cas::transport, transfert->erreurTransport.value_or(reponse->errorString()));
+    };
     if (!http && reponse->error() != QNetworkReply::NoError)
-        throw ErreurReseau(ErreurReseau::Cas::transport, reponse->errorString());
+        throw echecTransport();
     if (auto refus = transfert->ouvrir(*reponse))
         throw *refus;
     if (reponse->error() != QNetworkReply::NoError)
-        throw ErreurReseau(ErreurReseau::Cas::transport, reponse->errorString());
+        throw echecTransport();
     if (!transfert->lecture->lireDepuis(*reponse))
         throw tropLong();
     co_return transfert->lecture->terminer();
