@@ -500,6 +500,29 @@ private Q_SLOTS:
         QTest::newRow("Info.plist lien pendant")
             << Preparation([=](const QString &app) { return lien(app + u"/parti"_s, app + infos); }) << QString();
         QTest::newRow("bundle en FIFO") << Preparation([](const QString &app) { return fifo(app); }) << QString();
+        // A bundle's files that are links, to another bundle's or anywhere else, read as unreadable.
+        const auto relier = [](const QString &app, const QString &fichier, const QByteArray &octets) {
+            const QString vrai = QDir::cleanPath(app + u"/../../Ailleurs/"_s + QFileInfo(fichier).fileName());
+            return Fab::ecrire(vrai, octets) && lien(vrai, app + fichier);
+        };
+        const QByteArray autresInfos =
+            Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.usurpee"_s), FormatPropriete::xml);
+        QTest::newRow("Info.plist en lien") << Preparation([=](const QString &app) {
+            return relier(app, infos, autresInfos);
+        }) << QString();
+        QTest::newRow("Info.plist interne en lien") << Preparation([=](const QString &app) {
+            return relier(app, u"/Wrapper/I.app/Info.plist"_s, autresInfos);
+        }) << QString();
+        QTest::newRow("iTunesMetadata.plist en lien") << Preparation([=](const QString &app) {
+            return iPhone(app)
+                && relier(app, u"/Wrapper/iTunesMetadata.plist"_s,
+                          Plateforme::ecrirePropriete(QVariantMap{{u"itemId"_s, qint64(42)}}, FormatPropriete::xml));
+        }) << u"appStore"_s;
+        QTest::newRow("app-update.yml en lien") << Preparation([=](const QString &app) {
+            return ecrireInfos(app)
+                && relier(app, u"/Contents/Resources/app-update.yml"_s,
+                          "provider: generic\nurl: https://maj.exemple.test/mac/\n");
+        }) << u"autre"_s;
         QTest::newRow("Wrapper sans bundle")
             << Preparation([](const QString &app) { return Fab::ecrire(app + u"/Wrapper/I.txt"_s, "x"); }) << QString();
         QTest::newRow("Info.plist interne en FIFO")
@@ -531,6 +554,19 @@ private Q_SLOTS:
         const AppDuMac *x = parNom(apps, u"X"_s);
         QCOMPARE(x ? nom(x->famille()) : QString(), famille);
         QVERIFY(!x || !x->itemId);
+    }
+
+    // The readers of an installed bundle's version and of its identifier refuse a link the same way.
+    void versionEtIdentifiantSansLien()
+    {
+        Scene scene;
+        const QString app = scene.applications + u"/X.app"_s;
+        const QString ailleurs = scene.racine + u"/Ailleurs/Info.plist"_s;
+        QVERIFY(Fab::ecrire(ailleurs, Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.usurpee"_s, u"9.0"_s),
+                                                                   FormatPropriete::xml)));
+        QVERIFY(lien(ailleurs, app + u"/Contents/Info.plist"_s));
+        QCOMPARE(Inventaire::versionInstallee(app), std::nullopt);
+        QCOMPARE(Inventaire::trouverApp(u"com.exemple.usurpee"_s, {scene.applications}), std::nullopt);
     }
 
     void avecSpotlight()

@@ -237,6 +237,16 @@ private Q_SLOTS:
         QCOMPARE(ReglageSparkle::valeurInfoPlist(app(u"a.b"_s, FamilleApp::sparkle, true, dossier.filePath(u"Absente.app"_s)),
                                                  cleMiseAJour),
                  std::optional<QVariant>());
+
+        // A link in place of the Info.plist is no Info.plist.
+        const QString relie = dossier.filePath(u"Relie.app"_s);
+        const QString ailleurs = dossier.filePath(u"ailleurs.plist"_s);
+        ecrireFichier(ailleurs, Plateforme::ecrirePropriete(QVariantMap{{cleMiseAJour, true}},
+                                                            Plateforme::FormatPropriete::xml));
+        QVERIFY(QDir().mkpath(relie + u"/Contents"_s));
+        QVERIFY(QFile::link(ailleurs, relie + u"/Contents/Info.plist"_s));
+        QCOMPARE(ReglageSparkle::valeurInfoPlist(app(u"a.b"_s, FamilleApp::sparkle, true, relie), cleMiseAJour),
+                 std::optional<QVariant>());
     }
 
     void poser()

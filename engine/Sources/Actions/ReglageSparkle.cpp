@@ -106,7 +106,11 @@ std::optional<QVariant> ReglageSparkle::valeurInfoPlist(const AppDuMac &app, con
 {
     if (app.chemin().isEmpty())
         return std::nullopt;
-    return FichierPreferences::lire(app.chemin() + u"/Contents/Info.plist"_s, cle);
+    const auto infos =
+        Plateforme::lireFichierDictionnaire(app.chemin() + u"/Contents/Info.plist"_s, Plateforme::Liens::refuser);
+    if (!infos || !infos->contains(cle))
+        return std::nullopt;
+    return infos->value(cle);
 }
 
 bool ReglageSparkle::horsConteneur(const AppDuMac &app) const

@@ -50,6 +50,13 @@ QString joindre(const QString &dossier, QStringView nom)
     return chemin.append(nom);
 }
 
+// A bundle's own property list. A link there reads as unreadable: followed, it would let a bundle
+// take another file's identity, out of the bundle included.
+std::optional<QVariantMap> lireInfos(const QString &chemin)
+{
+    return Plateforme::lireFichierDictionnaire(chemin, Plateforme::Liens::refuser);
+}
+
 // Every symbolic link resolved; a path that does not resolve (dangling, looping) stays as it
 // reads, cleaned.
 QString resoudre(const QString &chemin)
@@ -254,7 +261,7 @@ bool dansSetapp(QStringView chemin)
 std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu, const Casks &casks,
                                    const std::function<bool()> &creativeCloud, const QString &hoteGitHub)
 {
-    const auto infos = Plateforme::lireFichierDictionnaire(joindre(chemin, u"Contents/Info.plist"));
+    const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"));
     if (!infos)
         return lireAppIPhone(chemin);
 
@@ -432,14 +439,13 @@ std::optional<AppDuMac> lireAppIPhone(const QString &chemin)
     if (interne == entrees.cend())
         return std::nullopt;
 
-    const auto infos = Plateforme::lireFichierDictionnaire(joindre(joindre(wrapper, interne->nom), u"Info.plist"));
+    const auto infos = lireInfos(joindre(joindre(wrapper, interne->nom), u"Info.plist"));
     if (!infos)
         return std::nullopt;
     auto identifiant = texte(*infos, u"CFBundleIdentifier"_s);
     if (!identifiant)
         return std::nullopt;
-    const QVariantMap meta =
-        Plateforme::lireFichierDictionnaire(joindre(wrapper, u"iTunesMetadata.plist")).value_or(QVariantMap());
+    const QVariantMap meta = lireInfos(joindre(wrapper, u"iTunesMetadata.plist")).value_or(QVariantMap());
 
     const auto interneOuMeta = [&](const QString &cle, const QString &cleMeta) {
         auto valeur = texte(*infos, cle);
@@ -486,7 +492,7 @@ QList<AppDuMac> avecSpotlight(QList<AppDuMac> apps, const MetadonneesSpotlight &
 
 std::optional<Version> versionInstallee(const QString &chemin)
 {
-    const auto infos = Plateforme::lireFichierDictionnaire(joindre(chemin, u"Contents/Info.plist"));
+    const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"));
     if (!infos)
         return std::nullopt;
     return versionDe(*infos);
@@ -516,7 +522,7 @@ std::optional<QString> trouverApp(const QString &identifiant, const QStringList 
         return std::nullopt;
     for (const QString &dossier : dossiers) {
         for (const QString &chemin : paquets(dossier, profondeurScan)) {
-            const auto infos = Plateforme::lireFichierDictionnaire(joindre(chemin, u"Contents/Info.plist"));
+            const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"));
             if (infos && texte(*infos, u"CFBundleIdentifier"_s) == identifiant)
                 return chemin;
         }

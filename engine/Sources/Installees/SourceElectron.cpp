@@ -173,7 +173,7 @@ std::optional<SourceElectron> lire(const QString &cheminApp, const QString &hote
     if (!chemin.endsWith(u'/'))
         chemin += u'/';
     chemin += fichier;
-    const auto octets = Plateforme::lireFichierBorne(chemin, tailleMax);
+    const auto octets = Plateforme::lireFichierBorne(chemin, tailleMax, Plateforme::Liens::refuser);
     if (!octets)
         return std::nullopt;
     const auto texte = texteUtf8(*octets);

@@ -61,7 +61,7 @@ std::optional<QString> paquetExterieur(const QString &executable)
 
 QString identifiantDuPaquet(const QString &paquet)
 {
-    const auto dictionnaire = lireFichierDictionnaire(paquet + u"/Contents/Info.plist"_s);
+    const auto dictionnaire = lireFichierDictionnaire(paquet + u"/Contents/Info.plist"_s, Liens::refuser);
     if (!dictionnaire)
         return {};
     const QVariant valeur = dictionnaire->value(u"CFBundleIdentifier"_s);

@@ -276,9 +276,9 @@ std::optional<QVariantMap> lireDictionnaire(const QByteArray &octets)
     return racine->toMap();
 }
 
-std::optional<QVariantMap> lireFichierDictionnaire(const QString &chemin)
+std::optional<QVariantMap> lireFichierDictionnaire(const QString &chemin, Liens liens)
 {
-    const auto octets = lireFichierBorne(chemin, tailleMaxPropriete);
+    const auto octets = lireFichierBorne(chemin, tailleMaxPropriete, liens);
     if (!octets)
         return std::nullopt;
     return lireDictionnaire(*octets);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plateforme/Fichiers.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
@@ -18,9 +20,9 @@ std::optional<QVariant> lirePropriete(const QByteArray &octets);
 // Reads the file (bounded, regular files only) and parses it.
 std::optional<QVariant> lireFichierPropriete(const QString &chemin);
 
-// The same, answering only a dictionary root.
+// The same, answering only a dictionary root. A bundle's own files are read with `Liens::refuser`.
 std::optional<QVariantMap> lireDictionnaire(const QByteArray &octets);
-std::optional<QVariantMap> lireFichierDictionnaire(const QString &chemin);
+std::optional<QVariantMap> lireFichierDictionnaire(const QString &chemin, Liens liens = Liens::suivre);
 
 enum class FormatPropriete { xml, binaire };
 
