@@ -794,6 +794,10 @@ private Q_SLOTS:
             {"accent", u"machïn"_s},
             {"pleine chasse", u"\uff4dachin"_s},
             {"dollar", u"$machin"_s},
+            {"point", u"."_s},
+            {"point point", u".."_s},
+            {"deux points dedans", u"machin..truc"_s},
+            {"fichier ruby", u"machin.rb"_s},
         };
         for (const auto &[nom, cask] : douteux)
             QTest::addRow("refusé %s", nom) << cask << false;

@@ -20,10 +20,11 @@ namespace {
 constexpr qsizetype sortieJournaliseeMax = 4000;
 
 // What a cask token looks like. Anything else could slip an option into the tool's command
-// line: tokens come from the names of folders and links on disk.
+// line, or a path the tool would read a cask from ("..", "x.rb"): tokens come from the names of
+// folders and links on disk.
 bool tokenCaskAcceptable(QStringView token)
 {
-    if (token.isEmpty() || token.startsWith(u'-'))
+    if (token.isEmpty() || token.startsWith(u'-') || token == u"." || token.contains(u"..") || token.endsWith(u".rb"))
         return false;
     for (const QChar c : token) {
         const char16_t u = c.unicode();
