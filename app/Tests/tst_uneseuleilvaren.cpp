@@ -1,0 +1,412 @@
+#include "UneSeuleIlvaren.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using UneSeuleIlvaren::Decision;
+using UneSeuleIlvaren::Instance;
+
+namespace Ilvaren::UneSeuleIlvaren {
+
+char *toString(const Decision &decision)
+{
+    QStringList pids;
+    for (const qint32 pid : decision.pids())
+        pids.append(QString::number(pid));
+    const char *const cas[] = {"ceder", "arreter", "rester"};
+    const QString texte = QString::fromLatin1(cas[static_cast<int>(decision.cas())]) + u'(' + pids.join(u',') + u')';
+    return qstrdup(texte.toUtf8().constData());
+}
+
+} // namespace Ilvaren::UneSeuleIlvaren
+
+Q_DECLARE_METATYPE(Ilvaren::UneSeuleIlvaren::Instance)
+Q_DECLARE_METATYPE(Ilvaren::UneSeuleIlvaren::Decision)
+Q_DECLARE_METATYPE(std::optional<Ilvaren::UneSeuleIlvaren::Stat>)
+
+namespace {
+
+const QDateTime origine = QDateTime::fromSecsSinceEpoch(1'700'000'000, QTimeZone::utc());
+
+// A copy launched `seconde` seconds after a fixed moment, or with no known launch.
+Instance copie(qint32 pid, bool dansApplications, std::optional<int> seconde)
+{
+    Instance instance{pid, std::nullopt, dansApplications};
+    if (seconde)
+        instance.lancement = origine.addSecs(*seconde);
+    return instance;
+}
+
+// The system as a test scripts it. A copy asked to quit ends `finApres` milliseconds after the
+// request (never when it has no entry); the clock moves only while the rule lets the loop run.
+struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
+    bool bus = true;
+    Instance ici;
+    QList<Instance> enCours;
+    QMap<int, int> finApres;
+    std::chrono::milliseconds horloge{0};
+    std::optional<std::chrono::milliseconds> demande;
+    QStringList actions;
+    int tranches = 0;
+
+    bool inscrire() override
+    {
+        actions.append(u"inscrire"_s);
+        return bus;
+    }
+    Instance moi() override { return ici; }
+    QList<Instance> copies() override
+    {
+        actions.append(u"copies"_s);
+        return enCours;
+    }
+    bool tourne(qint32 pid) override
+    {
+        return !demande || !finApres.contains(pid) || horloge < *demande + std::chrono::milliseconds(finApres[pid]);
+    }
+    void demanderDeQuitter(const QList<qint32> &pids) override
+    {
+        QStringList liste;
+        for (const qint32 pid : pids)
+            liste.append(QString::number(pid));
+        actions.append(u"quitter "_s + liste.join(u','));
+        demande = horloge;
+    }
+    void ceder(qint32 pid) override { actions.append(u"ceder "_s + QString::number(pid)); }
+    std::chrono::milliseconds maintenant() override { return horloge; }
+    void patienter(std::chrono::milliseconds duree) override
+    {
+        horloge += duree;
+        ++tranches;
+    }
+};
+
+// This process as one of the running copies, through a connection of its own whose name goes
+// with it; it counts the Quitter() requests it gets.
+struct CopieDeTest {
+    QDBusConnection connexion = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"copie-test"_s);
+    int quitter = 0;
+    std::function<void()> auQuitter;
+
+    CopieDeTest()
+    {
+        UneSeuleIlvaren::auQuitter() = [this] {
+            ++quitter;
+            if (auQuitter)
+                auQuitter();
+        };
+    }
+    ~CopieDeTest()
+    {
+        UneSeuleIlvaren::auQuitter() = [] {};
+        QDBusConnection::disconnectFromBus(u"copie-test"_s);
+    }
+
+    bool inscrire() { return UneSeuleIlvaren::SystemeCopiesReel(connexion, QDir::homePath()).inscrire(); }
+};
+
+// The copies' names on the bus.
+QStringList nomsDeCopies()
+{
+    QStringList noms = QDBusConnection::sessionBus().interface()->registeredServiceNames().value();
+    noms.removeIf([](const QString &nom) { return !nom.startsWith(UneSeuleIlvaren::prefixeNom); });
+    return noms;
+}
+
+// A child that ends at once: a zombie until it is reaped.
+pid_t finiSansAttendre()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    return pid;
+}
+
+char etat(pid_t pid)
+{
+    QFile stat(u"/proc/"_s + QString::number(pid) + u"/stat"_s);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const auto lu = UneSeuleIlvaren::lireStat(stat.readAll());
+    return lu ? lu->etat : 0;
+}
+
+} // namespace
+
+class TestUneSeuleIlvaren : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // No copy is left on the bus from an earlier test.
+    void init() { QTRY_COMPARE_WITH_TIMEOUT(nomsDeCopies(), QStringList(), 10000); }
+
+    void decider_data()
+    {
+        QTest::addColumn<QList<Instance>>("copies");
+        QTest::addColumn<Instance>("moi");
+        QTest::addColumn<Decision>("decision");
+
+        const Instance moi = copie(20, false, 5);
+        QTest::newRow("seule") << QList{moi} << moi << Decision::rester();
+        QTest::newRow("liste vide") << QList<Instance>() << moi << Decision::rester();
+        QTest::newRow("hors Applications, l'autre plus ancienne")
+            << QList{copie(30, false, 1), moi} << moi << Decision::ceder(30);
+        QTest::newRow("hors Applications, moi plus ancienne")
+            << QList{copie(10, false, 9), moi} << moi << Decision::rester();
+        QTest::newRow("dans Applications, l'autre plus ancienne")
+            << QList{copie(30, true, 1)} << copie(20, true, 5) << Decision::ceder(30);
+        QTest::newRow("dans Applications, moi plus ancienne")
+            << QList{copie(10, true, 9)} << copie(20, true, 5) << Decision::rester();
+        QTest::newRow("l'autre installée, quelles que soient les dates")
+            << QList{copie(30, true, 9)} << copie(20, false, 1) << Decision::ceder(30);
+        QTest::newRow("moi installée, une ancienne hors Applications")
+            << QList{copie(10, false, 1)} << copie(20, true, 5) << Decision::arreter({10});
+        QTest::newRow("moi installée, faibles par numéro croissant")
+            << QList{copie(40, false, 1), copie(12, false, 2), copie(30, true, 8), copie(25, false, std::nullopt)}
+            << copie(20, true, 5) << Decision::arreter({12, 25, 40});
+        QTest::newRow("une installée plus ancienne passe avant les faibles")
+            << QList{copie(10, false, 1), copie(30, true, 2)} << copie(20, true, 5) << Decision::ceder(30);
+        QTest::newRow("dates égales, l'autre a le plus petit numéro")
+            << QList{copie(10, false, 5)} << moi << Decision::ceder(10);
+        QTest::newRow("dates égales, moi a le plus petit numéro")
+            << QList{copie(30, false, 5)} << moi << Decision::rester();
+        QTest::newRow("sans dates, le plus petit numéro")
+            << QList{copie(10, false, std::nullopt)} << copie(20, false, std::nullopt) << Decision::ceder(10);
+        QTest::newRow("sans dates, moi a le plus petit numéro")
+            << QList{copie(30, false, std::nullopt)} << copie(20, false, std::nullopt) << Decision::rester();
+        QTest::newRow("moi sans date perd contre une date")
+            << QList{copie(50, false, 9)} << copie(5, false, std::nullopt) << Decision::ceder(50);
+        QTest::newRow("l'autre sans date perd contre moi")
+            << QList{copie(5, false, std::nullopt)} << moi << Decision::rester();
+        QTest::newRow("la meilleure des autres")
+            << QList{copie(30, false, 4), copie(25, false, 3), copie(40, false, std::nullopt)} << moi
+            << Decision::ceder(25);
+        QTest::newRow("aucune autre ne bat moi")
+            << QList{copie(30, false, 6), copie(40, false, 7)} << moi << Decision::rester();
+    }
+
+    void decider()
+    {
+        QFETCH(QList<Instance>, copies);
+        QFETCH(Instance, moi);
+        QTEST(UneSeuleIlvaren::decider(copies, moi), "decision");
+    }
+
+    void cederSiUneAutreTourne_data()
+    {
+        QTest::addColumn<bool>("sousTest");
+        QTest::addColumn<bool>("bus");
+        QTest::addColumn<Instance>("moi");
+        QTest::addColumn<QList<Instance>>("copies");
+        QTest::addColumn<QMap<int, int>>("finApres");
+        QTest::addColumn<bool>("finir");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<int>("tranches");
+
+        const Instance dehors = copie(20, false, 5);
+        const Instance installee = copie(20, true, 5);
+        const QList<Instance> deuxFaibles{copie(10, false, 1), installee, copie(30, false, 2)};
+        const QStringList quitter{u"inscrire"_s, u"copies"_s, u"quitter 10,30"_s};
+
+        QTest::newRow("sous test") << true << true << dehors << QList{copie(10, false, 1), dehors} << QMap<int, int>()
+                                   << false << QStringList() << 0;
+        QTest::newRow("sans bus") << false << false << dehors << QList<Instance>() << QMap<int, int>() << false
+                                  << QStringList{u"inscrire"_s} << 0;
+        QTest::newRow("seule") << false << true << dehors << QList{dehors} << QMap<int, int>() << false
+                               << QStringList{u"inscrire"_s, u"copies"_s} << 0;
+        QTest::newRow("une meilleure tourne") << false << true << dehors << QList{copie(10, false, 1), dehors}
+                                              << QMap<int, int>() << true
+                                              << QStringList{u"inscrire"_s, u"copies"_s, u"ceder 10"_s} << 0;
+        QTest::newRow("les faibles étaient déjà parties")
+            << false << true << installee << deuxFaibles << QMap<int, int>{{10, 0}, {30, 0}} << false << quitter << 0;
+        QTest::newRow("les faibles partent à temps")
+            << false << true << installee << deuxFaibles << QMap<int, int>{{10, 0}, {30, 300}} << false << quitter
+            << 3;
+        QTest::newRow("partie à la dernière tranche")
+            << false << true << installee << deuxFaibles << QMap<int, int>{{10, 5000}, {30, 0}} << false << quitter
+            << 50;
+        QTest::newRow("partie trop tard") << false << true << installee << deuxFaibles
+                                          << QMap<int, int>{{10, 5100}, {30, 0}} << true
+                                          << quitter + QStringList{u"ceder 10"_s} << 50;
+        QTest::newRow("la première qui reste") << false << true << installee << deuxFaibles
+                                               << QMap<int, int>{{10, 200}} << true
+                                               << quitter + QStringList{u"ceder 30"_s} << 50;
+    }
+
+    void cederSiUneAutreTourne()
+    {
+        QFETCH(bool, sousTest);
+        CopiesFactices systeme;
+        QFETCH(bool, bus);
+        systeme.bus = bus;
+        QFETCH(Instance, moi);
+        systeme.ici = moi;
+        QFETCH(QList<Instance>, copies);
+        systeme.enCours = copies;
+        using Fins = QMap<int, int>;
+        QFETCH(Fins, finApres);
+        systeme.finApres = finApres;
+
+        QTEST(UneSeuleIlvaren::cederSiUneAutreTourne(systeme, sousTest), "finir");
+        QTEST(systeme.actions, "actions");
+        QTEST(systeme.tranches, "tranches");
+    }
+
+    void lireStat_data()
+    {
+        QTest::addColumn<QByteArray>("contenu");
+        QTest::addColumn<std::optional<UneSeuleIlvaren::Stat>>("attendu");
+        const QByteArray suite = " 1 1234 1234 0 -1 4194560 1000 0 0 0 10 5 0 0 20 0 4 0 98765 123456789 300\n";
+        QTest::newRow("ordinaire") << "1234 (ilvaren) S" + suite << std::optional(UneSeuleIlvaren::Stat{'S', 98765});
+        QTest::newRow("nom à parenthèses et espaces")
+            << "1234 (a) S 1 (b)) Z" + suite << std::optional(UneSeuleIlvaren::Stat{'Z', 98765});
+        QTest::newRow("tronquée") << "1234 (ilvaren) S 1 1234 1234 0 -1 4194560 1000 0 0 0 10 5 0 0 20 0 4 0"_ba
+                                  << std::optional<UneSeuleIlvaren::Stat>();
+        QTest::newRow("début illisible") << "1234 (ilvaren) S 1 1234 1234 0 -1 4194560 1000 0 0 0 10 5 0 0 20 0 4 0 "
+                                            "98x65 1\n"_ba
+                                         << std::optional<UneSeuleIlvaren::Stat>();
+        QTest::newRow("sans nom") << "1234 ilvaren S" + suite << std::optional<UneSeuleIlvaren::Stat>();
+        QTest::newRow("vide") << QByteArray() << std::optional<UneSeuleIlvaren::Stat>();
+    }
+
+    void lireStat()
+    {
+        QFETCH(QByteArray, contenu);
+        QTEST(UneSeuleIlvaren::lireStat(contenu), "attendu");
+    }
+
+    void processusVivants()
+    {
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
+        const pid_t zombie = finiSansAttendre();
+        QTRY_COMPARE_WITH_TIMEOUT(etat(zombie), 'Z', 10000);
+        const pid_t parti = finiSansAttendre();
+        QCOMPARE(::waitpid(parti, nullptr, 0), parti);
+
+        QVERIFY(systeme.vivant(static_cast<qint32>(::getpid())));
+        QVERIFY(!systeme.vivant(zombie));
+        QVERIFY(!systeme.vivant(parti));
+        QVERIFY(!systeme.vivant(0));
+        QVERIFY(!systeme.vivant(-1));
+        QCOMPARE(::waitpid(zombie, nullptr, 0), zombie);
+    }
+
+    void copiesSurLeBus()
+    {
+        // Another connection holds names that no live copy stands behind.
+        CopieDeTest copieTest;
+        auto autres = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"autres"_s);
+        const auto fin = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"autres"_s); });
+        UneSeuleIlvaren::SystemeCopiesReel systeme(copieTest.connexion, QDir::homePath());
+        QVERIFY(systeme.inscrire());
+        QVERIFY(systeme.inscrire());
+
+        const pid_t zombie = finiSansAttendre();
+        QTRY_COMPARE_WITH_TIMEOUT(etat(zombie), 'Z', 10000);
+        const pid_t parti = finiSansAttendre();
+        QCOMPARE(::waitpid(parti, nullptr, 0), parti);
+        const auto ici = static_cast<qint32>(::getpid());
+        const QString prefixe = UneSeuleIlvaren::prefixeNom.toString();
+        for (const QString &nom : {prefixe + QString::number(zombie), prefixe + QString::number(parti),
+                                   prefixe + u'0' + QString::number(ici), prefixe + u"abc"_s,
+                                   prefixe + u"99999999999"_s, prefixe})
+            QVERIFY2(autres.registerService(nom), qPrintable(nom));
+
+        const Instance moi = systeme.moi();
+        QCOMPARE(moi.pid, ici);
+        QVERIFY(!moi.dansApplications);
+        QVERIFY(moi.lancement);
+        QVERIFY(*moi.lancement <= QDateTime::currentDateTimeUtc());
+        QVERIFY(*moi.lancement > QDateTime::currentDateTimeUtc().addSecs(-3600));
+        QCOMPARE(systeme.copies(), QList{moi});
+        QVERIFY(systeme.tourne(ici));
+        QVERIFY(!systeme.tourne(zombie));
+        QVERIFY(!systeme.tourne(parti));
+        QCOMPARE(::waitpid(zombie, nullptr, 0), zombie);
+
+        // Its name gone, a copy has ended, whatever its process does.
+        QVERIFY(copieTest.connexion.unregisterService(prefixe + QString::number(ici)));
+        QVERIFY(!systeme.tourne(ici));
+    }
+
+    void quitterEtMontrerSurLeBus()
+    {
+        CopieDeTest copieTest;
+        QVERIFY(copieTest.inscrire());
+        const auto ici = static_cast<qint32>(::getpid());
+        int montrer = 0;
+        const auto ecoute =
+            UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, false, [&montrer] { ++montrer; });
+
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
+        const int appels = UneSeuleIlvaren::appelsAuSysteme();
+        systeme.demanderDeQuitter({ici});
+        QTRY_COMPARE_WITH_TIMEOUT(copieTest.quitter, 1, 10000);
+        systeme.ceder(ici);
+        QTRY_COMPARE_WITH_TIMEOUT(montrer, 1, 10000);
+        QCOMPARE(UneSeuleIlvaren::appelsAuSysteme(), appels + 2);
+        QCOMPARE(copieTest.quitter, 1);
+    }
+
+    void montrerSeulementPourSoi()
+    {
+        const auto ici = static_cast<qint32>(::getpid());
+        const qint32 autre = ici + 1;
+        int pourMoi = 0;
+        int pourLAutre = 0;
+        int sousTest = 0;
+        const auto ecoute = UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, false, [&] { ++pourMoi; });
+        const auto ecouteAutre =
+            UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), autre, false, [&] { ++pourLAutre; });
+        QVERIFY(ecoute);
+        QCOMPARE(UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, true, [&] { ++sousTest; }), nullptr);
+
+        auto emetteur = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"emetteur"_s);
+        const auto fin = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"emetteur"_s); });
+        const auto envoyer = [&](const QVariantList &arguments) {
+            QDBusMessage demande = QDBusMessage::createSignal(UneSeuleIlvaren::chemin.toString(),
+                                                              UneSeuleIlvaren::interfaceCopie.toString(),
+                                                              UneSeuleIlvaren::montrer.toString());
+            demande.setArguments(arguments);
+            QVERIFY(emetteur.send(demande));
+        };
+        const QString texte = QString::number(ici);
+        for (const QVariantList &ignore : QList<QVariantList>{{u'0' + texte}, {texte + u' '}, {u'+' + texte},
+                                                              {QVariant(ici)}, {}, {texte, texte}})
+            envoyer(ignore);
+        envoyer({QString::number(autre)});
+        envoyer({texte});
+        QTRY_COMPARE_WITH_TIMEOUT(pourMoi, 1, 10000);
+        // Sent last and seen by the other listener: everything before it has been handled.
+        envoyer({QString::number(autre)});
+        QTRY_COMPARE_WITH_TIMEOUT(pourLAutre, 2, 10000);
+        QCOMPARE(pourMoi, 1);
+        QCOMPARE(sousTest, 0);
+    }
+
+    void patienterLaisseTournerLaBoucle()
+    {
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
+        bool servi = false;
+        QTimer::singleShot(0, [&servi] { servi = true; });
+        systeme.patienter(UneSeuleIlvaren::tranche);
+        QVERIFY(servi);
+    }
+};
+
+QTEST_MAIN(TestUneSeuleIlvaren)
+#include "tst_uneseuleilvaren.moc"
