@@ -1,10 +1,16 @@
+#include "ArretSurSignal.h"
+#include "SupportApp.h"
+#include "SupportTests.h"
 #include "UneSeuleIlvaren.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
@@ -94,6 +100,47 @@ struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
     }
 };
 
+// Records what goes by on the session bus: the show requests and the copies' names coming and
+// going, in the order the bus sends them.
+class Ecoute : public QObject
+{
+    Q_OBJECT
+
+public:
+    Ecoute()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.connect(QString(), UneSeuleIlvaren::chemin.toString(), UneSeuleIlvaren::interfaceCopie.toString(),
+                    UneSeuleIlvaren::montrer.toString(), this, SLOT(montrer(QDBusMessage)));
+        bus.connect(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
+                    u"NameOwnerChanged"_s, this, SLOT(nom(QString, QString, QString)));
+    }
+
+    QStringList montres;
+    QStringList noms;
+    QElapsedTimer depuis;
+    qint64 montreApres = -1;
+
+public Q_SLOTS:
+    void montrer(const QDBusMessage &message)
+    {
+        montres.append(message.arguments().value(0).toString());
+        if (depuis.isValid())
+            montreApres = depuis.elapsed();
+    }
+
+    void nom(const QString &nom, const QString &avant, const QString &apres)
+    {
+        if (!nom.startsWith(UneSeuleIlvaren::prefixeNom))
+            return;
+        const QString pid = nom.sliced(UneSeuleIlvaren::prefixeNom.size());
+        if (avant.isEmpty())
+            noms.append(u'+' + pid);
+        if (apres.isEmpty())
+            noms.append(u'-' + pid);
+    }
+};
+
 // This process as one of the running copies, through a connection of its own whose name goes
 // with it; it counts the Quitter() requests it gets.
 struct CopieDeTest {
@@ -126,6 +173,17 @@ QStringList nomsDeCopies()
     return noms;
 }
 
+bool surLeBus(qint64 pid)
+{
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(UneSeuleIlvaren::prefixeNom.toString()
+                                                                          + QString::number(pid));
+}
+
+QString cheminInstalle()
+{
+    return QDir::homePath() + u"/.local/bin/ilvaren"_s;
+}
+
 // A child that ends at once: a zombie until it is reaped.
 pid_t finiSansAttendre()
 {
@@ -150,7 +208,53 @@ class TestUneSeuleIlvaren : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_donnees;
+    int m_copies = 0;
+
+    struct Lancee {
+        std::unique_ptr<QProcess> processus;
+        QString dossier;
+
+        QString pid() const { return QString::number(processus->processId()); }
+    };
+
+    // A copy with a separate data folder, whose fresh catalogue cache keeps its first check off
+    // the network (no application is installed in the test's home, so nothing is looked up).
+    // `arguments` replaces the data-folder option.
+    Lancee lancer(const QString &executable, std::optional<QStringList> arguments = std::nullopt)
+    {
+        Lancee copie{std::make_unique<QProcess>(), m_donnees.filePath(QString::number(++m_copies))};
+        QDir().mkpath(copie.dossier);
+        QFile cache(copie.dossier + u"/cask.json"_s);
+        if (cache.open(QIODevice::WriteOnly))
+            cache.write(R"([{"token": "exemple", "version": "1.0"}])");
+        copie.processus->setProcessChannelMode(QProcess::ForwardedChannels);
+        copie.processus->start(executable, arguments.value_or(QStringList{u"-IlvarenDossier"_s, copie.dossier}));
+        return copie;
+    }
+
+    // Once the copy has saved its first check, its event loop runs: SIGTERM, then whether it
+    // stopped cleanly.
+    static bool terminer(const Lancee &copie)
+    {
+        if (!QTest::qWaitFor([&] { return QFile::exists(copie.dossier + u"/etat.json"_s); }, 30000))
+            return false;
+        ::kill(static_cast<pid_t>(copie.processus->processId()), SIGTERM);
+        return copie.processus->waitForFinished(30000) && copie.processus->exitStatus() == QProcess::NormalExit
+            && copie.processus->exitCode() == 0;
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_donnees.isValid());
+        const QString maison = QDir::homePath();
+        QVERIFY(maison.startsWith(Tessolin::Tests::racineTemporaire()));
+        QVERIFY(QDir().mkpath(maison + u"/.local/bin"_s));
+        // The executable installed in the home of this test process, which its copies inherit.
+        QVERIFY(QFile::copy(QStringLiteral(ILVAREN_EXECUTABLE), cheminInstalle()));
+    }
+
     // No copy is left on the bus from an earlier test.
     void init() { QTRY_COMPARE_WITH_TIMEOUT(nomsDeCopies(), QStringList(), 10000); }
 
@@ -405,6 +509,84 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&servi] { servi = true; });
         systeme.patienter(UneSeuleIlvaren::tranche);
         QVERIFY(servi);
+    }
+
+    void deuxCopiesDuDossierDeConstruction()
+    {
+        Ecoute ecoute;
+        const Lancee premiere = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
+        QTRY_VERIFY_WITH_TIMEOUT(surLeBus(premiere.processus->processId()), 30000);
+        const Lancee seconde = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
+        const QString un = premiere.pid();
+        const QString deux = seconde.pid();
+        QTRY_COMPARE_WITH_TIMEOUT(seconde.processus->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(seconde.processus->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(seconde.processus->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ecoute.montres, QStringList{un}, 10000);
+
+        QCOMPARE(premiere.processus->state(), QProcess::Running);
+        QVERIFY(terminer(premiere));
+        QTRY_COMPARE_WITH_TIMEOUT(ecoute.noms, (QStringList{u'+' + un, u'+' + deux, u'-' + deux, u'-' + un}), 10000);
+    }
+
+    void copieInstalleeArreteCelleDuDossierDeConstruction()
+    {
+        Ecoute ecoute;
+        const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
+        QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
+        const Lancee installee = lancer(cheminInstalle());
+        const QString un = construction.pid();
+        const QString deux = installee.pid();
+        QTRY_COMPARE_WITH_TIMEOUT(construction.processus->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(construction.processus->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(construction.processus->exitCode(), 0);
+
+        // The installed copy goes on.
+        QVERIFY(terminer(installee));
+        QTRY_COMPARE_WITH_TIMEOUT(ecoute.noms, (QStringList{u'+' + un, u'+' + deux, u'-' + un, u'-' + deux}), 10000);
+        QCOMPARE(ecoute.montres, QStringList());
+    }
+
+    void copieQuiNeSArretePas()
+    {
+        // This process stands for a copy run from outside that does not quit when asked (its user
+        // is asked to confirm, say). It would die of any other signal than the probe, and counts
+        // SIGTERM and SIGINT.
+        int signaux = 0;
+        const ArretSurSignal arret([&signaux](int) { ++signaux; });
+        Ecoute ecoute;
+        CopieDeTest copieTest;
+        QVERIFY(copieTest.inscrire());
+        copieTest.auQuitter = [&ecoute] { ecoute.depuis.start(); };
+
+        const Lancee installee = lancer(cheminInstalle());
+        QTRY_COMPARE_WITH_TIMEOUT(copieTest.quitter, 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(installee.processus->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(installee.processus->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(installee.processus->exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ecoute.montres, QStringList{QString::number(::getpid())}, 10000);
+        // It handed over only once its wait was over.
+        QVERIFY2(ecoute.montreApres >= 4500, qPrintable(QString::number(ecoute.montreApres)));
+        QCOMPARE(copieTest.quitter, 1);
+        QCOMPARE(signaux, 0);
+    }
+
+    void optionRefuseeAvantLaRegle()
+    {
+        // A mistyped launch of the installed copy ends before it could ask the running one to quit.
+        Ecoute ecoute;
+        const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
+        QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
+        const Lancee refusee = lancer(cheminInstalle(), QStringList{u"-IlvarenDossier"_s, u"Essais"_s});
+        QTRY_COMPARE_WITH_TIMEOUT(refusee.processus->state(), QProcess::NotRunning, 30000);
+        QCOMPARE(refusee.processus->exitCode(), 64);
+
+        QCOMPARE(construction.processus->state(), QProcess::Running);
+        const QString un = construction.pid();
+        QVERIFY(terminer(construction));
+        // The bus tells names in order: the refused copy never joined before the other left.
+        QTRY_COMPARE_WITH_TIMEOUT(ecoute.noms, (QStringList{u'+' + un, u'-' + un}), 10000);
+        QCOMPARE(ecoute.montres, QStringList());
     }
 };
 
