@@ -10,18 +10,6 @@ namespace {
 
 constexpr double seuil = 0.001;
 
-// The speed of the spring's position, per second.
-double vitesse(double t, double reponse, double amortissement)
-{
-    const double omega = 2 * std::numbers::pi / reponse;
-    const double zeta = std::clamp(amortissement, 0.0, 1.0);
-    const double enveloppe = std::exp(-zeta * omega * t);
-    if (zeta >= 1)
-        return omega * omega * t * enveloppe;
-    const double omegaD = omega * std::sqrt(1 - zeta * zeta);
-    return enveloppe * (omega * omega / omegaD) * std::sin(omegaD * t);
-}
-
 } // namespace
 
 double position(double t, double reponse, double amortissement)
@@ -50,28 +38,54 @@ double duree(double reponse, double amortissement)
     return std::log(1 / (seuil * std::sqrt(1 - zeta * zeta))) / (zeta * omega);
 }
 
-QList<qreal> courbe(double amortissement, int segments)
+namespace {
+
+// Custom easing curves of Qt take a plain function of the progress: the damping is the kit's.
+qreal progressionDuRessort(qreal progression)
 {
-    segments = std::max(1, segments);
-    // Unit response: the curve is the same for every response once time is scaled.
-    const double total = duree(1, amortissement);
-    QList<qreal> points;
-    points.reserve(segments * 6);
-    double u0 = 0;
-    double y0 = 0;
-    double pente0 = vitesse(0, 1, amortissement) * total;
-    for (int i = 1; i <= segments; ++i) {
-        const double u1 = double(i) / segments;
-        const bool dernier = i == segments;
-        const double y1 = dernier ? 1 : position(u1 * total, 1, amortissement);
-        const double pente1 = dernier ? 0 : vitesse(u1 * total, 1, amortissement) * total;
-        const double h = u1 - u0;
-        points << u0 + h / 3 << y0 + pente0 * h / 3 << u1 - h / 3 << y1 - pente1 * h / 3 << u1 << y1;
-        u0 = u1;
-        y0 = y1;
-        pente0 = pente1;
+    static const double total = duree(1, amortissementDuKit);
+    return progression >= 1 ? 1 : position(progression * total, 1, amortissementDuKit);
+}
+
+qreal progressionEntreeSortie(qreal progression)
+{
+    return entreeSortie(progression);
+}
+
+} // namespace
+
+QEasingCurve courbeDuKit()
+{
+    QEasingCurve courbe;
+    courbe.setCustomType(progressionDuRessort);
+    return courbe;
+}
+
+double entreeSortie(double progression)
+{
+    if (progression <= 0)
+        return 0;
+    if (progression >= 1)
+        return 1;
+    // x(t) = 3(1−t)²t·0.42 + 3(1−t)t²·0.58 + t³ rises with t: find t for x by bisection.
+    const auto bezier = [](double t, double a, double b) {
+        const double u = 1 - t;
+        return 3 * u * u * t * a + 3 * u * t * t * b + t * t * t;
+    };
+    double bas = 0;
+    double haut = 1;
+    for (int i = 0; i < 40; ++i) {
+        const double milieu = (bas + haut) / 2;
+        (bezier(milieu, 0.42, 0.58) < progression ? bas : haut) = milieu;
     }
-    return points;
+    return bezier((bas + haut) / 2, 0, 1);
+}
+
+QEasingCurve courbeEntreeSortie()
+{
+    QEasingCurve courbe;
+    courbe.setCustomType(progressionEntreeSortie);
+    return courbe;
 }
 
 } // namespace Ilvaren::Ressort

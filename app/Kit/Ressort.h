@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QList>
+#include <QEasingCurve>
 
 namespace Ilvaren::Ressort {
 
@@ -11,9 +11,13 @@ double position(double temps, double reponse, double amortissement);
 // How long the spring takes to come within 0.1 % of its end, seconds.
 double duree(double reponse, double amortissement);
 
-// The spring's motion over its duration as a chain of cubic Bézier segments in unit time, in
-// the form Qt's Bézier easing takes: for each segment, two control points and its end point,
-// the last one (1, 1).
-QList<qreal> courbe(double amortissement, int segments = 24);
+// The kit's springs all have a damping fraction of 0.85; with time counted in their duration
+// they all follow this one curve.
+inline constexpr double amortissementDuKit = 0.85;
+QEasingCurve courbeDuKit();
+
+// The ease-in-out timing of the hero card's sheen: the cubic Bézier (0.42, 0) (0.58, 1).
+double entreeSortie(double progression);
+QEasingCurve courbeEntreeSortie();
 
 } // namespace Ilvaren::Ressort

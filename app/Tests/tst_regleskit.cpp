@@ -369,20 +369,21 @@ private Q_SLOTS:
             plusLoin = std::max(plusLoin, Ressort::position(duree * i / 200, reponse, 0.85));
         QVERIFY(plusLoin > 1 && plusLoin < 1.01);
 
-        // Qt's Bézier easing on the kit's curve follows the spring.
-        QEasingCurve courbe(QEasingCurve::BezierSpline);
-        const QList<qreal> points = Ressort::courbe(0.85);
-        QCOMPARE(points.size() % 6, 0);
-        QCOMPARE(points.last(), 1.0);
-        QCOMPARE(points.at(points.size() - 2), 1.0);
-        for (qsizetype i = 0; i < points.size(); i += 6)
-            courbe.addCubicBezierSegment({points[i], points[i + 1]}, {points[i + 2], points[i + 3]},
-                                         {points[i + 4], points[i + 5]});
-        for (const double u : {0.05, 0.1, 0.2, 0.4, 0.7}) {
-            const double attendu = Ressort::position(u * duree, reponse, 0.85);
-            QVERIFY2(std::abs(courbe.valueForProgress(u) - attendu) < 0.01,
-                     qPrintable(u"%1 : %2 au lieu de %3"_s.arg(u).arg(courbe.valueForProgress(u)).arg(attendu)));
-        }
+        // The easing curve of the kit follows the spring of any response over its duration.
+        const QEasingCurve courbe = Ressort::courbeDuKit();
+        for (const double u : {0.0, 0.05, 0.2, 0.5, 1.0})
+            QVERIFY(std::abs(courbe.valueForProgress(u) - Ressort::position(u * duree, reponse, 0.85)) < 0.002);
+    }
+
+    void entreeSortie()
+    {
+        const QEasingCurve courbe = Ressort::courbeEntreeSortie();
+        QCOMPARE(courbe.valueForProgress(0), 0.0);
+        QCOMPARE(courbe.valueForProgress(1), 1.0);
+        QVERIFY(std::abs(courbe.valueForProgress(0.5) - 0.5) < 1e-6);
+        // Slow at both ends.
+        QVERIFY(courbe.valueForProgress(0.1) < 0.05);
+        QVERIFY(courbe.valueForProgress(0.9) > 0.95);
     }
 
     void symbolesDesEcrans()

@@ -1,0 +1,237 @@
+#include "KitQml.h"
+
+#include "Boutons.h"
+#include "CartePhareMisesAJour.h"
+#include "ChampRecherche.h"
+#include "ChoixLaque.h"
+#include "CreditOranthe.h"
+#include "LiensVaviVaVid.h"
+#include "RenduLaque.h"
+#include "Ressort.h"
+#include "Tuiles.h"
+
+#include "Plateforme/EspaceDeTravail.h"
+
+#include <QJSEngine>
+
+#include <cmath>
+
+namespace Ilvaren::Kit {
+
+namespace {
+
+Language langueDepuis(int valeur)
+{
+    for (const Language langue : toutesLesLangues) {
+        if (static_cast<int>(langue) == valeur)
+            return langue;
+    }
+    // As Langue.dans() in QML: an unknown value reads as French.
+    return Language::fr;
+}
+
+// null and undefined stand for an absent text.
+std::optional<QString> texteOptionnel(const QVariant &valeur)
+{
+    if (!valeur.isValid() || valeur.isNull())
+        return std::nullopt;
+    return valeur.toString();
+}
+
+template<class E, std::size_t N>
+std::optional<E> casDepuis(const std::array<E, N> &cas, int valeur)
+{
+    for (const E c : cas) {
+        if (static_cast<int>(c) == valeur)
+            return c;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Apparence *ApparenceQml::create(QQmlEngine *, QJSEngine *)
+{
+    Apparence &apparence = Apparence::partage();
+    // It outlives every engine: none may delete it.
+    QJSEngine::setObjectOwnership(&apparence, QJSEngine::CppOwnership);
+    return &apparence;
+}
+
+LaqueQml::LaqueQml(QObject *parent)
+    : QObject(parent)
+{
+    connect(&Apparence::partage(), &Apparence::changee, this, &LaqueQml::schemaChange);
+}
+
+QColor LaqueQml::materiau() const
+{
+    // No blur of what lies behind: a light or dark translucent layer stands for the material.
+    return schema() == Schema::sombre ? QColor(0x1C, 0x1E, 0x2A, 178) : QColor(0xF7, 0xF8, 0xFC, 178);
+}
+
+QColor LaqueQml::teinte(int teinte) const
+{
+    const auto cas = casDepuis(Laque::toutesLesTeintes, teinte);
+    return cas ? Laque::rvb(*cas).couleur() : QColor();
+}
+
+QColor LaqueQml::teinteSombre(int teinte) const
+{
+    const auto cas = casDepuis(Laque::toutesLesTeintes, teinte);
+    return cas ? Laque::sombre(*cas).couleur() : QColor();
+}
+
+QColor LaqueQml::phareHaut(int ton, bool nuit) const
+{
+    const auto cas = casDepuis(Laque::tousLesPhares, ton);
+    return cas ? Laque::degrade(*cas, nuit).haut.couleur() : QColor();
+}
+
+QColor LaqueQml::phareBas(int ton, bool nuit) const
+{
+    const auto cas = casDepuis(Laque::tousLesPhares, ton);
+    return cas ? Laque::degrade(*cas, nuit).bas.couleur() : QColor();
+}
+
+QColor LaqueQml::statut(int statut) const
+{
+    const auto cas = casDepuis(Tessolin::allCases<Tessolin::StatutApp>, statut);
+    return cas ? PastilleStatut::couleur(*cas).couleur() : QColor();
+}
+
+QColor LaqueQml::credit(int rang, bool nuit) const
+{
+    if (rang < 0 || rang > 1)
+        return {};
+    return CreditOranthe::degrade[std::size_t(rang)].resoudre(nuit ? Schema::sombre : Schema::clair);
+}
+
+ThemeQml::ThemeQml(QObject *parent)
+    : QObject(parent)
+{
+    connect(&Apparence::partage(), &Apparence::changee, this, &ThemeQml::schemaChange);
+}
+
+bool KitQml::avecVerre() const
+{
+    return VersionSysteme::courante().avecVerre();
+}
+
+QEasingCurve KitQml::courbeRessort() const
+{
+    return Ressort::courbeDuKit();
+}
+
+QEasingCurve KitQml::courbeEntreeSortie() const
+{
+    return Ressort::courbeEntreeSortie();
+}
+
+int KitQml::dureeRessort(qreal reponse) const
+{
+    return int(std::lround(Ressort::duree(reponse, Ressort::amortissementDuKit) * 1000));
+}
+
+int KitQml::tonMisesAJour(int nombre, const QVariant &attente) const
+{
+    return static_cast<int>(CartePhareMisesAJour::ton(nombre, texteOptionnel(attente)));
+}
+
+QString KitQml::motMisesAJour(int nombre, int langue) const
+{
+    return CartePhareMisesAJour::mot(nombre, langueDepuis(langue));
+}
+
+QString KitQml::titreMisesAJour(int nombre, int langue, const QVariant &attente) const
+{
+    return CartePhareMisesAJour::titre(nombre, langueDepuis(langue), texteOptionnel(attente));
+}
+
+QString KitQml::symboleMisesAJour(int nombre, const QVariant &attente) const
+{
+    return CartePhareMisesAJour::symbole(nombre, texteOptionnel(attente));
+}
+
+qreal KitQml::rayonTuile(qreal taille) const
+{
+    return Tuile::rayon(taille);
+}
+
+qreal KitQml::symboleTuile(qreal taille) const
+{
+    return Tuile::tailleSymbole(taille);
+}
+
+qreal KitQml::echelleCapsule(bool presse, bool mouvementReduit) const
+{
+    return Boutons::echelleCapsule(presse, mouvementReduit);
+}
+
+qreal KitQml::echelleRond(bool presse, bool survol, bool mouvementReduit) const
+{
+    return Boutons::echelleRond(presse, survol, mouvementReduit);
+}
+
+qreal KitQml::opaciteCapsule(bool actif) const
+{
+    return Boutons::opaciteCapsule(actif);
+}
+
+qreal KitQml::opaciteRond(bool actif) const
+{
+    return Boutons::opaciteRond(actif);
+}
+
+QString KitQml::texteChoisi(const QVariantList &choix, const QVariant &selection) const
+{
+    return SelecteurLaque::texteChoisi(SelecteurLaque::depuisQml(choix), selection);
+}
+
+int KitQml::rangChoisi(const QVariantList &identifiants, const QVariant &selection) const
+{
+    const auto rang = ChoixPucesLaque::rangChoisi(identifiants, selection);
+    return rang ? int(*rang) : -1;
+}
+
+qreal KitQml::defilementCentre(qreal xPuce, qreal largeurPuce, qreal largeurVue, qreal largeurContenu) const
+{
+    return ChoixPucesLaque::defilementCentre(xPuce, largeurPuce, largeurVue, largeurContenu);
+}
+
+QString KitQml::libelleEffacer(int langue) const
+{
+    return ChampRecherche::libelleEffacer(langueDepuis(langue));
+}
+
+QString KitQml::phraseCredit(int langue) const
+{
+    return CreditOranthe::phrase(langueDepuis(langue));
+}
+
+QUrl KitQml::adresseCredit(int langue) const
+{
+    return CreditOranthe::adresse(langueDepuis(langue));
+}
+
+QString KitQml::nomMarque() const
+{
+    return CreditOranthe::nomMarque;
+}
+
+void KitQml::ouvrirAdresse(const QUrl &adresse) const
+{
+    Tessolin::Plateforme::ouvrir(adresse);
+}
+
+void KitQml::ouvrirReglagesMiseAJour() const
+{
+    LiensVaviVaVid::ouvrirReglagesMiseAJour();
+}
+
+void KitQml::ouvrirGestionDesApps() const
+{
+    LiensVaviVaVid::ouvrirGestionDesApps();
+}
+
+} // namespace Ilvaren::Kit

@@ -1,0 +1,124 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Ilvaren.Kit
+
+// The search field: a magnifier, the text field and, while there is text, a clear button, in
+// the panel capsule (before the glass version; from it on CapsuleRecherche draws the capsule).
+// Edits, Escape and the clear button ask for the new text through modifie(), which the screen
+// writes back into `texte`; Ctrl+F gives the field the focus from anywhere in its window.
+Item {
+    id: champ
+
+    required property string texte
+    required property string invite
+    required property real largeur
+
+    signal modifie(string texte)
+
+    readonly property bool actif: saisie.activeFocus
+
+    implicitWidth: largeur
+    implicitHeight: rangee.implicitHeight + 10
+
+    function effacer() {
+        saisie.clear()
+        champ.modifie("")
+    }
+
+    // FondChampRecherche: the capsule before the glass version.
+    FormeLaque {
+        anchors.fill: parent
+        visible: !Kit.avecVerre
+        forme: FormeLaque.Capsule
+        couleur: Theme.panel
+        contour: Theme.panelStroke
+        largeurContour: 1
+    }
+
+    // The whole capsule gives the text field the focus.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.IBeamCursor
+        onPressed: saisie.forceActiveFocus()
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Find]
+        context: Qt.WindowShortcut
+        onActivated: saisie.forceActiveFocus()
+        onActivatedAmbiguously: saisie.forceActiveFocus()
+    }
+
+    RowLayout {
+        id: rangee
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        anchors.topMargin: 5
+        anchors.bottomMargin: 5
+        spacing: 6
+
+        Symbole {
+            Layout.preferredWidth: Typo.callout + 1
+            Layout.preferredHeight: Typo.callout + 1
+            nom: "magnifyingglass"
+            couleur: Theme.secondaryText
+            graisse: Symbole.Moyenne
+        }
+
+        T.TextField {
+            id: saisie
+            objectName: "saisie"
+            Layout.fillWidth: true
+            text: champ.texte
+            placeholderText: champ.invite
+            placeholderTextColor: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.8)
+            color: Laque.encre
+            selectionColor: Laque.accent
+            selectedTextColor: "white"
+            font.pixelSize: Typo.corps
+            padding: 0
+            verticalAlignment: TextInput.AlignVCenter
+            implicitWidth: 40
+            implicitHeight: Math.max(contentHeight, placeholder.implicitHeight)
+            Accessible.name: champ.invite
+
+            onTextEdited: champ.modifie(text)
+            Keys.onEscapePressed: champ.effacer()
+
+            Text {
+                id: placeholder
+                anchors.fill: parent
+                visible: saisie.length === 0 && !saisie.preeditText
+                text: saisie.placeholderText
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                font: saisie.font
+                color: saisie.placeholderTextColor
+            }
+        }
+
+        T.AbstractButton {
+            id: effacer
+            objectName: "effacer"
+            visible: champ.texte.length > 0
+            Layout.preferredWidth: Typo.callout + 2
+            Layout.preferredHeight: Typo.callout + 2
+            focusPolicy: Qt.NoFocus
+            Accessible.name: Kit.libelleEffacer(Langue.effective)
+
+            onClicked: champ.effacer()
+
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
+
+            contentItem: Symbole {
+                nom: "xmark.circle.fill"
+                couleur: Theme.secondaryText
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Ilvaren.Kit
+
+// The maker's credit line: "Made with ❤️ by" and the maker's name, filled with its gradient
+// (the accent under increased contrast), a link to the maker's site in the language. `langue`
+// may be null: the interface language.
+Row {
+    id: credit
+
+    required property var langue
+
+    readonly property int langueEffective: langue === null || langue === undefined ? Langue.effective : langue
+    readonly property url adresse: Kit.adresseCredit(langueEffective)
+    readonly property bool nuit: Apparence.sombre
+    readonly property bool contraste: Apparence.contrasteAccru
+
+    spacing: 5
+
+    Text {
+        anchors.verticalCenter: parent.verticalCenter
+        text: Kit.phraseCredit(credit.langueEffective)
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+        color: Laque.secondaire
+    }
+
+    Item {
+        id: lien
+        objectName: "lien"
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: marque.implicitWidth
+        implicitHeight: marque.implicitHeight
+        Accessible.role: Accessible.Link
+        Accessible.name: marque.text
+        ToolTip.text: credit.adresse.toString()
+        ToolTip.visible: survol.hovered
+        ToolTip.delay: 700
+
+        signal active()
+
+        onActive: Kit.ouvrirAdresse(credit.adresse)
+
+        Text {
+            id: marque
+            text: Kit.nomMarque()
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Laque.accent
+            visible: credit.contraste
+        }
+
+        LinearGradient {
+            anchors.fill: marque
+            source: marque
+            visible: !credit.contraste
+            start: Qt.point(0, 0)
+            end: Qt.point(width, 0)
+            gradient: Gradient {
+                GradientStop { position: 0; color: Laque.credit(0, credit.nuit) }
+                GradientStop { position: 1; color: Laque.credit(1, credit.nuit) }
+            }
+        }
+
+        HoverHandler {
+            id: survol
+            cursorShape: Qt.PointingHandCursor
+        }
+
+        TapHandler {
+            onTapped: lien.active()
+        }
+    }
+}
