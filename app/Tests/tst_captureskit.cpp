@@ -28,15 +28,6 @@ Ambiance avec(Ambiance ambiance, bool contraste, bool opaque, bool mouvement)
     return ambiance;
 }
 
-std::unique_ptr<Scene> montrer(const QByteArray &qml, QSize taille)
-{
-    auto scene = Scene::depuisTexte("import QtQuick\nimport Ilvaren.Kit\n" + qml, taille);
-    if (!scene->erreurs().isEmpty())
-        qWarning().noquote() << scene->erreurs();
-    else if (!scene->afficher())
-        qWarning("la scène ne s'affiche pas");
-    return scene;
-}
 
 } // namespace
 
@@ -121,7 +112,7 @@ private Q_SLOTS:
         QFETCH(Ambiance, ambiance);
         appliquer(ambiance);
         const QSize taille(240, 160);
-        const auto scene = montrer("FondLaque {}", taille);
+        const auto scene = montrerKit("FondLaque {}", taille);
         const QImage image = scene->capturer();
         QVERIFY(!image.isNull());
         QVERIFY(!scene->enregistrer(u"kit"_s, u"fond-"_s + ambiance.nom()).isEmpty());
@@ -158,7 +149,7 @@ private Q_SLOTS:
     {
         QFETCH(Ambiance, ambiance);
         appliquer(ambiance);
-        const auto scene = montrer("Rectangle { color: \"#808080\"\n"
+        const auto scene = montrerKit("Rectangle { color: \"#808080\"\n"
                                    "  TuileLaquee { x: 20; y: 20; symbole: \"checkmark\"; teinte: Teinte.General; taille: 64 } }",
                                    QSize(104, 104));
         const QImage image = scene->capturer();
@@ -197,7 +188,7 @@ private Q_SLOTS:
         QFETCH(double, opacite);
         QFETCH(QPointF, point);
         appliquer(Ambiance::jour());
-        const auto scene = montrer("Rectangle { color: \"#2E7D32\"\n"
+        const auto scene = montrerKit("Rectangle { color: \"#2E7D32\"\n"
                                    "  Column { x: 20; y: 20; spacing: 20\n"
                                    "    " + bouton + "\n"
                                    "    " + bouton.chopped(1) + " ; enabled: false; objectName: \"inactif\" } } }",
@@ -226,7 +217,7 @@ private Q_SLOTS:
     void pastilleCacheeNeDessineRien()
     {
         appliquer(Ambiance::jour());
-        const auto scene = montrer("Rectangle { color: \"#808080\"\n"
+        const auto scene = montrerKit("Rectangle { color: \"#808080\"\n"
                                    "  PastilleVersion { objectName: \"version\"; x: 20; y: 20; texte: \"2.4.1\"; visible: false }\n"
                                    "  PastilleStatut { objectName: \"statut\"; x: 20; y: 60; statut: StatutApp.MiseAJour; visible: false }\n"
                                    "  PastilleVersion { objectName: \"temoin\"; x: 20; y: 90; texte: \"2.4.1\" } }",

@@ -16,12 +16,7 @@ namespace {
 
 std::unique_ptr<Scene> montrer(const QByteArray &qml, QSize taille = QSize(420, 200))
 {
-    auto scene = Scene::depuisTexte("import QtQuick\nimport Ilvaren.Kit\n" + qml, taille);
-    if (!scene->erreurs().isEmpty())
-        qWarning().noquote() << scene->erreurs();
-    else if (!scene->afficher())
-        qWarning("la scène ne s'affiche pas");
-    return scene;
+    return montrerKit(qml, taille);
 }
 
 QQuickItem *element(const Scene &scene, const QString &nom)

@@ -151,6 +151,16 @@ QString Scene::enregistrer(const QString &zone, const QString &nom)
     return image.save(chemin, "PNG") ? chemin : QString();
 }
 
+std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille)
+{
+    auto scene = Scene::depuisTexte("import QtQuick\nimport Ilvaren.Kit\n" + qml, taille);
+    if (!scene->erreurs().isEmpty())
+        qWarning().noquote() << scene->erreurs();
+    else if (!scene->afficher())
+        qWarning("la scène ne s'affiche pas");
+    return scene;
+}
+
 namespace {
 
 void parcourir(QObject *objet, const std::function<bool(QObject *)> &visiter)

@@ -86,6 +86,9 @@ private:
     int m_images = 0;
 };
 
+// A scene of QML text that imports QtQuick and Ilvaren.Kit, shown; what went wrong is warned.
+std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille);
+
 // The object tree under `racine` (items and their QML children).
 QObject *trouver(QObject *racine, const QString &objectName);
 QList<QObject *> trouverTous(QObject *racine, const QString &objectName);
