@@ -38,10 +38,11 @@ std::optional<QString> texteOptionnel(const QVariant &valeur)
     return valeur.toString();
 }
 
-template<class E, std::size_t N>
-std::optional<E> casDepuis(const std::array<E, N> &cas, int valeur)
+// The case of a list whose value is `valeur`: QML hands enumerations as their values.
+template<class Liste>
+auto casDepuis(const Liste &cas, int valeur) -> std::optional<std::decay_t<decltype(*std::begin(cas))>>
 {
-    for (const E c : cas) {
+    for (const auto c : cas) {
         if (static_cast<int>(c) == valeur)
             return c;
     }
@@ -96,7 +97,7 @@ QColor LaqueQml::phareBas(int ton, bool nuit) const
 
 QColor LaqueQml::statut(int statut) const
 {
-    const auto cas = casDepuis(Tessolin::allCases<Tessolin::StatutApp>, statut);
+    const auto cas = casDepuis(Tessolin::allCases<Tessolin::StatutApp>(), statut);
     return cas ? PastilleStatut::couleur(*cas).couleur() : QColor();
 }
 

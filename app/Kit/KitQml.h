@@ -3,7 +3,7 @@
 #include "Apparence.h"
 #include "Laque.h"
 
-#include "Store/VaviVaVidStore.h"
+#include "Enumerations.h"
 
 #include <QColor>
 #include <QEasingCurve>

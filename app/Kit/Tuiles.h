@@ -2,7 +2,7 @@
 
 #include "Laque.h"
 
-#include "Store/VaviVaVidStore.h"
+#include "Enumerations.h"
 
 namespace Ilvaren {
 
