@@ -13,8 +13,11 @@ namespace Ilvaren {
 namespace {
 
 const QString espaceApparence = u"org.freedesktop.appearance"_s;
-// The desktop's own interface settings, where animations are switched off.
+// The desktops' own settings, where animations are switched off (GNOME, KDE) and where an older
+// GNOME keeps its high contrast.
 const QString espaceInterface = u"org.gnome.desktop.interface"_s;
+const QString espaceAccessibilite = u"org.gnome.desktop.a11y.interface"_s;
+const QString espaceKde = u"org.kde.kdeglobals.KDE"_s;
 
 // The portal wraps the value in one variant more than its signature says.
 QVariant deballer(QVariant valeur)
@@ -58,6 +61,8 @@ Apparence::Apparence(const QDBusConnection &bus, QObject *parent)
     demander(espaceApparence, u"color-scheme"_s);
     demander(espaceApparence, u"contrast"_s);
     demander(espaceInterface, u"enable-animations"_s);
+    demander(espaceAccessibilite, u"high-contrast"_s);
+    demander(espaceKde, u"AnimationDurationFactor"_s);
 }
 
 Apparence &Apparence::partage()
@@ -111,6 +116,20 @@ bool Apparence::lireReglage(Valeurs &valeurs, const QString &espace, const QStri
         if (valeur.typeId() != QMetaType::Bool)
             return false;
         valeurs.mouvementReduit = !valeur.toBool();
+        return true;
+    }
+    if (espace == espaceAccessibilite && cle == u"high-contrast") {
+        if (valeur.typeId() != QMetaType::Bool)
+            return false;
+        valeurs.contrasteAccru = valeur.toBool();
+        return true;
+    }
+    if (espace == espaceKde && cle == u"AnimationDurationFactor") {
+        bool ok = false;
+        const double facteur = valeur.toDouble(&ok);
+        if (!ok || valeur.typeId() == QMetaType::QString)
+            return false;
+        valeurs.mouvementReduit = facteur <= 0;
         return true;
     }
     return false;

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(!apparence.sombre());
         QTRY_VERIFY_WITH_TIMEOUT(apparence.pret(), 5000);
         QCOMPARE(apparence.valeurs(), (Apparence::Valeurs{Schema::sombre, true, false, true}));
-        QCOMPARE(portail.lectures, 3);
+        QCOMPARE(portail.lectures, 5);
 
         // Followed as the desktop changes it.
         portail.changer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(2u));
@@ -131,17 +131,32 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("valeur");
         QTest::addColumn<bool>("lue");
         QTest::addColumn<int>("schema");
+        QTest::addColumn<bool>("contraste");
+        QTest::addColumn<bool>("mouvementReduit");
         const QString apparence = u"org.freedesktop.appearance"_s;
-        QTest::newRow("sombre") << apparence << u"color-scheme"_s << QVariant::fromValue(1u) << true << int(Schema::sombre);
-        QTest::newRow("clair") << apparence << u"color-scheme"_s << QVariant::fromValue(2u) << true << int(Schema::clair);
+        const int aucun = int(Schema::aucun);
+        QTest::newRow("sombre") << apparence << u"color-scheme"_s << QVariant::fromValue(1u) << true
+                                << int(Schema::sombre) << false << false;
+        QTest::newRow("clair") << apparence << u"color-scheme"_s << QVariant::fromValue(2u) << true
+                               << int(Schema::clair) << false << false;
         QTest::newRow("sans préférence") << apparence << u"color-scheme"_s << QVariant::fromValue(0u) << true
-                                         << int(Schema::aucun);
+                                         << int(Schema::aucun) << false << false;
         QTest::newRow("valeur inconnue") << apparence << u"color-scheme"_s << QVariant::fromValue(7u) << true
-                                         << int(Schema::aucun);
+                                         << int(Schema::aucun) << false << false;
         QTest::newRow("pas un nombre") << apparence << u"color-scheme"_s << QVariant(u"dark"_s) << false
-                                       << int(Schema::aucun);
+                                       << int(Schema::aucun) << false << false;
         QTest::newRow("autre clé") << apparence << u"accent-color"_s << QVariant::fromValue(1u) << false
-                                   << int(Schema::aucun);
+                                   << int(Schema::aucun) << false << false;
+        QTest::newRow("contraste") << apparence << u"contrast"_s << QVariant::fromValue(1u) << true << aucun << true
+                                   << false;
+        QTest::newRow("contraste de GNOME") << u"org.gnome.desktop.a11y.interface"_s << u"high-contrast"_s
+                                            << QVariant(true) << true << aucun << true << false;
+        QTest::newRow("animations de GNOME") << u"org.gnome.desktop.interface"_s << u"enable-animations"_s
+                                             << QVariant(false) << true << aucun << false << true;
+        QTest::newRow("animations de KDE") << u"org.kde.kdeglobals.KDE"_s << u"AnimationDurationFactor"_s
+                                           << QVariant(0.0) << true << aucun << false << true;
+        QTest::newRow("animations de KDE lentes") << u"org.kde.kdeglobals.KDE"_s << u"AnimationDurationFactor"_s
+                                                  << QVariant(2.0) << true << aucun << false << false;
     }
 
     void valeursDuPortail()
@@ -151,9 +166,13 @@ private Q_SLOTS:
         QFETCH(QVariant, valeur);
         QFETCH(bool, lue);
         QFETCH(int, schema);
+        QFETCH(bool, contraste);
+        QFETCH(bool, mouvementReduit);
         Apparence::Valeurs valeurs;
         QCOMPARE(Apparence::lireReglage(valeurs, espace, cle, valeur), lue);
         QCOMPARE(int(valeurs.schema), schema);
+        QCOMPARE(valeurs.contrasteAccru, contraste);
+        QCOMPARE(valeurs.mouvementReduit, mouvementReduit);
     }
 
     // sansVerre set on a container reaches every component inside it, follows reparenting, and

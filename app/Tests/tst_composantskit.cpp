@@ -175,7 +175,8 @@ Item {
     ChoixPucesLaque {
         objectName: "bande"
         width: 150
-        puces: [{ id: 1, titre: "Toutes" }, { id: 2, titre: "À mettre à jour" }, { id: 3, titre: "Gérées ailleurs" }, { id: 4, titre: "Inconnues" }]
+        puces: [{ id: 1, titre: "Toutes" }, { id: 2, titre: "À mettre à jour" },
+                { id: 3, titre: "Gérées ailleurs" }, { id: 4, titre: "Inconnues" }]
         selection: 3
         onModifie: () => {}
     }
@@ -339,6 +340,33 @@ CartePhareMisesAJour {
             QVERIFY(!qobject_cast<QQuickItem *>(reflet)->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!scene->racine()->property("enBalayage").toBool(), 3000);
         QVERIFY(!qobject_cast<QQuickItem *>(reflet)->isVisible());
+    }
+
+    void transitionDuNombre_data()
+    {
+        QTest::addColumn<bool>("mouvementReduit");
+        QTest::newRow("mouvement") << false;
+        QTest::newRow("mouvement réduit") << true;
+    }
+
+    void transitionDuNombre()
+    {
+        QFETCH(bool, mouvementReduit);
+        Apparence::partage().forcerMouvement(mouvementReduit);
+        const auto scene = montrer(R"(
+CartePhareMisesAJour {
+    width: 400
+    nombre: 2; phrase: null; compacte: false; langue: null; attente: null
+    action: Item {}
+})"_ba);
+        QObject *chiffre = trouver(scene->racine(), u"chiffre"_s);
+        QVERIFY(chiffre);
+        // Shown at once when first drawn.
+        QVERIFY(!chiffre->property("enTransition").toBool());
+        scene->racine()->setProperty("nombre", 3);
+        QCOMPARE(chiffre->property("enTransition").toBool(), !mouvementReduit);
+        QVERIFY(trouverTexte(scene->racine(), u"3"_s));
+        QTRY_VERIFY(!chiffre->property("enTransition").toBool());
     }
 
     void decorationsCacheesALAccessibilite()

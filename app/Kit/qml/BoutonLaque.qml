@@ -79,8 +79,8 @@ T.AbstractButton {
         brightness: -0.08
     }
 
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+    MainAuSurvol {
+        actif: true
     }
 
     contentItem: EtiquetteBouton {
@@ -94,9 +94,13 @@ T.AbstractButton {
             id: ombre
             cible: capsule
             forme: FormeLaque.Capsule
-            couleur: bouton.contraste ? "transparent"
-                                      : bouton.indigo ? Qt.rgba(bouton.bas.r, bouton.bas.g, bouton.bas.b, bouton.survol ? 0.55 : 0.38)
-                                                      : Qt.rgba(0, 0, 0, bouton.survol ? 0.28 : 0.18)
+            couleur: {
+                if (bouton.contraste)
+                    return "transparent"
+                if (bouton.indigo)
+                    return Qt.rgba(bouton.bas.r, bouton.bas.g, bouton.bas.b, bouton.survol ? 0.55 : 0.38)
+                return Qt.rgba(0, 0, 0, bouton.survol ? 0.28 : 0.18)
+            }
             flou: bouton.survol ? 7 : 5
             decalageY: 2
             Behavior on couleur {

@@ -33,8 +33,8 @@ T.AbstractButton {
     }
     layer.enabled: !enabled
 
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+    MainAuSurvol {
+        actif: true
     }
 
     contentItem: EtiquetteBouton {

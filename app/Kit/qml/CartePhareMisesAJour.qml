@@ -71,6 +71,7 @@ CartePhare {
                     spacing: 6
 
                     ChiffreAnime {
+                        objectName: "chiffre"
                         valeur: carte.nombre
                         taillePolice: carte.compacte ? 24 : 40
                         Layout.alignment: Qt.AlignBaseline

@@ -111,8 +111,8 @@ Item {
 
             onClicked: champ.effacer()
 
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
+            MainAuSurvol {
+                actif: true
             }
 
             contentItem: Symbole {

@@ -11,6 +11,7 @@ Item {
 
     // The value shown before the last change.
     property int derniere: 0
+    readonly property bool enTransition: transition.running
 
     implicitWidth: actuel.implicitWidth
     implicitHeight: actuel.implicitHeight
@@ -32,15 +33,19 @@ Item {
         color: "white"
     }
 
+    // The spring's time, on a curve that does not overshoot: the digits stay in their box.
+    component Glissement: NumberAnimation {
+        duration: Kit.dureeRessort(0.3)
+        easing.type: Easing.OutCubic
+    }
+
     ParallelAnimation {
         id: transition
 
-        readonly property int duree: Kit.dureeRessort(0.3)
-
-        NumberAnimation { target: ancien; property: "y"; from: 0; to: -actuel.height * 0.6; duration: transition.duree; easing.type: Easing.OutCubic }
-        NumberAnimation { target: ancien; property: "opacity"; from: 1; to: 0; duration: transition.duree; easing.type: Easing.OutCubic }
-        NumberAnimation { target: actuel; property: "y"; from: actuel.height * 0.6; to: 0; duration: transition.duree; easing.type: Easing.OutCubic }
-        NumberAnimation { target: actuel; property: "opacity"; from: 0; to: 1; duration: transition.duree; easing.type: Easing.OutCubic }
+        Glissement { target: ancien; property: "y"; from: 0; to: -actuel.height * 0.6 }
+        Glissement { target: ancien; property: "opacity"; from: 1; to: 0 }
+        Glissement { target: actuel; property: "y"; from: actuel.height * 0.6; to: 0 }
+        Glissement { target: actuel; property: "opacity"; from: 0; to: 1 }
     }
 
     // Changes made while the item is being built are its first value, not a change.

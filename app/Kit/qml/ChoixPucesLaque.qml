@@ -161,8 +161,8 @@ Flickable {
         Accessible.selectable: true
         Accessible.selected: choisie
 
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
+        MainAuSurvol {
+            actif: true
         }
 
         contentItem: Text {

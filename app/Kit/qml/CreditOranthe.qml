@@ -65,9 +65,9 @@ Row {
             }
         }
 
-        HoverHandler {
+        MainAuSurvol {
             id: survol
-            cursorShape: Qt.PointingHandCursor
+            actif: true
         }
 
         TapHandler {

@@ -30,8 +30,8 @@ LigneReglage {
             checked = Qt.binding(() => ligne.actif)
         }
 
-        HoverHandler {
-            cursorShape: Qt.PointingHandCursor
+        MainAuSurvol {
+            actif: true
         }
 
         indicator: Item {

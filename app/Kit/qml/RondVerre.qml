@@ -31,8 +31,8 @@ T.AbstractButton {
     }
     layer.enabled: !enabled
 
-    HoverHandler {
-        cursorShape: Qt.PointingHandCursor
+    MainAuSurvol {
+        actif: true
     }
 
     contentItem: Item {
