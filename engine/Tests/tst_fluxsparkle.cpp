@@ -134,6 +134,28 @@ private Q_SLOTS:
         QCOMPARE(texte(FluxSparkle::meilleur(flux(items), u"15.3.0"_s)), attendu);
     }
 
+    // The page of a version is its own item's link, never the channel's.
+    void lienDeLItemChoisi_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<QString>("lien");
+
+        QTest::newRow("celui de l'item choisi")
+            << item("1.0", "<link>https://x.test/1</link>") + item("2.0", "<link> https://x.test/2 </link>")
+            << u"https://x.test/2"_s;
+        QTest::newRow("aucun") << item("2.0") << QString();
+    }
+
+    void lienDeLItemChoisi()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(QString, lien);
+        const QByteArray document = entete + "<link>https://x.test/canal</link>"_ba + items + "</channel></rss>"_ba;
+        const auto choisi = FluxSparkle::meilleurElement(document, u"15.3.0"_s);
+        QVERIFY(choisi);
+        QCOMPARE(choisi->lien, lien);
+    }
+
     // Whatever the fault, the items finished before it count and the one being read does not.
     void documentFautif_data()
     {

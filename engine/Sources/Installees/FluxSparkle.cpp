@@ -170,6 +170,8 @@ QList<Element> lire(const QByteArray &donnees)
                     courant->minimumSysteme = valeur;
                 else if (nom == u"sparkle:channel")
                     courant->canal = valeur;
+                else if (nom == u"link" && versionDeLItem)
+                    courant->lien = valeur;
             }
             texte.clear();
             break;
@@ -217,7 +219,7 @@ QCoro::Task<ReponseSource> chercher(QString flux, std::shared_ptr<ReseauVaviVaVi
     co_return choisie ? ReponseSource::trouvee(*choisie) : ReponseSource::absente();
 }
 
-std::optional<VersionProposee> meilleur(const QByteArray &donnees, const QString &systeme)
+std::optional<Element> meilleurElement(const QByteArray &donnees, const QString &systeme)
 {
     QList<Element> gardes = lire(donnees);
     gardes.removeIf([&systeme](const Element &element) { return !installable(element, systeme); });
@@ -237,6 +239,14 @@ std::optional<VersionProposee> meilleur(const QByteArray &donnees, const QString
     }
     if (!choisi)
         choisi = &gardes.first();
+    return *choisi;
+}
+
+std::optional<VersionProposee> meilleur(const QByteArray &donnees, const QString &systeme)
+{
+    const std::optional<Element> choisi = meilleurElement(donnees, systeme);
+    if (!choisi)
+        return std::nullopt;
     return VersionProposee{choisi->version, choisi->court.isEmpty() ? choisi->version : choisi->court, std::nullopt};
 }
 
