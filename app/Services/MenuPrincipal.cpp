@@ -1,0 +1,309 @@
+#include "MenuPrincipal.h"
+
+#include "Dock.h"
+#include "MisesAJour.h"
+#include "Reglages.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren::MenuPrincipal {
+
+namespace {
+
+Barre &barreInstallee()
+{
+    static Barre barre;
+    return barre;
+}
+
+Element element(Language langue, const LString &titre, Action action, QKeySequence raccourci = {})
+{
+    return {choisir(langue, titre), action, std::move(raccourci)};
+}
+
+const Element separateur{};
+
+// The focused field's own edit operation, when it has one (text fields and areas do).
+void editer(const char *operation)
+{
+    QObject *const champ = QGuiApplication::focusObject();
+    if (!champ)
+        return;
+    const QByteArray signature = QByteArray(operation) + "()";
+    if (champ->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(champ, operation);
+}
+
+// Mac hides the whole application; here its windows go to the task bar.
+void masquer()
+{
+    for (QWindow *const fenetre : QGuiApplication::topLevelWindows()) {
+        if (fenetre->isVisible() && fenetre->type() != Qt::Popup && fenetre->type() != Qt::ToolTip)
+            fenetre->showMinimized();
+    }
+}
+
+void fermerFenetre()
+{
+    if (QWindow *const fenetre = QGuiApplication::focusWindow())
+        fenetre->close();
+}
+
+// Sees every key pressed in a window of the application before the window hands it to its
+// focused item, and runs the item of the installed bar that it is the shortcut of.
+class Raccourcis : public QObject
+{
+public:
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::KeyPress || !objet->isWindowType())
+            return false;
+        auto *const touche = static_cast<QKeyEvent *>(evenement);
+        const std::optional<Action> action = chercher(*touche);
+        if (!action)
+            return false;
+        if (!touche->isAutoRepeat() && cible().validateMenuItem(*action))
+            declencher(*action);
+        return true;
+    }
+
+private:
+    static std::optional<Action> chercher(const QKeyEvent &touche)
+    {
+        if (touche.key() == 0 || touche.key() == Qt::Key_unknown)
+            return std::nullopt;
+        const Qt::KeyboardModifiers modificateurs = touche.modifiers()
+            & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (!(modificateurs & Qt::ControlModifier))
+            return std::nullopt;
+        const QKeyCombination combinaison(modificateurs, static_cast<Qt::Key>(touche.key()));
+        for (const Menu &menu : barreInstallee()) {
+            for (const Element &element : menu.elements) {
+                if (element.action && element.raccourci.count() == 1 && element.raccourci[0] == combinaison)
+                    return element.action;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+Cible::Cible()
+    : aPropos([] {})
+    , reglages([] {})
+    , misesAJour([] {})
+    , peutVerifier([] {
+        const ControleurMisesAJour *const controleur = MisesAJour::partage().controleur();
+        return controleur && controleur->canCheckForUpdates();
+    })
+{
+}
+
+void Cible::ouvrirAPropos() const
+{
+    aPropos();
+}
+
+void Cible::ouvrirReglages() const
+{
+    reglages();
+}
+
+void Cible::verifierMisesAJour() const
+{
+    misesAJour();
+}
+
+bool Cible::validateMenuItem(Action action) const
+{
+    return action == Action::verifierMisesAJour ? peutVerifier() : true;
+}
+
+Cible &cible()
+{
+    static Cible *const cible = new Cible;
+    return *cible;
+}
+
+std::function<void()> &quitter()
+{
+    static std::function<void()> action = [] { QCoreApplication::quit(); };
+    return action;
+}
+
+Barre construire(Language langue)
+{
+    const auto ctrl = [](Qt::Key touche, Qt::KeyboardModifiers autres = {}) {
+        return QKeySequence(QKeyCombination(Qt::ControlModifier | autres, touche));
+    };
+    const Menu application{
+        u"Ilvaren"_s,
+        {
+            element(langue,
+                    {u"À propos d'Ilvaren"_s, u"About Ilvaren"_s, u"Acerca de Ilvaren"_s, u"Über Ilvaren"_s},
+                    Action::ouvrirAPropos),
+            element(langue,
+                    {u"Rechercher les mises à jour d'Ilvaren…"_s, u"Check for Ilvaren Updates…"_s,
+                     u"Buscar actualizaciones de Ilvaren…"_s, u"Nach Ilvaren-Updates suchen…"_s},
+                    Action::verifierMisesAJour),
+            separateur,
+            element(langue, {u"Réglages…"_s, u"Settings…"_s, u"Ajustes…"_s, u"Einstellungen…"_s},
+                    Action::ouvrirReglages, ctrl(Qt::Key_Comma)),
+            separateur,
+            element(langue,
+                    {u"Masquer Ilvaren"_s, u"Hide Ilvaren"_s, u"Ocultar Ilvaren"_s, u"Ilvaren ausblenden"_s},
+                    Action::hide, ctrl(Qt::Key_H)),
+            separateur,
+            element(langue,
+                    {u"Quitter Ilvaren"_s, u"Quit Ilvaren"_s, u"Salir de Ilvaren"_s, u"Ilvaren beenden"_s},
+                    Action::terminate, ctrl(Qt::Key_Q)),
+        },
+    };
+    const Menu edition{
+        choisir(langue, u"Édition"_s, u"Edit"_s, u"Edición"_s, u"Bearbeiten"_s),
+        {
+            element(langue, {u"Annuler"_s, u"Undo"_s, u"Deshacer"_s, u"Widerrufen"_s}, Action::undo,
+                    ctrl(Qt::Key_Z)),
+            element(langue, {u"Rétablir"_s, u"Redo"_s, u"Rehacer"_s, u"Wiederholen"_s}, Action::redo,
+                    ctrl(Qt::Key_Z, Qt::ShiftModifier)),
+            separateur,
+            element(langue, {u"Couper"_s, u"Cut"_s, u"Cortar"_s, u"Ausschneiden"_s}, Action::cut, ctrl(Qt::Key_X)),
+            element(langue, {u"Copier"_s, u"Copy"_s, u"Copiar"_s, u"Kopieren"_s}, Action::copy, ctrl(Qt::Key_C)),
+            element(langue, {u"Coller"_s, u"Paste"_s, u"Pegar"_s, u"Einsetzen"_s}, Action::paste, ctrl(Qt::Key_V)),
+            element(langue,
+                    {u"Tout sélectionner"_s, u"Select All"_s, u"Seleccionar todo"_s, u"Alles auswählen"_s},
+                    Action::selectAll, ctrl(Qt::Key_A)),
+        },
+    };
+    const Menu fenetre{
+        choisir(langue, u"Fenêtre"_s, u"Window"_s, u"Ventana"_s, u"Fenster"_s),
+        {
+            element(langue,
+                    {u"Fermer la fenêtre"_s, u"Close Window"_s, u"Cerrar ventana"_s, u"Fenster schließen"_s},
+                    Action::performClose, ctrl(Qt::Key_W)),
+        },
+    };
+    return {application, edition, fenetre};
+}
+
+Barre construire()
+{
+    return construire(AppSettings::shared().language());
+}
+
+void installer()
+{
+    barreInstallee() = construire();
+    static Raccourcis *const raccourcis = [] {
+        auto *const filtre = new Raccourcis;
+        if (QCoreApplication *const application = QCoreApplication::instance()) {
+            filtre->setParent(application);
+            application->installEventFilter(filtre);
+        }
+        return filtre;
+    }();
+    Q_UNUSED(raccourcis);
+    Q_EMIT BarreMenus::partage().menusChanged();
+}
+
+const Barre &installee()
+{
+    return barreInstallee();
+}
+
+void declencher(Action action)
+{
+    switch (action) {
+    case Action::ouvrirAPropos:
+        cible().ouvrirAPropos();
+        break;
+    case Action::verifierMisesAJour:
+        cible().verifierMisesAJour();
+        break;
+    case Action::ouvrirReglages:
+        cible().ouvrirReglages();
+        break;
+    case Action::hide:
+        masquer();
+        break;
+    case Action::terminate:
+        quitter()();
+        break;
+    case Action::undo:
+        editer("undo");
+        break;
+    case Action::redo:
+        editer("redo");
+        break;
+    case Action::cut:
+        editer("cut");
+        break;
+    case Action::copy:
+        editer("copy");
+        break;
+    case Action::paste:
+        editer("paste");
+        break;
+    case Action::selectAll:
+        editer("selectAll");
+        break;
+    case Action::performClose:
+        fermerFenetre();
+        break;
+    }
+}
+
+BarreMenus::BarreMenus()
+{
+    connect(&Activation::partage(), &Activation::politiqueChanged, this, &BarreMenus::visibleChanged);
+}
+
+BarreMenus &BarreMenus::partage()
+{
+    static BarreMenus *const barre = new BarreMenus;
+    return *barre;
+}
+
+QVariantList BarreMenus::menus() const
+{
+    QVariantList menus;
+    for (const Menu &menu : barreInstallee()) {
+        QVariantList elements;
+        for (const Element &element : menu.elements) {
+            elements.append(QVariantMap{
+                {u"titre"_s, element.titre},
+                {u"action"_s, element.action ? static_cast<int>(*element.action) : -1},
+                {u"raccourci"_s, element.raccourci.toString(QKeySequence::NativeText)},
+                {u"separateur"_s, element.separateur()},
+            });
+        }
+        menus.append(QVariantMap{{u"titre"_s, menu.titre}, {u"elements"_s, elements}});
+    }
+    return menus;
+}
+
+bool BarreMenus::visible() const
+{
+    return Activation::partage().politique() == Activation::Politique::reguliere;
+}
+
+bool BarreMenus::valider(int action) const
+{
+    return action >= 0 && action <= static_cast<int>(Action::performClose)
+        && cible().validateMenuItem(static_cast<Action>(action));
+}
+
+void BarreMenus::declencher(int action) const
+{
+    if (valider(action))
+        MenuPrincipal::declencher(static_cast<Action>(action));
+}
+
+} // namespace Ilvaren::MenuPrincipal

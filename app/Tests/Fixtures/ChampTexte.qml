@@ -1,0 +1,6 @@
+import QtQuick
+
+TextInput {
+    width: 200
+    height: 40
+}

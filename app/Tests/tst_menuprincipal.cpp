@@ -1,0 +1,218 @@
+#include "Dock.h"
+#include "MenuPrincipal.h"
+#include "MoteurQml.h"
+#include "Reglages.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using MenuPrincipal::Action;
+
+Q_DECLARE_METATYPE(Ilvaren::Language)
+
+namespace {
+
+// Menus and items in order: a menu's title, then its items, "—" for a separator.
+QStringList titres(const MenuPrincipal::Barre &barre)
+{
+    QStringList liste;
+    for (const MenuPrincipal::Menu &menu : barre) {
+        liste.append(u"["_s + menu.titre + u"]"_s);
+        for (const MenuPrincipal::Element &element : menu.elements)
+            liste.append(element.separateur() ? u"—"_s : element.titre);
+    }
+    return liste;
+}
+
+} // namespace
+
+class TestMenuPrincipal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titres_data()
+    {
+        QTest::addColumn<Language>("langue");
+        QTest::addColumn<QStringList>("attendus");
+
+        QTest::newRow("fr") << Language::fr
+                            << QStringList{u"[Ilvaren]"_s, u"À propos d'Ilvaren"_s,
+                                           u"Rechercher les mises à jour d'Ilvaren…"_s, u"—"_s, u"Réglages…"_s,
+                                           u"—"_s, u"Masquer Ilvaren"_s, u"—"_s, u"Quitter Ilvaren"_s,
+                                           u"[Édition]"_s, u"Annuler"_s, u"Rétablir"_s, u"—"_s, u"Couper"_s,
+                                           u"Copier"_s, u"Coller"_s, u"Tout sélectionner"_s, u"[Fenêtre]"_s,
+                                           u"Fermer la fenêtre"_s};
+        QTest::newRow("en") << Language::en
+                            << QStringList{u"[Ilvaren]"_s, u"About Ilvaren"_s, u"Check for Ilvaren Updates…"_s,
+                                           u"—"_s, u"Settings…"_s, u"—"_s, u"Hide Ilvaren"_s, u"—"_s,
+                                           u"Quit Ilvaren"_s, u"[Edit]"_s, u"Undo"_s, u"Redo"_s, u"—"_s, u"Cut"_s,
+                                           u"Copy"_s, u"Paste"_s, u"Select All"_s, u"[Window]"_s,
+                                           u"Close Window"_s};
+        QTest::newRow("es") << Language::es
+                            << QStringList{u"[Ilvaren]"_s, u"Acerca de Ilvaren"_s,
+                                           u"Buscar actualizaciones de Ilvaren…"_s, u"—"_s, u"Ajustes…"_s, u"—"_s,
+                                           u"Ocultar Ilvaren"_s, u"—"_s, u"Salir de Ilvaren"_s, u"[Edición]"_s,
+                                           u"Deshacer"_s, u"Rehacer"_s, u"—"_s, u"Cortar"_s, u"Copiar"_s,
+                                           u"Pegar"_s, u"Seleccionar todo"_s, u"[Ventana]"_s,
+                                           u"Cerrar ventana"_s};
+        QTest::newRow("de") << Language::de
+                            << QStringList{u"[Ilvaren]"_s, u"Über Ilvaren"_s, u"Nach Ilvaren-Updates suchen…"_s,
+                                           u"—"_s, u"Einstellungen…"_s, u"—"_s, u"Ilvaren ausblenden"_s, u"—"_s,
+                                           u"Ilvaren beenden"_s, u"[Bearbeiten]"_s, u"Widerrufen"_s,
+                                           u"Wiederholen"_s, u"—"_s, u"Ausschneiden"_s, u"Kopieren"_s,
+                                           u"Einsetzen"_s, u"Alles auswählen"_s, u"[Fenster]"_s,
+                                           u"Fenster schließen"_s};
+    }
+
+    void titres()
+    {
+        QFETCH(Language, langue);
+        QFETCH(QStringList, attendus);
+        QCOMPARE(::titres(MenuPrincipal::construire(langue)), attendus);
+    }
+
+    // Ctrl stands for Command; the same keys in every language.
+    void raccourcis()
+    {
+        QList<std::pair<Action, QString>> attendus{
+            {Action::ouvrirAPropos, QString()}, {Action::verifierMisesAJour, QString()},
+            {Action::ouvrirReglages, u"Ctrl+,"_s}, {Action::hide, u"Ctrl+H"_s},
+            {Action::terminate, u"Ctrl+Q"_s},      {Action::undo, u"Ctrl+Z"_s},
+            {Action::redo, u"Ctrl+Shift+Z"_s},     {Action::cut, u"Ctrl+X"_s},
+            {Action::copy, u"Ctrl+C"_s},           {Action::paste, u"Ctrl+V"_s},
+            {Action::selectAll, u"Ctrl+A"_s},      {Action::performClose, u"Ctrl+W"_s},
+        };
+        for (const Language langue : toutesLesLangues) {
+            QList<std::pair<Action, QString>> lus;
+            for (const MenuPrincipal::Menu &menu : MenuPrincipal::construire(langue)) {
+                for (const MenuPrincipal::Element &element : menu.elements) {
+                    if (element.action)
+                        lus.append({*element.action, element.raccourci.toString(QKeySequence::PortableText)});
+                }
+            }
+            QCOMPARE(lus, attendus);
+        }
+    }
+
+    // Without the application's own updater the check item is there, disabled; the others are
+    // enabled. The target's actions run its closures, which do nothing until wired.
+    void cible()
+    {
+        MenuPrincipal::Cible &cible = MenuPrincipal::cible();
+        QVERIFY(!cible.validateMenuItem(Action::verifierMisesAJour));
+        QVERIFY(cible.validateMenuItem(Action::ouvrirReglages));
+        QVERIFY(cible.validateMenuItem(Action::performClose));
+        QVERIFY(!MenuPrincipal::BarreMenus::partage().valider(static_cast<int>(Action::verifierMisesAJour)));
+        QVERIFY(!MenuPrincipal::BarreMenus::partage().valider(-1));
+
+        cible.ouvrirAPropos();
+        cible.ouvrirReglages();
+        cible.verifierMisesAJour();
+
+        const auto peutVerifier = cible.peutVerifier;
+        QStringList appels;
+        cible.aPropos = [&appels] { appels.append(u"à propos"_s); };
+        cible.reglages = [&appels] { appels.append(u"réglages"_s); };
+        cible.misesAJour = [&appels] { appels.append(u"mises à jour"_s); };
+        cible.peutVerifier = [] { return true; };
+        for (const Action action : {Action::ouvrirAPropos, Action::ouvrirReglages, Action::verifierMisesAJour})
+            MenuPrincipal::BarreMenus::partage().declencher(static_cast<int>(action));
+        QCOMPARE(appels, (QStringList{u"à propos"_s, u"réglages"_s, u"mises à jour"_s}));
+
+        cible.aPropos = [] {};
+        cible.reglages = [] {};
+        cible.misesAJour = [] {};
+        cible.peutVerifier = peutVerifier;
+    }
+
+    // Each installation is a new bar in the language of the moment.
+    void installerDansLaLangue()
+    {
+        QSignalSpy menus(&MenuPrincipal::BarreMenus::partage(), &MenuPrincipal::BarreMenus::menusChanged);
+        AppSettings::shared().setLanguageChoice(u"de"_s);
+        MenuPrincipal::installer();
+        QCOMPARE(MenuPrincipal::installee().at(1).titre, u"Bearbeiten"_s);
+        QCOMPARE(MenuPrincipal::installee().at(2).titre, u"Fenster"_s);
+        AppSettings::shared().setLanguageChoice(u"es"_s);
+        MenuPrincipal::installer();
+        QCOMPARE(MenuPrincipal::installee().at(1).titre, u"Edición"_s);
+        QCOMPARE(menus.size(), 2);
+
+        const QVariantList vus = MenuPrincipal::BarreMenus::partage().menus();
+        QCOMPARE(vus.size(), 3);
+        const QVariantMap reglages = vus.first().toMap().value(u"elements"_s).toList().at(3).toMap();
+        QCOMPARE(reglages.value(u"titre"_s), QVariant(u"Ajustes…"_s));
+        QCOMPARE(reglages.value(u"action"_s), QVariant(static_cast<int>(Action::ouvrirReglages)));
+        QCOMPARE(reglages.value(u"separateur"_s), QVariant(false));
+        QVERIFY(!reglages.value(u"raccourci"_s).toString().isEmpty());
+        AppSettings::shared().setLanguageChoice(u"auto"_s);
+    }
+
+    // The bar is shown while the application is a regular one.
+    void visibleEnPolitiqueReguliere()
+    {
+        MenuPrincipal::BarreMenus &barre = MenuPrincipal::BarreMenus::partage();
+        QSignalSpy visible(&barre, &MenuPrincipal::BarreMenus::visibleChanged);
+        Dock::poserReel(Activation::Politique::accessoire, false);
+        QVERIFY(!barre.visible());
+        Dock::poserReel(Activation::Politique::reguliere, false);
+        QVERIFY(barre.visible());
+        QCOMPARE(visible.size(), 2);
+    }
+
+    // The shortcuts work in any window of the application; the edit ones act on its focused field
+    // and closing on the focused window.
+    void raccourcisDansLesFenetres()
+    {
+        MenuPrincipal::installer();
+        int reglages = 0;
+        MenuPrincipal::cible().reglages = [&reglages] { ++reglages; };
+
+        auto moteur = nouveauMoteurQml();
+        QQuickView vue(moteur.get(), nullptr);
+        vue.setSource(QUrl::fromLocalFile(QStringLiteral(ILVAREN_FIXTURES "/ChampTexte.qml")));
+        QCOMPARE(vue.status(), QQuickView::Ready);
+        vue.resize(200, 40);
+        vue.show();
+        vue.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&vue));
+        QQuickItem *const champ = vue.rootObject();
+        champ->forceActiveFocus();
+        QTRY_COMPARE(QGuiApplication::focusObject(), champ);
+
+        for (const char lettre : {'a', 'b', 'c'})
+            QTest::keyClick(&vue, lettre);
+        QCOMPARE(champ->property("text").toString(), u"abc"_s);
+        QTest::keyClick(&vue, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(champ->property("text").toString(), QString());
+        QTest::keyClick(&vue, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(champ->property("text").toString(), u"abc"_s);
+        QTest::keyClick(&vue, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(champ->property("selectedText").toString(), u"abc"_s);
+        QTest::keyClick(&vue, Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(champ->property("text").toString(), QString());
+        QTest::keyClick(&vue, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(&vue, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(champ->property("text").toString(), u"abcabc"_s);
+
+        QTest::keyClick(&vue, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(reglages, 1);
+        // A key without Ctrl is typed, not taken for a shortcut.
+        QTest::keyClick(&vue, Qt::Key_Comma);
+        QCOMPARE(reglages, 1);
+        QCOMPARE(champ->property("text").toString(), u"abcabc,"_s);
+
+        QTest::keyClick(&vue, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!vue.isVisible());
+        MenuPrincipal::cible().reglages = [] {};
+    }
+};
+
+QTEST_MAIN(TestMenuPrincipal)
+#include "tst_menuprincipal.moc"
