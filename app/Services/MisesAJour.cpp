@@ -124,6 +124,10 @@ void MisesAJour::demarrer(const std::optional<QVariantMap> &infos, bool sousTest
     if (m_controleur || !disponible(infos, sousTest, aPart))
         return;
     m_controleur = fabrique(*infos, &delegueSparkle);
+    m_controleur->montrer = [this](const IssueVerification &issue) {
+        if (montrer)
+            montrer(issue);
+    };
     m_controleur->demarrer();
 
     // Queued, as the updater's observers were: whatever it changes is counted once it is done.

@@ -84,6 +84,8 @@ public:
 
     ControleurMisesAJour *controleur() const noexcept { return m_controleur.get(); }
     DelegueSparkle delegueSparkle;
+    // The updater's window, shown for each check the user asked for; the delegate sets it.
+    std::function<void(const IssueVerification &)> montrer;
     // Makes the updater from the information dictionary; tests replace it.
     Fabrique fabrique;
 

@@ -1,3 +1,4 @@
+#include "CentreFactice.h"
 #include "Finir.h"
 #include "InfosBundle.h"
 #include "MisesAJour.h"
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 using namespace Ilvaren;
 using Tessolin::Tests::ReponseHttp;
 using Tessolin::Tests::ServeurHttpTest;
+using Ilvaren::Tests::CentreFactice;
 
 Q_DECLARE_METATYPE(std::optional<QVariantMap>)
 Q_DECLARE_METATYPE(Ilvaren::Language)
@@ -44,22 +46,6 @@ QByteArray appcast(const QByteArray &version, const QByteArray &court, const QBy
         + "</sparkle:shortVersionString>"_ba + (lien.isEmpty() ? QByteArray() : "<link>"_ba + lien + "</link>"_ba)
         + "</item></channel></rss>"_ba;
 }
-
-// A notification centre that keeps what it is asked.
-class CentreFactice : public CentreNotifications
-{
-public:
-    QList<TexteNotification> envoyees;
-    QStringList retirees;
-
-    void installer() override {}
-    void demanderAutorisation(std::function<void()> puis) override { puis(); }
-    void envoyer(const QString &titre, const QString &corps, const QString &id) override
-    {
-        envoyees.append({titre, corps, id});
-    }
-    void retirer(const QString &id) override { retirees.append(id); }
-};
 
 // What the updater told its delegate, in order.
 class DelegueEspion : public DeleguePiloteMisesAJour
@@ -253,10 +239,10 @@ private Q_SLOTS:
         CentreFactice centre;
         misesAJour.delegueSparkle.centre = [&centre] { return &centre; };
         QList<IssueVerification> montrees;
+        misesAJour.montrer = [&montrees](const IssueVerification &issue) { montrees.append(issue); };
 
         misesAJour.demarrer(infos(cle, flux.toString()), false, [] { return false; });
         if (ControleurMisesAJour *const controleur = misesAJour.controleur()) {
-            controleur->montrer = [&montrees](const IssueVerification &issue) { montrees.append(issue); };
             misesAJour.verifierMaintenant();
             QCOMPARE(misesAJour.revision(), 2);
             QVERIFY(controleur->derniereTache);

@@ -1,0 +1,73 @@
+#include "FenetreAPropos.h"
+
+#include "FenetresQml.h"
+#include "PremierPlan.h"
+#include "Reglages.h"
+#include "TestHost.h"
+
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren {
+
+FenetreAPropos::FenetreAPropos(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FenetreAPropos::~FenetreAPropos() = default;
+
+FenetreAPropos &FenetreAPropos::partage()
+{
+    static FenetreAPropos *const aPropos = new FenetreAPropos;
+    return *aPropos;
+}
+
+QString FenetreAPropos::titre(Language langue)
+{
+    return choisir(langue, u"À propos d'Ilvaren"_s, u"About Ilvaren"_s, u"Acerca de Ilvaren"_s, u"Über Ilvaren"_s);
+}
+
+QString FenetreAPropos::description(Language langue)
+{
+    return choisir(langue, u"Les mises à jour de vos apps, depuis la barre des menus."_s,
+                   u"Your apps' updates, from the menu bar."_s,
+                   u"Las actualizaciones de sus apps, desde la barra de menús."_s,
+                   u"Die Updates Ihrer Apps, direkt aus der Menüleiste."_s);
+}
+
+void FenetreAPropos::montrer()
+{
+    if (TestHost::isActive())
+        return;
+    preparer();
+    if (!m_fenetre)
+        return;
+    PremierPlan::activer(m_fenetre.get());
+    FenetresQml::mettreDevant(*m_fenetre);
+}
+
+void FenetreAPropos::preparer()
+{
+    if (!m_fenetre) {
+        m_fenetre = FenetresQml::construire(
+            {
+                .contenu = u"VueAPropos.qml"_s,
+                .proprietes = {},
+                .taille = QSize(360, 380),
+                .titre = titre(AppSettings::shared().language()),
+                .miniaturisable = false,
+            },
+            {});
+    }
+    retitrer();
+}
+
+void FenetreAPropos::retitrer()
+{
+    if (m_fenetre)
+        m_fenetre->setTitle(titre(AppSettings::shared().language()));
+}
+
+} // namespace Ilvaren

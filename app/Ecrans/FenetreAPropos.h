@@ -1,0 +1,42 @@
+#pragma once
+
+#include "L10n.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QQuickWindow;
+
+namespace Ilvaren {
+
+// The about window: made on the first show and kept; its title follows the language through
+// preparer() and retitrer(), its content by itself.
+class FenetreAPropos : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FenetreAPropos(QObject *parent = nullptr);
+    ~FenetreAPropos() override;
+
+    static FenetreAPropos &partage();
+
+    QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
+
+    static QString titre(Language langue);
+    // The line under the version.
+    static QString description(Language langue);
+
+    // Nothing under a test run.
+    void montrer();
+    void preparer();
+    // Sets the title of a window already made in the interface language; the delegate's
+    // language-change action calls it.
+    void retitrer();
+
+private:
+    std::unique_ptr<QQuickWindow> m_fenetre;
+};
+
+} // namespace Ilvaren

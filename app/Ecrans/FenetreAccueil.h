@@ -1,0 +1,80 @@
+#pragma once
+
+#include "L10n.h"
+#include "ServicesFenetres.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QQuickWindow;
+
+namespace Tessolin {
+class VaviVaVidStore;
+}
+
+namespace Ilvaren {
+
+class AppSettings;
+
+// Finishing the first launch.
+namespace Accueil {
+
+// Stores the notifications choice, marks the first launch done, turns opening at login on when
+// chosen (a refusal is recorded by the login item), and connects the announcements of `store`
+// (the application's when none): after the permission request when notifications are chosen and
+// a centre exists outside a test run, at once otherwise.
+void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
+              const ServicesFenetres &services = {});
+
+} // namespace Accueil
+
+// The first launch's texts and the lines of its two cards.
+namespace PremierLancement {
+
+QList<LString> lignesFait();
+QList<LString> lignesJamais();
+// { titre, sousTitre, titreFait, titreJamais, indice, caseSession, caseNotifications, commencer,
+//   fait: [3 lines], jamais: [3 lines] } in a language.
+QVariantMap textes(Language langue);
+
+} // namespace PremierLancement
+
+// The welcome window of the first launch. While it is open the application shows a Dock icon,
+// whatever the setting says.
+class FenetreAccueil : public QObject
+{
+    Q_OBJECT
+
+public:
+    FenetreAccueil(AppSettings &reglages, Tessolin::VaviVaVidStore *store, QObject *parent = nullptr);
+    ~FenetreAccueil() override;
+
+    // With the shared settings and the application's store.
+    static FenetreAccueil &partage();
+
+    AppSettings &reglages;
+    QPointer<Tessolin::VaviVaVidStore> store;
+    // Run after finishing; kept from the last show request that gave one.
+    std::function<void()> apres;
+    ServicesFenetres services;
+
+    QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
+
+    // Nothing under a test run; otherwise prepares and brings the window to the front.
+    void montrer(std::function<void()> apres = {});
+    // Builds the window once, and gives the application its Dock icon.
+    void preparer(std::function<void()> apres = {});
+    // The start button: finishes the first launch, closes the window, then runs `apres`.
+    Q_INVOKABLE void terminer(bool session, bool notifications);
+    // The window was closed, finished or not: the Dock icon follows the setting again.
+    void windowWillClose();
+
+private:
+    std::unique_ptr<QQuickWindow> m_fenetre;
+};
+
+} // namespace Ilvaren

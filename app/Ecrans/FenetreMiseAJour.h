@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ControleurMisesAJour.h"
+#include "L10n.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+#include <memory>
+
+class QQuickWindow;
+
+namespace Ilvaren {
+
+class MisesAJour;
+
+// The small window of the application's own updater: the outcome of a check the user asked for,
+// with the new version and a button that opens its page. Made on the first show and kept.
+class FenetreMiseAJour : public QObject
+{
+    Q_OBJECT
+    // { titre, message, bouton (empty without a version to see), fermer } in the interface language.
+    Q_PROPERTY(QVariantMap textes READ textes NOTIFY textesChanged)
+
+public:
+    // `misesAJour` none: the application's.
+    explicit FenetreMiseAJour(MisesAJour *misesAJour = nullptr, QObject *parent = nullptr);
+    ~FenetreMiseAJour() override;
+
+    static FenetreMiseAJour &partage();
+
+    static QVariantMap textes(const IssueVerification &issue, Language langue);
+    QVariantMap textes() const;
+    const IssueVerification &issue() const noexcept { return m_issue; }
+    QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
+
+    // Nothing under a test run.
+    void montrer(const IssueVerification &issue);
+    void preparer(const IssueVerification &issue);
+    // Opens the version's page, which ends the update's session, and closes the window.
+    Q_INVOKABLE void ouvrirPage();
+    Q_INVOKABLE void fermer();
+    // Closed without its page opened: the session ends.
+    void windowWillClose();
+
+Q_SIGNALS:
+    void textesChanged();
+
+private:
+    MisesAJour *m_misesAJour;
+    IssueVerification m_issue;
+    std::unique_ptr<QQuickWindow> m_fenetre;
+};
+
+} // namespace Ilvaren

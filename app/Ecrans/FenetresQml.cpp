@@ -1,0 +1,102 @@
+#include "FenetresQml.h"
+
+#include "MoteurQml.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren::FenetresQml {
+
+namespace {
+
+// Keeps a window through its closing: it is hidden, never destroyed, and the controller told.
+class Fermeture : public QObject
+{
+public:
+    Fermeture(QWindow *fenetre, std::function<void()> fermee)
+        : QObject(fenetre)
+        , m_fermee(std::move(fermee))
+    {
+        fenetre->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *objet, QEvent *evenement) override
+    {
+        if (evenement->type() != QEvent::Close)
+            return false;
+        auto *const fenetre = static_cast<QWindow *>(objet);
+        const bool visible = fenetre->isVisible();
+        fenetre->hide();
+        if (visible && m_fermee)
+            m_fermee();
+        return true;
+    }
+
+private:
+    std::function<void()> m_fermee;
+};
+
+void centrer(QWindow &fenetre)
+{
+    QScreen *const ecran = fenetre.screen() ? fenetre.screen() : QGuiApplication::primaryScreen();
+    if (!ecran)
+        return;
+    const QRect zone = ecran->availableGeometry();
+    fenetre.setPosition(zone.center() - QPoint(fenetre.width() / 2, fenetre.height() / 2));
+}
+
+} // namespace
+
+QQmlEngine &moteur()
+{
+    // Never destroyed: its windows live as long as the process.
+    static QQmlEngine *const moteur = [] {
+        auto *const nouveau = new QQmlEngine;
+        configurerMoteurQml(*nouveau);
+        return nouveau;
+    }();
+    return *moteur;
+}
+
+std::unique_ptr<QQuickWindow> construire(const Description &description, std::function<void()> fermee)
+{
+    QQmlComponent composant(&moteur(), QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/CadreFenetre.qml"_s));
+    // Qt 6.4 makes nothing of a component in error but a crash.
+    if (!composant.isReady()) {
+        qWarning("Ilvaren : cadre de fenêtre impossible à charger : %s", qPrintable(composant.errorString()));
+        return nullptr;
+    }
+    QVariantMap proprietes{
+        {u"contenu"_s, QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/"_s + description.contenu)},
+        {u"proprietes"_s, description.proprietes},
+        {u"taille"_s, description.taille},
+        {u"miniaturisable"_s, description.miniaturisable},
+        {u"title"_s, description.titre},
+    };
+    std::unique_ptr<QObject> objet(composant.createWithInitialProperties(proprietes));
+    auto *const fenetre = qobject_cast<QQuickWindow *>(objet.get());
+    if (!fenetre) {
+        qWarning("Ilvaren : fenêtre %s impossible à construire : %s", qPrintable(description.contenu),
+                 qPrintable(composant.errorString()));
+        return nullptr;
+    }
+    objet.release();
+    new Fermeture(fenetre, std::move(fermee));
+    centrer(*fenetre);
+    return std::unique_ptr<QQuickWindow>(fenetre);
+}
+
+void mettreDevant(QWindow &fenetre)
+{
+    fenetre.show();
+    fenetre.raise();
+    fenetre.requestActivate();
+}
+
+} // namespace Ilvaren::FenetresQml

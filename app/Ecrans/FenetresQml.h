@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QQmlEngine;
+class QQuickWindow;
+class QWindow;
+
+// The application's own windows: one QML engine for all of them, and each window built once
+// around its content, kept for the life of the process.
+namespace Ilvaren::FenetresQml {
+
+// Made on first use; every window of the screens lives in it.
+QQmlEngine &moteur();
+
+struct Description {
+    // A QML file of the module Ilvaren.Ecrans, the window's content.
+    QString contenu;
+    // Its initial properties.
+    QVariantMap proprietes;
+    // The content's fixed size; the menu bar, when shown, comes above it.
+    QSize taille;
+    QString titre;
+    bool miniaturisable = false;
+};
+
+// A hidden window of a fixed size around the content, centred on the screen. Closing it, by
+// the user or by close(), only hides it and then runs `fermee`. Empty, with a warning, when the
+// content cannot be made.
+std::unique_ptr<QQuickWindow> construire(const Description &description, std::function<void()> fermee);
+
+// Shows a window made or hidden before, in front, with the keyboard focus.
+void mettreDevant(QWindow &fenetre);
+
+} // namespace Ilvaren::FenetresQml

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Demarrage.h"
+#include "Dock.h"
+#include "Notifications.h"
+#include "TestHost.h"
+
+#include <functional>
+
+namespace Ilvaren {
+
+// What the windows' rules call outside: the login item, the activation policy, the notification
+// centre and the test-run flag. The process's own by default; tests give theirs.
+struct ServicesFenetres {
+    std::function<Demarrage::Contexte()> demarrage = Demarrage::Contexte::reel;
+    std::function<void(Activation::Politique)> poserPolitique = [](Activation::Politique politique) {
+        Dock::poserReel(politique);
+    };
+    CentreNotifications *centre = Notifier::centre();
+    bool sousTest = TestHost::isActive();
+};
+
+} // namespace Ilvaren
