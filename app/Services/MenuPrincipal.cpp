@@ -49,6 +49,18 @@ void masquer()
     }
 }
 
+// The application's windows the user can see and name, in a stable order.
+QList<QWindow *> fenetresListees()
+{
+    QList<QWindow *> fenetres;
+    for (QWindow *const fenetre : QGuiApplication::topLevelWindows()) {
+        if (fenetre->isVisible() && !fenetre->title().isEmpty()
+            && (fenetre->type() == Qt::Window || fenetre->type() == Qt::Dialog))
+            fenetres.append(fenetre);
+    }
+    return fenetres;
+}
+
 void fermerFenetre()
 {
     if (QWindow *const fenetre = QGuiApplication::focusWindow())
@@ -298,6 +310,26 @@ bool BarreMenus::valider(int action) const
 {
     return action >= 0 && action <= static_cast<int>(Action::performClose)
         && cible().validateMenuItem(static_cast<Action>(action));
+}
+
+QStringList BarreMenus::fenetresOuvertes() const
+{
+    QStringList titres;
+    for (const QWindow *const fenetre : fenetresListees())
+        titres.append(fenetre->title());
+    return titres;
+}
+
+void BarreMenus::mettreDevant(int rang) const
+{
+    const QList<QWindow *> fenetres = fenetresListees();
+    if (rang < 0 || rang >= fenetres.size())
+        return;
+    QWindow *const fenetre = fenetres.at(rang);
+    if (fenetre->windowState() == Qt::WindowMinimized)
+        fenetre->showNormal();
+    fenetre->raise();
+    fenetre->requestActivate();
 }
 
 void BarreMenus::declencher(int action) const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
@@ -116,6 +117,11 @@ public:
 
     Q_INVOKABLE bool valider(int action) const;
     Q_INVOKABLE void declencher(int action) const;
+
+    // The Window menu lists the application's open windows, by their titles; choosing one brings
+    // it to the front.
+    Q_INVOKABLE QStringList fenetresOuvertes() const;
+    Q_INVOKABLE void mettreDevant(int rang) const;
 
 Q_SIGNALS:
     void menusChanged();

@@ -208,8 +208,14 @@ private Q_SLOTS:
         QCOMPARE(reglages, 1);
         QCOMPARE(champ->property("text").toString(), u"abcabc,"_s);
 
+        // The Window menu lists the windows shown, by their titles.
+        vue.setTitle(u"Champ"_s);
+        QCOMPARE(MenuPrincipal::BarreMenus::partage().fenetresOuvertes(), QStringList{u"Champ"_s});
+        MenuPrincipal::BarreMenus::partage().mettreDevant(3);
+
         QTest::keyClick(&vue, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(!vue.isVisible());
+        QVERIFY(MenuPrincipal::BarreMenus::partage().fenetresOuvertes().isEmpty());
         MenuPrincipal::cible().reglages = [] {};
     }
 };
