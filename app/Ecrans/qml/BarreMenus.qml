@@ -68,8 +68,8 @@ T.MenuBar {
             onAboutToShow: {
                 for (let i = 0; i < count; ++i) {
                     const element = itemAt(i)
-                    if (element && element.action !== undefined && element.action >= 0)
-                        element.enabled = MenuPrincipal.valider(element.action)
+                    if (element && element.geste !== undefined && element.geste >= 0)
+                        element.enabled = MenuPrincipal.valider(element.geste)
                 }
                 if (!fenetres)
                     return
@@ -80,8 +80,8 @@ T.MenuBar {
                 const titres = MenuPrincipal.fenetresOuvertes()
                 const nouvelles = []
                 if (titres.length > 0)
-                    nouvelles.push(fabriqueSeparateur.createObject(menu))
-                titres.forEach((titre, rang) => nouvelles.push(fabriqueFenetre.createObject(menu, {
+                    nouvelles.push(fabriqueSeparateur.createObject(menu.contentItem))
+                titres.forEach((titre, rang) => nouvelles.push(fabriqueFenetre.createObject(menu.contentItem, {
                                                                                                  text: titre,
                                                                                                  rang: rang
                                                                                              })))
@@ -96,7 +96,7 @@ T.MenuBar {
         id: fabriqueFenetre
         EntreeMenuPrincipal {
             property int rang
-            action: -1
+            geste: -1
             raccourci: ""
             onTriggered: MenuPrincipal.mettreDevant(rang)
         }
@@ -112,7 +112,12 @@ T.MenuBar {
         T.MenuSeparator {
             topPadding: 4
             bottomPadding: 4
+            leftPadding: 8
+            rightPadding: 8
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             contentItem: Rectangle {
+                implicitWidth: 100
                 implicitHeight: 1
                 color: Theme.panelStroke
             }
@@ -134,10 +139,10 @@ T.MenuBar {
                                                       })
             for (const element of menu.elements) {
                 nouveau.addItem(element.separateur
-                                ? fabriqueSeparateur.createObject(nouveau)
-                                : fabriqueElement.createObject(nouveau, {
+                                ? fabriqueSeparateur.createObject(nouveau.contentItem)
+                                : fabriqueElement.createObject(nouveau.contentItem, {
                                                                    text: element.titre,
-                                                                   action: element.action,
+                                                                   geste: element.action,
                                                                    raccourci: element.raccourci
                                                                }))
             }

@@ -15,7 +15,7 @@ CarteLaque {
     marge: 12
     pleineLargeur: true
 
-    ColumnLayout {
+    Column {
         Layout.fillWidth: true
         spacing: 6
 
@@ -30,15 +30,15 @@ CarteLaque {
         Repeater {
             model: carte.lignes
 
-            delegate: RowLayout {
+            delegate: Item {
                 required property string modelData
-                Layout.fillWidth: true
-                spacing: 8
+                width: parent.width
+                implicitHeight: Math.max(ligne.implicitHeight, tuile.y + tuile.height)
 
-                // On the first line's baseline: the tile's centre 4 points above it.
+                // On the line's first baseline: the tile's centre 4 points above it.
                 TuileLaquee {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: Math.max(0, ligne.baselineOffset - 4 - taille / 2)
+                    id: tuile
+                    y: Math.max(0, ligne.baselineOffset - 4 - taille / 2)
                     symbole: carte.symbole
                     teinte: carte.teinte
                     taille: 18
@@ -46,7 +46,8 @@ CarteLaque {
 
                 Text {
                     id: ligne
-                    Layout.fillWidth: true
+                    x: tuile.width + 8
+                    width: parent.width - x
                     text: parent.modelData
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap

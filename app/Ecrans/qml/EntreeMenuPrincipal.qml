@@ -4,12 +4,12 @@ import QtQuick.Templates as T
 import Ilvaren.Kit
 import Ilvaren.Ecrans
 
-// An item of the menu bar: its title, and its shortcut on the right. Without an action (-1) it
+// An item of the menu bar: its title, and its shortcut on the right. Without one (-1) it
 // only signals its choice.
 T.MenuItem {
     id: entree
 
-    required property int action
+    required property int geste
     required property string raccourci
 
     hoverEnabled: true
@@ -22,8 +22,8 @@ T.MenuItem {
     opacity: enabled ? 1 : 0.45
 
     onTriggered: {
-        if (action >= 0)
-            MenuPrincipal.declencher(action)
+        if (geste >= 0)
+            MenuPrincipal.declencher(geste)
     }
 
     contentItem: RowLayout {

@@ -82,17 +82,16 @@ FocusScope {
             lignes: vue.textes.jamais
         }
 
-        RowLayout {
+        // Laid out by hand: a wrapped text's height follows the width it is given.
+        Item {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            spacing: 8
+            implicitHeight: indice.implicitHeight
 
             Symbole {
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: Math.max(0, indice.baselineOffset - height + 1)
-                Layout.preferredWidth: Typo.callout + 2
-                Layout.preferredHeight: Typo.callout + 2
+                x: 12
+                y: Math.max(0, indice.baselineOffset - height + 1)
+                width: Typo.callout + 2
+                height: Typo.callout + 2
                 nom: "lock.shield.fill"
                 couleur: Laque.accent
                 graisse: Symbole.DemiGrasse
@@ -100,7 +99,9 @@ FocusScope {
 
             Text {
                 id: indice
-                Layout.fillWidth: true
+                objectName: "indice"
+                x: 12 + Typo.callout + 2 + 8
+                width: parent.width - x - 12
                 text: vue.textes.indice
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap

@@ -58,6 +58,7 @@ Item {
 
             Item {
                 id: blocGeneral
+                objectName: "blocGeneral"
                 Layout.fillWidth: true
                 implicitHeight: carteGeneral.implicitHeight + 18
 
@@ -79,14 +80,17 @@ Item {
                         onModifie: valeur => vue.modele.basculerSession(valeur)
                     }
 
-                    ColumnLayout {
+                    // Laid out by hand: the wrapped message's height follows the width it is given.
+                    Item {
                         objectName: "refus"
                         Layout.fillWidth: true
                         visible: vue.modele.messageRefus.length > 0
-                        spacing: 6
+                        implicitHeight: message.implicitHeight
+                                        + (boutonRefus.visible ? 6 + boutonRefus.implicitHeight : 0)
 
                         Text {
-                            Layout.fillWidth: true
+                            id: message
+                            width: parent.width
                             text: vue.modele.messageRefus
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
@@ -95,7 +99,9 @@ Item {
                         }
 
                         BoutonVerre {
+                            id: boutonRefus
                             objectName: "ouvrirReglagesSysteme"
+                            y: message.height + 6
                             visible: vue.modele.boutonRefus
                             teinte: Laque.accent
                             text: vue.textes.ouvrirReglagesSysteme
@@ -141,6 +147,7 @@ Item {
 
             Item {
                 id: blocMisesAJour
+                objectName: "blocMisesAJour"
                 Layout.fillWidth: true
                 implicitHeight: carteMisesAJour.implicitHeight + 14
 
@@ -230,21 +237,26 @@ Item {
                 }
             }
 
-            ColumnLayout {
-                objectName: "pied"
+            Item {
                 Layout.fillWidth: true
-                Layout.topMargin: 18
-                Layout.bottomMargin: 18
-                spacing: 8
+                implicitHeight: pied.implicitHeight + 36
 
-                PastilleVersion {
-                    Layout.alignment: Qt.AlignHCenter
-                    texte: vue.modele.version
-                }
+                Column {
+                    id: pied
+                    objectName: "pied"
+                    y: 18
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 8
 
-                CreditOranthe {
-                    Layout.alignment: Qt.AlignHCenter
-                    langue: null
+                    PastilleVersion {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        texte: vue.modele.version
+                    }
+
+                    CreditOranthe {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        langue: null
+                    }
                 }
             }
         }
