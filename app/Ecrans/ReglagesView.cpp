@@ -7,7 +7,7 @@
 #include "Reglages.h"
 #include "ReglagesActions.h"
 
-#include "Plateforme/EspaceDeTravail.h"
+#include "LiensVaviVaVid.h"
 
 using namespace Qt::StringLiterals;
 
@@ -283,7 +283,8 @@ void ReglagesView::ouvrirReglagesOuverture()
 {
     if (m_services.sousTest)
         return;
-    Tessolin::Plateforme::ouvrir(QUrl(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s)); // KIT
+    EspaceOuvertureReel espace;
+    espace.ouvrir(QUrl(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s));
 }
 
 void ReglagesView::relireSession()

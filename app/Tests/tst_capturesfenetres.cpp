@@ -1,0 +1,411 @@
+#include "Captures.h"
+#include "FenetreAPropos.h"
+#include "FenetreAccueil.h"
+#include "FenetreMiseAJour.h"
+#include "FenetreReglages.h"
+#include "Magasin.h"
+#include "MenuPrincipal.h"
+#include "MisesAJour.h"
+#include "Reglages.h"
+#include "ReglagesView.h"
+
+#include <QCursor>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using namespace Ilvaren::Tests;
+
+Q_DECLARE_METATYPE(Ilvaren::Tests::Ambiance)
+
+namespace {
+
+// A window of the application as the user sees it: shown at the top left, the pointer away,
+// active, and read back once it has drawn.
+class Prise
+{
+public:
+    explicit Prise(QQuickWindow *fenetre)
+        : m_fenetre(fenetre)
+    {
+        if (m_fenetre)
+            QObject::connect(m_fenetre, &QQuickWindow::frameSwapped, m_fenetre, [this] { ++m_images; });
+    }
+
+    bool afficher()
+    {
+        if (!m_fenetre)
+            return false;
+        m_fenetre->setPosition(0, 0);
+        if (QScreen *ecran = m_fenetre->screen())
+            QCursor::setPos(ecran, ecran->geometry().bottomRight());
+        m_fenetre->show();
+        m_fenetre->requestActivate();
+        return QTest::qWaitForWindowExposed(m_fenetre, 10000) && QTest::qWaitForWindowActive(m_fenetre, 10000)
+            && attendreUneImage();
+    }
+
+    bool attendreUneImage()
+    {
+        const int avant = m_images;
+        m_fenetre->update();
+        return QTest::qWaitFor([&] { return m_images > avant; }, 5000);
+    }
+
+    // Written to captures/fenetres/<nom>.png; the image, null on failure.
+    QImage enregistrer(const QString &nom)
+    {
+        if (!attendreUneImage())
+            return {};
+        const QImage image = m_fenetre->grabWindow();
+        if (!image.save(dossierCaptures(u"fenetres"_s) + u'/' + nom + u".png"_s, "PNG"))
+            return {};
+        return image;
+    }
+
+private:
+    QQuickWindow *m_fenetre;
+    int m_images = 0;
+};
+
+QList<Ambiance> ambiances()
+{
+    return {Ambiance::jour(Language::fr), Ambiance::nuit(Language::fr), Ambiance::jour(Language::de),
+            Ambiance::nuit(Language::de)};
+}
+
+// Every visible text lies inside the window and is not cut by the width it was given.
+void verifierTextes(QQuickWindow *fenetre)
+{
+    const QRectF cadre(QPointF(0, 0), fenetre->size());
+    QList<QQuickItem *> items;
+    const std::function<void(QQuickItem *)> parcourir = [&](QQuickItem *item) {
+        // Hidden or transparent: neither it nor what it holds is seen.
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        items.append(item);
+        for (QQuickItem *const enfant : item->childItems())
+            parcourir(enfant);
+    };
+    parcourir(fenetre->contentItem());
+    QList<std::pair<QRectF, QString>> vus;
+    for (QQuickItem *const item : std::as_const(items)) {
+        if (!item->inherits("QQuickText") || item->property("text").toString().isEmpty())
+            continue;
+        const QRectF rect = rectDansFenetre(item);
+        const QString texte = item->property("text").toString();
+        // What is drawn of the text, not the box it was given.
+        const QRectF dessin(rect.topLeft(), QSizeF(std::min(rect.width(), item->property("contentWidth").toReal()),
+                                                   std::min(rect.height(), item->property("contentHeight").toReal())));
+        for (const auto &[autre, autreTexte] : std::as_const(vus)) {
+            const QRectF commun = dessin.intersected(autre);
+            QVERIFY2(commun.width() * commun.height() < 2,
+                     qPrintable(u"« "_s + texte + u" » chevauche « "_s + autreTexte + u" »"_s));
+        }
+        vus.append({dessin, texte});
+        QVERIFY2(cadre.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect),
+                 qPrintable(u"hors de la fenêtre : "_s + texte));
+        QVERIFY2(!item->property("truncated").toBool(), qPrintable(texte));
+        QVERIFY2(item->property("contentWidth").toReal() <= item->width() + 1, qPrintable(u"coupé : "_s + texte));
+    }
+    QVERIFY(!vus.isEmpty());
+}
+
+// Where the settings view rests once scrolled to a section: the section's top, or as far as the
+// content goes.
+qreal positionDe(QObject *racine, const QString &bloc)
+{
+    QObject *const defilement = trouver(racine, u"defilement"_s);
+    const qreal fond = defilement->property("contentHeight").toReal() - defilement->property("height").toReal();
+    return std::max(0.0, std::min(trouver(racine, bloc)->property("y").toReal(), fond));
+}
+
+QString texte(QQuickWindow *fenetre, const QString &objectName)
+{
+    QObject *const objet = trouver(fenetre->contentItem(), objectName);
+    return objet ? objet->property("text").toString() : QString();
+}
+
+} // namespace
+
+class TestCapturesFenetres : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        // A warning of the QML engine (a failed binding, an unknown symbol) is a fault.
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
+        MenuPrincipal::installer();
+    }
+
+    void cleanup()
+    {
+        retablirAmbiance();
+        Demarrage::dernierRefus() = std::nullopt;
+        Dock::accueilOuvert = false;
+    }
+
+    void accueil_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : ambiances())
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    // The welcome window; Return presses its start button, which finishes and closes it.
+    void accueil()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        MenuPrincipal::installer();
+        AppSettings::shared().setPremierLancementFait(false);
+        auto store = Magasin::fabriquerPourTests();
+        FenetreAccueil accueil(AppSettings::shared(), store.get());
+        QList<Activation::Politique> politiques;
+        accueil.services.poserPolitique = [&politiques](Activation::Politique p) { politiques.append(p); };
+        int suites = 0;
+        accueil.preparer([&suites] { ++suites; });
+        Prise prise(accueil.fenetre());
+        QVERIFY(prise.afficher());
+        QVERIFY(!prise.enregistrer(u"accueil-"_s + ambiance.nom()).isNull());
+        QCOMPARE(accueil.fenetre()->title(), u"Ilvaren"_s);
+        QCOMPARE(accueil.fenetre()->width(), 520);
+
+        const QVariantMap textes = PremierLancement::textes(ambiance.langue);
+        QCOMPARE(texte(accueil.fenetre(), u"titre"_s), textes.value(u"titre"_s).toString());
+        QVERIFY(trouverTexte(accueil.fenetre()->contentItem(), textes.value(u"indice"_s).toString()));
+        QVERIFY(trouverTexte(accueil.fenetre()->contentItem(), ambiance.langue == Language::de ? u"Bearbeiten"_s
+                                                                                                : u"Édition"_s));
+        for (const QString &nom : {u"caseSession"_s, u"caseNotifications"_s})
+            QVERIFY(trouver(accueil.fenetre()->contentItem(), nom)->property("checked").toBool());
+        verifierTextes(accueil.fenetre());
+        // The start button stands whole above the window's bottom edge.
+        auto *const bouton = qobject_cast<QQuickItem *>(trouver(accueil.fenetre()->contentItem(), u"commencer"_s));
+        QVERIFY(bouton);
+        QVERIFY(rectDansFenetre(bouton).bottom() <= accueil.fenetre()->height() - 10);
+
+        // Unticked, then shown again: the same window keeps the choice.
+        QQuickItem *const caseSession =
+            qobject_cast<QQuickItem *>(trouver(accueil.fenetre()->contentItem(), u"caseSession"_s));
+        QTest::mouseClick(accueil.fenetre(), Qt::LeftButton, {}, centre(caseSession).toPoint());
+        QTRY_VERIFY(!caseSession->property("checked").toBool());
+        QQuickWindow *const avant = accueil.fenetre();
+        accueil.preparer();
+        QCOMPARE(accueil.fenetre(), avant);
+        QVERIFY(!caseSession->property("checked").toBool());
+        QVERIFY(Dock::accueilOuvert);
+
+        QTest::keyClick(accueil.fenetre(), Qt::Key_Return);
+        QTRY_VERIFY(!accueil.fenetre()->isVisible());
+        QVERIFY(AppSettings::shared().premierLancementFait());
+        QVERIFY(!Dock::accueilOuvert);
+        QCOMPARE(suites, 1);
+        QCOMPARE(politiques.last(), Dock::regle(false, AppSettings::shared().montrerDansLeDock()));
+    }
+
+    void reglages_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : ambiances())
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    // Each section, first while the application's own updates are off (the default build), with
+    // a refusal of the login item.
+    void reglages()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        MenuPrincipal::installer();
+        Demarrage::dernierRefus() = RefusOuverture::systeme;
+        FenetreReglages reglages;
+        int changements = 0;
+        reglages.auChangementDeLangue = [&changements] { ++changements; };
+        reglages.preparer(RubriqueReglages::general);
+        Prise prise(reglages.fenetre());
+        QVERIFY(prise.afficher());
+        QVERIFY(!prise.enregistrer(u"reglages-general-refus-"_s + ambiance.nom()).isNull());
+        QCOMPARE(reglages.fenetre()->title(), FenetreReglages::titre(ambiance.langue));
+        QCOMPARE(reglages.fenetre()->width(), 520);
+
+        QObject *const racine = reglages.fenetre()->contentItem();
+        QCOMPARE(trouver(racine, u"refus"_s)->property("visible").toBool(), true);
+        QVERIFY(trouver(racine, u"ouvrirReglagesSysteme"_s)->property("visible").toBool());
+        QVERIFY(trouver(racine, u"inactives"_s)->property("visible").toBool());
+        QVERIFY(!trouver(racine, u"rechercher"_s)->property("visible").toBool());
+        QObject *const defilement = trouver(racine, u"defilement"_s);
+        QCOMPARE(defilement->property("contentY").toReal(), 0.0);
+        verifierTextes(reglages.fenetre());
+
+        // A show request for the own updates scrolls there, animated.
+        reglages.preparer(RubriqueReglages::misesAJour);
+        QCOMPARE(reglages.choix.ouvertures(), 2);
+        QTRY_COMPARE(defilement->property("contentY").toReal(), positionDe(racine, u"blocMisesAJour"_s));
+        QVERIFY(!prise.enregistrer(u"reglages-misesAJour-"_s + ambiance.nom()).isNull());
+        verifierTextes(reglages.fenetre());
+
+        // Choosing the language again retitles the window and runs the delegate's action.
+        reglages.vue()->choisirLangue(nom(ambiance.langue));
+        QCOMPARE(changements, 1);
+    }
+
+    // A refusal because the application runs outside an Applications folder has no button.
+    void refusHorsApplications()
+    {
+        appliquer(Ambiance::jour(Language::en));
+        Demarrage::dernierRefus() = RefusOuverture::horsApplications;
+        FenetreReglages reglages;
+        reglages.preparer(RubriqueReglages::general);
+        Prise prise(reglages.fenetre());
+        QVERIFY(prise.afficher());
+        QVERIFY(!prise.enregistrer(u"reglages-general-horsApplications-jour-en"_s).isNull());
+        QObject *const racine = reglages.fenetre()->contentItem();
+        QVERIFY(trouver(racine, u"refus"_s)->property("visible").toBool());
+        QVERIFY(!trouver(racine, u"ouvrirReglagesSysteme"_s)->property("visible").toBool());
+        verifierTextes(reglages.fenetre());
+    }
+
+    // The menu bar in a window, in German: the check item disabled without the application's
+    // own updater (not started yet in this process), the shortcuts beside the edit items.
+    void menus()
+    {
+        appliquer(Ambiance::nuit(Language::de));
+        MenuPrincipal::installer();
+        FenetreAPropos aPropos;
+        aPropos.preparer();
+        Prise prise(aPropos.fenetre());
+        QVERIFY(prise.afficher());
+        QQuickItem *const racine = aPropos.fenetre()->contentItem();
+
+        QQuickItem *const application = trouverTexte(racine, u"Ilvaren"_s);
+        QVERIFY(application);
+        QTest::mouseClick(aPropos.fenetre(), Qt::LeftButton, {}, centre(application).toPoint());
+        QQuickItem *verifier = nullptr;
+        QTRY_VERIFY((verifier = trouverTexte(aPropos.fenetre()->contentItem(), u"Nach Ilvaren-Updates suchen…"_s)));
+        QVERIFY(!prise.enregistrer(u"menu-ilvaren-nuit-de"_s).isNull());
+        QQuickItem *entree = verifier;
+        while (entree && !entree->property("geste").isValid())
+            entree = entree->parentItem();
+        QVERIFY(entree);
+        QVERIFY(!entree->isEnabled());
+        QTest::keyClick(aPropos.fenetre(), Qt::Key_Escape);
+        QTRY_VERIFY(!verifier->isVisible());
+
+        FenetreAPropos autre;
+        autre.preparer();
+        Prise autrePrise(autre.fenetre());
+        QVERIFY(autrePrise.afficher());
+        QQuickItem *const edition = trouverTexte(autre.fenetre()->contentItem(), u"Bearbeiten"_s);
+        QTest::mouseClick(autre.fenetre(), Qt::LeftButton, {}, centre(edition).toPoint());
+        QTRY_VERIFY(trouverTexte(autre.fenetre()->contentItem(), u"Widerrufen"_s));
+        QVERIFY(trouverTexte(autre.fenetre()->contentItem(), u"Ctrl+Shift+Z"_s));
+        QVERIFY(!autrePrise.enregistrer(u"menu-bearbeiten-nuit-de"_s).isNull());
+        QTest::keyClick(autre.fenetre(), Qt::Key_Escape);
+    }
+
+    void reglagesAvecMisesAJour_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : ambiances())
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    // With the application's own updater: its switch, the check button and the last check.
+    void reglagesAvecMisesAJour()
+    {
+        QFETCH(Ambiance, ambiance);
+        MisesAJour &misesAJour = MisesAJour::partage();
+        misesAJour.fabrique = [](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
+            ControleurMisesAJour::Configuration configuration;
+            configuration.flux = u"https://127.0.0.1:9/appcast.xml"_s;
+            return std::make_unique<ControleurMisesAJour>(std::move(configuration), delegue);
+        };
+        misesAJour.demarrer(QVariantMap{{u"SUPublicEDKey"_s, QString::fromLatin1(QByteArray(32, 'k').toBase64())},
+                                        {u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s}},
+                            false, [] { return false; });
+        QVERIFY(misesAJour.controleur());
+
+        appliquer(ambiance);
+        MenuPrincipal::installer();
+        FenetreReglages reglages;
+        reglages.preparer(RubriqueReglages::misesAJour);
+        Prise prise(reglages.fenetre());
+        QVERIFY(prise.afficher());
+        QVERIFY(!prise.enregistrer(u"reglages-misesAJour-actives-"_s + ambiance.nom()).isNull());
+        QObject *const racine = reglages.fenetre()->contentItem();
+        QVERIFY(!trouver(racine, u"inactives"_s)->property("visible").toBool());
+        QVERIFY(trouver(racine, u"rechercher"_s)->property("enabled").toBool());
+        QCOMPARE(texte(reglages.fenetre(), u"derniereVerification"_s),
+                 ReglagesView::texteDerniereVerification({}, ambiance.langue));
+        QVERIFY(trouver(racine, u"verificationAuto"_s)->property("actif").toBool());
+        QTRY_COMPARE(trouver(racine, u"defilement"_s)->property("contentY").toReal(),
+                     positionDe(racine, u"blocMisesAJour"_s));
+        verifierTextes(reglages.fenetre());
+
+        // The switch writes the updater's choice, and the card follows.
+        reglages.vue()->basculerVerificationAuto(false);
+        QTRY_VERIFY(!trouver(racine, u"verificationAuto"_s)->property("actif").toBool());
+        misesAJour.controleur()->setAutomaticallyChecksForUpdates(true);
+        QTRY_VERIFY(trouver(racine, u"verificationAuto"_s)->property("actif").toBool());
+    }
+
+    void aPropos_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : ambiances())
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    void aPropos()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        MenuPrincipal::installer();
+        FenetreAPropos aPropos;
+        aPropos.preparer();
+        Prise prise(aPropos.fenetre());
+        QVERIFY(prise.afficher());
+        QVERIFY(!prise.enregistrer(u"apropos-"_s + ambiance.nom()).isNull());
+        QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
+        QCOMPARE(aPropos.fenetre()->width(), 360);
+        QCOMPARE(texte(aPropos.fenetre(), u"description"_s), FenetreAPropos::description(ambiance.langue));
+        verifierTextes(aPropos.fenetre());
+
+        // The content follows a change of language by itself; the title through retitrer().
+        const Language autre = ambiance.langue == Language::fr ? Language::es : Language::fr;
+        AppSettings::shared().setLanguageChoice(nom(autre));
+        QTRY_COMPARE(texte(aPropos.fenetre(), u"description"_s), FenetreAPropos::description(autre));
+        QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
+        aPropos.retitrer();
+        QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(autre));
+        QQuickWindow *const avant = aPropos.fenetre();
+        aPropos.preparer();
+        QCOMPARE(aPropos.fenetre(), avant);
+    }
+
+    // The updater's own window, for a version found.
+    void miseAJourTrouvee()
+    {
+        appliquer(Ambiance::jour(Language::de));
+        MenuPrincipal::installer();
+        FenetreMiseAJour fenetre;
+        fenetre.preparer({IssueVerification::Cas::trouvee,
+                          MiseAJourIlvaren{u"210"_s, u"2.1"_s, QUrl(u"https://ilvaren.exemple/2.1"_s)}});
+        Prise prise(fenetre.fenetre());
+        QVERIFY(prise.afficher());
+        QVERIFY(!prise.enregistrer(u"miseajour-jour-de"_s).isNull());
+        QCOMPARE(texte(fenetre.fenetre(), u"message"_s), u"Ilvaren 2.1 ist verfügbar."_s);
+        QVERIFY(trouver(fenetre.fenetre()->contentItem(), u"voir"_s)->property("visible").toBool());
+        verifierTextes(fenetre.fenetre());
+    }
+};
+
+QTEST_MAIN(TestCapturesFenetres)
+#include "tst_capturesfenetres.moc"
