@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -213,15 +214,13 @@ Barre construire()
 void installer()
 {
     barreInstallee() = construire();
-    static Raccourcis *const raccourcis = [] {
-        auto *const filtre = new Raccourcis;
-        if (QCoreApplication *const application = QCoreApplication::instance()) {
-            filtre->setParent(application);
-            application->installEventFilter(filtre);
-        }
-        return filtre;
-    }();
-    Q_UNUSED(raccourcis);
+    // Once per application object; it goes with it.
+    static QPointer<Raccourcis> raccourcis;
+    if (QCoreApplication *const application = QCoreApplication::instance(); application && !raccourcis) {
+        raccourcis = new Raccourcis;
+        raccourcis->setParent(application);
+        application->installEventFilter(raccourcis);
+    }
     Q_EMIT BarreMenus::partage().menusChanged();
 }
 
