@@ -19,23 +19,6 @@ namespace {
 
 constexpr qsizetype sortieJournaliseeMax = 4000;
 
-// What a cask token looks like. Anything else could slip an option into the tool's command
-// line, or a path the tool would read a cask from ("..", "x.rb"): tokens come from the names of
-// folders and links on disk.
-bool tokenCaskAcceptable(QStringView token)
-{
-    if (token.isEmpty() || token.startsWith(u'-') || token == u"." || token.contains(u"..") || token.endsWith(u".rb"))
-        return false;
-    for (const QChar c : token) {
-        const char16_t u = c.unicode();
-        const bool permis = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'@' || u == u'.'
-            || u == u'_' || u == u'+' || u == u'-';
-        if (!permis)
-            return false;
-    }
-    return true;
-}
-
 bool identifiantMicrosoftAcceptable(QStringView id)
 {
     if (id.isEmpty())
@@ -280,6 +263,33 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
     co_return ResultatAction::echec(QString());
 }
 
+// What a cask token looks like. Anything else could slip an option into the tool's command
+// line, or a path the tool would read a cask from ("..", "x.rb"): tokens come from the names of
+// folders and links on disk.
+bool ActionsMiseAJour::tokenCaskAcceptable(QStringView token)
+{
+    if (token.isEmpty() || token.startsWith(u'-') || token == u"." || token.contains(u"..") || token.endsWith(u".rb"))
+        return false;
+    for (const QChar c : token) {
+        const char16_t u = c.unicode();
+        const bool permis = (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'@' || u == u'.'
+            || u == u'_' || u == u'+' || u == u'-';
+        if (!permis)
+            return false;
+    }
+    return true;
+}
+
+QStringList ActionsMiseAJour::argumentsUpgrade(const QString &cask)
+{
+    return {u"upgrade"_s, u"--cask"_s, u"--greedy"_s, cask};
+}
+
+QString ActionsMiseAJour::commandeUpgrade(const QString &cask)
+{
+    return u"brew "_s + argumentsUpgrade(cask).join(u' ');
+}
+
 QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask,
                                                       std::optional<VersionProposee> proposee) const
 {
@@ -289,8 +299,8 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask
     const JournalVaviVaVid journalDeLAction = journal;
     const auto relire = versionInstallee;
 
-    const QStringList arguments{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, cask};
-    const QString commande = u"brew "_s + arguments.join(u' ');
+    const QStringList arguments = argumentsUpgrade(cask);
+    const QString commande = commandeUpgrade(cask);
     journalDeLAction.ecrire(commande + u" : lancé"_s);
     const SortieCommande sortie = co_await outil->lancer(arguments);
     journalDeLAction.ecrire(ligneDeRetour(commande, sortie));

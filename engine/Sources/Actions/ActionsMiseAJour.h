@@ -12,6 +12,8 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 #include <QUrl>
 
 #include <functional>
@@ -66,6 +68,12 @@ public:
     QCoro::Task<ResultatAction> installerMicrosoft(AppDuMac app, QString id,
                                                    std::optional<VersionProposee> proposee) const;
     void ouvrirMisesAJourStore() const;
+
+    // Whether a cask token may reach the Homebrew tool as an argument.
+    static bool tokenCaskAcceptable(QStringView token);
+    // The tool's arguments that upgrade a cask, and the command line that says so to the user.
+    static QStringList argumentsUpgrade(const QString &cask);
+    static QString commandeUpgrade(const QString &cask);
 
     // Readings of a command's output.
     static bool demandeMotDePasse(QStringView texte);
