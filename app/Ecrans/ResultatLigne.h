@@ -1,0 +1,56 @@
+#pragma once
+
+#include "L10n.h"
+#include "LigneApp.h"
+
+#include "Actions/ResultatAction.h"
+#include "Installees/AppDuMac.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqml.h>
+
+#include <optional>
+
+namespace Ilvaren {
+
+// The link that follows a result: none, "Copy" (the command to run in a terminal) or "Open
+// settings" (the page where macOS lets an application modify others).
+namespace BoutonResultat {
+Q_NAMESPACE
+QML_ELEMENT
+
+enum Valeur { Aucun, Copier, OuvrirReglages };
+Q_ENUM_NS(Valeur)
+
+} // namespace BoutonResultat
+
+// The line of an application row that tells the last recorded result.
+namespace ResultatLigne {
+
+// What the result says to the user, by case and family.
+QString texte(const Tessolin::ResultatAction &resultat, const Tessolin::AppDuMac &app, Language langue);
+// The message, " · " and the moment it was recorded (its time alone when today).
+QString texteDate(const QString &message, const QDateTime &date, Language langue,
+                  const QDateTime &maintenant = QDateTime::currentDateTime());
+
+QString symbole(Tessolin::ResultatAction::Cas cas);
+Ton::Valeur ton(Tessolin::ResultatAction::Cas cas);
+BoutonResultat::Valeur bouton(Tessolin::ResultatAction::Cas cas);
+QString texteBouton(BoutonResultat::Valeur bouton, Language langue);
+
+// The line under the result of a Homebrew application whose automatic update is paused.
+QString textePause(Language langue);
+
+// The command that "Copy" may put on the clipboard. The stored result comes from the state
+// file, which anyone can write: only the exact upgrade command of an acceptable cask token
+// qualifies, never any other text.
+std::optional<QString> commandeCopiable(const Tessolin::ResultatAction &resultat);
+// Replaces the clipboard's content with the command; false, and nothing touched, when the
+// result holds none that qualifies.
+bool copier(const Tessolin::ResultatAction &resultat);
+
+} // namespace ResultatLigne
+
+} // namespace Ilvaren
