@@ -33,7 +33,7 @@ namespace ResultatLigne {
 QString texte(const Tessolin::ResultatAction &resultat, const Tessolin::AppDuMac &app, Language langue);
 // The message, " · " and the moment it was recorded (its time alone when today).
 QString texteDate(const QString &message, const QDateTime &date, Language langue,
-                  const QDateTime &maintenant = QDateTime::currentDateTime());
+    const QDateTime &maintenant = QDateTime::currentDateTime());
 
 QString symbole(Tessolin::ResultatAction::Cas cas);
 Ton::Valeur ton(Tessolin::ResultatAction::Cas cas);

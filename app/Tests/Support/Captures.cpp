@@ -88,6 +88,11 @@ void Scene::creer(const QUrl &adresse, const QByteArray *texte, const QVariantMa
         composant.setData(*texte, adresse);
     else
         composant.loadUrl(adresse);
+    // Qt 6.4 reads a component that failed to load as if it had loaded.
+    if (composant.isError()) {
+        m_erreurs = composant.errorString();
+        return;
+    }
     m_objet.reset(composant.createWithInitialProperties(proprietes));
     if (!m_objet) {
         m_erreurs = composant.errorString();

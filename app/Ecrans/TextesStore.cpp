@@ -1,0 +1,65 @@
+#include "TextesStore.h"
+
+#include "LigneApp.h"
+#include "Reglages.h"
+
+#include "Store/VaviVaVidStore.h"
+
+namespace Ilvaren {
+
+TextesStore::TextesStore(QObject *parent)
+    : TextesStore(nullptr, parent)
+{
+}
+
+TextesStore::TextesStore(Tessolin::VaviVaVidStore *store, QObject *parent)
+    : QObject(parent)
+{
+    connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &TextesStore::textesChanged);
+    setStore(store);
+}
+
+QObject *TextesStore::objetStore() const
+{
+    return m_store.data();
+}
+
+void TextesStore::setStore(QObject *objet)
+{
+    auto *store = qobject_cast<Tessolin::VaviVaVidStore *>(objet);
+    if (store != m_store)
+        suivre(store);
+}
+
+void TextesStore::suivre(Tessolin::VaviVaVidStore *store)
+{
+    for (const QMetaObject::Connection &connexion : std::as_const(m_connexions))
+        disconnect(connexion);
+    m_connexions.clear();
+    m_store = store;
+    if (store) {
+        m_connexions = {
+            connect(store, &Tessolin::VaviVaVidStore::verificationEnCoursChanged, this, &TextesStore::textesChanged),
+            connect(store, &Tessolin::VaviVaVidStore::etatChanged, this, &TextesStore::textesChanged),
+            connect(store, &QObject::destroyed, this, [this] { suivre(nullptr); }),
+        };
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT textesChanged();
+}
+
+QString TextesStore::texteVerification() const
+{
+    if (!m_store)
+        return Ilvaren::texteVerification(false, std::nullopt, AppSettings::shared().language());
+    return Ilvaren::texteVerification(*m_store);
+}
+
+QVariant TextesStore::attentePhare() const
+{
+    const auto attente = m_store ? Ilvaren::attentePhare(*m_store)
+                                 : Ilvaren::attentePhare(false, std::nullopt, AppSettings::shared().language());
+    return attente ? QVariant(*attente) : QVariant::fromValue(nullptr);
+}
+
+} // namespace Ilvaren
