@@ -309,7 +309,9 @@ private Q_SLOTS:
     }
 
     // 200 icons load through QML while each reading waits for a main-thread timer: readings on
-    // the main thread would hold the timer back and give up.
+    // the main thread would hold the timer back and give up (the first after 10 s, the others
+    // at once). The bound leaves room for a main thread busy building the scene on a loaded
+    // machine.
     void filPrincipalLibrePendantLeChargement()
     {
         const QTemporaryDir dossier;
@@ -322,7 +324,7 @@ private Q_SLOTS:
         auto libre = std::make_shared<std::atomic_bool>(false);
         auto abandons = std::make_shared<std::atomic_int>(0);
         IconesApps::partage().setLecture([libre, abandons](const QString &chemin, qint64 tailleMax) {
-            for (int i = 0; i < 400 && !*libre; ++i)
+            for (int i = 0; i < 2000 && !*libre && *abandons == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!*libre)
                 ++*abandons;
