@@ -332,14 +332,15 @@ CartePhareMisesAJour {
     action: Item {}
 })"_ba);
         QCOMPARE(scene->racine()->property("balaye").toBool(), balaye);
-        QObject *reflet = trouver(scene->racine(), u"reflet"_s);
+        const auto *reflet = qobject_cast<QQuickItem *>(trouver(scene->racine(), u"reflet"_s));
         QVERIFY(reflet);
-        if (balaye)
-            QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QQuickItem *>(reflet)->isVisible(), 3000);
-        else
-            QVERIFY(!qobject_cast<QQuickItem *>(reflet)->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!scene->racine()->property("enBalayage").toBool(), 3000);
-        QVERIFY(!qobject_cast<QQuickItem *>(reflet)->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!scene->racine()->property("enBalayage").toBool(), 5000);
+        // A loaded machine can step the animation over the band's crossing in one frame, so the
+        // band's visibility is read at a position set by hand once the sweep is over.
+        QCOMPARE(scene->racine()->property("balayage").toReal(), balaye ? 1.1 : -0.45);
+        QVERIFY(!reflet->isVisible());
+        scene->racine()->setProperty("balayage", 0.3);
+        QCOMPARE(reflet->isVisible(), balaye);
     }
 
     void transitionDuNombre_data()
