@@ -18,9 +18,34 @@ namespace Ilvaren {
 
 // --- The list
 
-ListePanneau::ListePanneau(QObject *parent)
+ListePanneau::ListePanneau(ModeleApps *source, QObject *parent)
     : QAbstractListModel(parent)
+    , m_source(source)
 {
+    if (!source)
+        return;
+    connect(source, &QAbstractItemModel::dataChanged, this, &ListePanneau::sourceChangee);
+    // Rows are found by path at each read: a moved row needs no more than a new read.
+    connect(source, &QAbstractItemModel::modelReset, this, &ListePanneau::toutesChangees);
+    connect(source, &QAbstractItemModel::rowsInserted, this, &ListePanneau::toutesChangees);
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &ListePanneau::toutesChangees);
+    connect(source, &QAbstractItemModel::rowsMoved, this, &ListePanneau::toutesChangees);
+}
+
+void ListePanneau::sourceChangee(const QModelIndex &debut, const QModelIndex &fin)
+{
+    for (int rang = debut.row(); rang <= fin.row() && rang < m_source->rowCount(); ++rang) {
+        for (const int ici : m_rangs.value(m_source->rangee(rang).chemin)) {
+            const QModelIndex index = createIndex(ici, 0);
+            Q_EMIT dataChanged(index, index, {RoleLigne});
+        }
+    }
+}
+
+void ListePanneau::toutesChangees()
+{
+    if (!m_entrees.isEmpty())
+        Q_EMIT dataChanged(createIndex(0, 0), createIndex(nombre() - 1, 0), {RoleLigne});
 }
 
 QList<EntreePanneau> ListePanneau::entrees(const QList<AppDuMac> &misesAJour, const QList<AppDuMac> &toutes,
@@ -66,6 +91,11 @@ void ListePanneau::poser(QList<EntreePanneau> entrees)
     }
     beginResetModel();
     m_entrees = std::move(entrees);
+    m_rangs.clear();
+    for (qsizetype rang = 0; rang < m_entrees.size(); ++rang) {
+        if (m_entrees.at(rang).genre == GenreEntree::Ligne)
+            m_rangs[m_entrees.at(rang).texte].append(static_cast<int>(rang));
+    }
     endResetModel();
     Q_EMIT countChanged();
 }
@@ -90,6 +120,12 @@ QVariant ListePanneau::data(const QModelIndex &index, int role) const
         return entree.texte;
     case RoleChemin:
         return entree.genre == GenreEntree::Ligne ? entree.texte : QString();
+    case RoleLigne: {
+        if (entree.genre != GenreEntree::Ligne || !m_source)
+            return QVariant::fromValue(RangeeApp());
+        const int rang = m_source->rang(entree.texte);
+        return rang < 0 ? QVariant::fromValue(RangeeApp()) : QVariant::fromValue(m_source->rangee(rang));
+    }
     default:
         return {};
     }
@@ -97,7 +133,8 @@ QVariant ListePanneau::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ListePanneau::roleNames() const
 {
-    return {{RoleGenre, "genre"}, {RoleIdentite, "identite"}, {RoleTexte, "texte"}, {RoleChemin, "chemin"}};
+    return {{RoleGenre, "genre"}, {RoleIdentite, "identite"}, {RoleTexte, "texte"}, {RoleChemin, "chemin"},
+            {RoleLigne, "ligne"}};
 }
 
 // --- The panel
@@ -106,7 +143,8 @@ PanneauBarre::PanneauBarre(VaviVaVidStore &store, ActionsPanneau actions, QObjec
     : QObject(parent)
     , m_store(&store)
     , m_actions(std::move(actions))
-    , m_liste(new ListePanneau(this))
+    , m_apps(new ModeleApps(&store, this))
+    , m_liste(new ListePanneau(m_apps, this))
 {
     for (const auto signal : {&VaviVaVidStore::appsChanged, &VaviVaVidStore::etatChanged,
                               &VaviVaVidStore::revisionChanged, &VaviVaVidStore::enCoursChanged})
@@ -186,15 +224,6 @@ bool PanneauBarre::verificationEnCours() const
     return m_store && m_store->verificationEnCours();
 }
 
-QString PanneauBarre::texteVerification() const
-{
-    return QString();
-}
-
-QVariant PanneauBarre::attente() const
-{
-    return QVariant();
-}
 
 void PanneauBarre::planifier()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "L10n.h"
+#include "ModeleApps.h"
 
 #include "Installees/AppDuMac.h"
 #include "Store/VaviVaVidStore.h"
@@ -51,16 +52,17 @@ struct EntreePanneau {
 };
 
 // The panel's list: the applications to update (when there are any) under their title and
-// followed by a divider, then all applications under theirs, or the no-match text.
+// followed by a divider, then all applications under theirs, or the no-match text. A row's
+// `ligne` is the application's row of `source`, followed as it changes.
 class ListePanneau : public QAbstractListModel
 {
     Q_OBJECT
     Q_PROPERTY(int count READ nombre NOTIFY countChanged)
 
 public:
-    enum Role { RoleGenre = Qt::UserRole + 100, RoleIdentite, RoleTexte, RoleChemin };
+    enum Role { RoleGenre = Qt::UserRole + 100, RoleIdentite, RoleTexte, RoleChemin, RoleLigne };
 
-    explicit ListePanneau(QObject *parent = nullptr);
+    explicit ListePanneau(ModeleApps *source, QObject *parent = nullptr);
 
     static QList<EntreePanneau> entrees(const QList<Tessolin::AppDuMac> &misesAJour,
                                         const QList<Tessolin::AppDuMac> &toutes, Language langue);
@@ -77,7 +79,13 @@ Q_SIGNALS:
     void countChanged();
 
 private:
+    void sourceChangee(const QModelIndex &debut, const QModelIndex &fin);
+    void toutesChangees();
+
+    QPointer<ModeleApps> m_source;
     QList<EntreePanneau> m_entrees;
+    // The rows of each application's path: one, or two when it has an update.
+    QHash<QString, QList<int>> m_rangs;
 };
 
 // The status item's panel: its rules, texts and actions, for its QML view PanneauBarre. Made
@@ -95,9 +103,8 @@ class PanneauBarre : public QObject
     // The applications to update whatever the search.
     Q_PROPERTY(int nombreMisesAJour READ nombreMisesAJour NOTIFY listeChanged)
     Q_PROPERTY(bool verificationEnCours READ verificationEnCours NOTIFY verificationEnCoursChanged)
-    // The last check as the header says it, and the hero card's waiting text (null: none).
-    Q_PROPERTY(QString texteVerification READ texteVerification NOTIFY listeChanged)
-    Q_PROPERTY(QVariant attente READ attente NOTIFY listeChanged)
+    // The rows' model, whose operations the rows start.
+    Q_PROPERTY(Ilvaren::ModeleApps *apps READ apps CONSTANT)
     Q_PROPERTY(QAbstractItemModel *liste READ liste CONSTANT)
 
 public:
@@ -122,8 +129,7 @@ public:
     QVariantMap textes() const;
     int nombreMisesAJour() const noexcept { return m_nombreMisesAJour; }
     bool verificationEnCours() const;
-    QString texteVerification() const;
-    QVariant attente() const;
+    ModeleApps *apps() const noexcept { return m_apps; }
     ListePanneau *liste() const noexcept { return m_liste; }
 
     // The entries again from the store now.
@@ -149,6 +155,7 @@ private:
     QPointer<Tessolin::VaviVaVidStore> m_store;
     ActionsPanneau m_actions;
     QString m_recherche;
+    ModeleApps *m_apps;
     ListePanneau *m_liste;
     int m_nombreMisesAJour = 0;
     bool m_planifie = false;

@@ -96,6 +96,59 @@ class TestIconeBarre : public QObject
 private Q_SLOTS:
     void cleanup() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
 
+    // The list's sections: updates (title, rows, divider) only when there are any; all
+    // applications always, or the no-match text; an application with an update twice.
+    void entrees()
+    {
+        using enum GenreEntree::Genre;
+        const AppDuMac alpha = appDeFamille(u"Alpha"_s, FamilleApp::sparkle);
+        const AppDuMac beta = appDeFamille(u"Beta"_s, FamilleApp::sparkle);
+        const auto genres = [](const QList<EntreePanneau> &liste) {
+            QList<int> resultat;
+            for (const EntreePanneau &entree : liste)
+                resultat.append(entree.genre);
+            return resultat;
+        };
+        const QList<EntreePanneau> deux = ListePanneau::entrees({alpha}, {alpha, beta}, Language::de);
+        QCOMPARE(genres(deux), (QList<int>{TitreMisesAJour, Ligne, Separateur, TitreToutes, Ligne, Ligne}));
+        QCOMPARE(deux.at(0).texte, u"Updates (1)"_s);
+        QCOMPARE(deux.at(1).identite, u"maj|"_s + alpha.chemin());
+        QCOMPARE(deux.at(3).texte, u"Alle Apps (2)"_s);
+        QCOMPARE(deux.at(4).identite, u"toutes|"_s + alpha.chemin());
+        QCOMPARE(deux.at(1).texte, deux.at(4).texte);
+
+        const QList<EntreePanneau> sansMaj = ListePanneau::entrees({}, {beta}, Language::fr);
+        QCOMPARE(genres(sansMaj), (QList<int>{TitreToutes, Ligne}));
+        QCOMPARE(sansMaj.at(0).texte, u"Toutes les apps (1)"_s);
+
+        const QList<EntreePanneau> rien = ListePanneau::entrees({}, {}, Language::es);
+        QCOMPARE(genres(rien), (QList<int>{TitreToutes, Aucune}));
+        QCOMPARE(rien.at(0).texte, u"Todas las apps (0)"_s);
+        QCOMPARE(rien.at(1).texte, u"Ninguna app coincide"_s);
+
+        QCOMPARE(PanneauBarre::titreMisesAJour(3, Language::fr), u"Mises à jour (3)"_s);
+        QCOMPARE(PanneauBarre::textes(Language::de).value(u"reglages"_s).toString(), u"Einstellungen…"_s);
+        QCOMPARE(PanneauBarre::textes(Language::en).value(u"quitter"_s).toString(), u"Quit Ilvaren"_s);
+    }
+
+    // The search text filters the list, not the hero card's count.
+    void recherche()
+    {
+        BancMisesAJour banc;
+        const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
+        banc.installerAvecMiseAJour({alpha, appBrew(u"Beta"_s, u"beta"_s)});
+        PanneauBarre panneau(*banc.store, {});
+        QCOMPARE(panneau.nombreMisesAJour(), 2);
+        QCOMPARE(panneau.liste()->nombre(), 7);
+        panneau.setRecherche(u"alp"_s);
+        QCOMPARE(panneau.nombreMisesAJour(), 2);
+        QCOMPARE(panneau.liste()->liste().at(1).identite, PanneauBarre::idMisesAJour(alpha));
+        QCOMPARE(panneau.liste()->nombre(), 5);
+        panneau.setRecherche(u"zzz"_s);
+        QCOMPARE(panneau.liste()->nombre(), 2);
+        QCOMPARE(panneau.nombreMisesAJour(), 2);
+    }
+
     void pastille_data()
     {
         QTest::addColumn<int>("nombre");

@@ -13,6 +13,11 @@ Item {
 
     readonly property var textes: controleur.textes
 
+    TextesStore {
+        id: textesStore
+        store: panneau.controleur.store
+    }
+
     width: 440
     implicitHeight: colonne.implicitHeight + 28
 
@@ -47,7 +52,7 @@ Item {
                 Text {
                     objectName: "texteVerification"
                     Layout.fillWidth: true
-                    text: panneau.controleur.texteVerification
+                    text: textesStore.texteVerification
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: Typo.caption
@@ -71,7 +76,7 @@ Item {
             phrase: null
             compacte: true
             langue: null
-            attente: panneau.controleur.attente
+            attente: textesStore.attentePhare
             action: Component {
                 BoutonToutMettreAJour {
                     store: panneau.controleur.store
@@ -100,7 +105,8 @@ Item {
             model: panneau.controleur.liste
             reuseItems: true
             ScrollBar.vertical: ScrollBar {
-                policy: ScrollBar.AsNeeded
+                id: barre
+                policy: liste.contentHeight > liste.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
             delegate: Loader {
@@ -110,8 +116,10 @@ Item {
                 required property string identite
                 required property string texte
                 required property string chemin
+                required property rangeeApp ligne
 
-                width: liste.width
+                // The rows leave the scroll bar its room.
+                width: liste.width - (barre.visible ? barre.width + 2 : 0)
                 sourceComponent: {
                     switch (genre) {
                     case EntreePanneau.TitreMisesAJour:
@@ -122,7 +130,7 @@ Item {
                     case EntreePanneau.Aucune:
                         return aucune
                     default:
-                        return ligne
+                        return rangee
                     }
                 }
 
@@ -167,15 +175,12 @@ Item {
                 }
 
                 Component {
-                    id: ligne
+                    id: rangee
 
-                    Text {
+                    LigneAppDuMac {
                         objectName: entree.identite
-                        text: entree.chemin
-                        textFormat: Text.PlainText
-                        elide: Text.ElideMiddle
-                        font.pixelSize: Typo.callout
-                        color: Laque.encre
+                        ligne: entree.ligne
+                        modele: panneau.controleur.apps
                     }
                 }
             }
