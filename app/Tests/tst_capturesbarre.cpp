@@ -1,0 +1,178 @@
+#include "Captures.h"
+#include "IconeBarre.h"
+#include "PanneauBarre.h"
+#include "Reglages.h"
+
+#include "MisesAJourDeTest.h"
+
+#include <QCursor>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using namespace Ilvaren::Tests;
+using namespace Tessolin;
+using namespace Tessolin::Tests;
+
+Q_DECLARE_METATYPE(Ilvaren::Tests::Ambiance)
+
+namespace {
+
+const QStringList nomsApps{u"Alpaga"_s, u"Bourrasque"_s, u"Cerfeuil"_s, u"Dromadaire"_s, u"Églantine"_s,
+                           u"Fougère"_s, u"Girandole"_s, u"Hirondelle"_s};
+
+// `aJour` applications without an update and `aMettreAJour` with one, of the usual families.
+void remplir(BancMisesAJour &banc, int aJour, int aMettreAJour)
+{
+    QList<AppDuMac> nouvelles;
+    QList<AppDuMac> autres;
+    const std::array familles{FamilleApp::homebrew, FamilleApp::sparkle, FamilleApp::appStore, FamilleApp::electron};
+    for (int rang = 0; rang < aJour + aMettreAJour; ++rang) {
+        const QString nom = nomsApps.at(rang % nomsApps.size()) + (rang >= nomsApps.size() ? u" %1"_s.arg(rang) : QString());
+        const FamilleApp famille = familles.at(static_cast<size_t>(rang) % familles.size());
+        const AppDuMac app = famille == FamilleApp::homebrew ? appBrew(nom, u"cask%1"_s.arg(rang)) : appDeFamille(nom, famille);
+        (rang < aMettreAJour ? nouvelles : autres).append(app);
+    }
+    banc.installer(nouvelles + autres);
+    for (const AppDuMac &app : std::as_const(nouvelles))
+        banc.proposer(app, u"2.0"_s);
+    for (const AppDuMac &app : std::as_const(autres))
+        banc.proposer(app, u"1.0"_s);
+}
+
+QQuickItem *item(QQuickWindow *fenetre, const QString &nom)
+{
+    return qobject_cast<QQuickItem *>(trouver(fenetre->contentItem(), nom));
+}
+
+} // namespace
+
+class TestCapturesBarre : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s)); }
+    void cleanup() { retablirAmbiance(); }
+
+    void panneau_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        QTest::addColumn<int>("aMettreAJour");
+        QTest::addColumn<QString>("recherche");
+        const QList<Ambiance> ambiances{Ambiance::jour(Language::fr), Ambiance::nuit(Language::fr),
+                                        Ambiance::jour(Language::de), Ambiance::nuit(Language::de),
+                                        Ambiance::jour(Language::en)};
+        for (const Ambiance &ambiance : ambiances) {
+            for (const int nombre : {0, 1, 40})
+                QTest::addRow("%s-%d", qPrintable(ambiance.nom()), nombre) << ambiance << nombre << QString();
+            QTest::addRow("%s-recherche", qPrintable(ambiance.nom())) << ambiance << 3 << u"rou"_s;
+            QTest::addRow("%s-rien", qPrintable(ambiance.nom())) << ambiance << 3 << u"zzz"_s;
+        }
+    }
+
+    // The panel in its popup, as the status item opens it; the sections, the counts and the
+    // list's fixed height are checked, the look is in captures/barre/.
+    void panneau()
+    {
+        QFETCH(Ambiance, ambiance);
+        QFETCH(int, aMettreAJour);
+        QFETCH(QString, recherche);
+        appliquer(ambiance);
+        BancMisesAJour banc;
+        remplir(banc, 4, aMettreAJour);
+        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*banc.store, {});
+        QVERIFY(fenetre);
+        auto *const panneau = fenetre->findChild<PanneauBarre *>();
+        panneau->setRecherche(recherche);
+        fenetre->setPosition(20, 20);
+        if (QScreen *ecran = fenetre->screen())
+            QCursor::setPos(ecran, ecran->geometry().bottomRight());
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+
+        const Language langue = ambiance.langue;
+        const QList<AppDuMac> toutes = banc.store->filtrer(FiltreApps::toutes, recherche);
+        const QList<AppDuMac> misesAJour = banc.store->filtrer(FiltreApps::aMettreAJour, recherche);
+        QQuickItem *const liste = item(fenetre.get(), u"liste"_s);
+        QVERIFY(liste);
+        QCOMPARE(liste->height(), 340.0);
+        QCOMPARE(fenetre->width(), 440);
+        // Each section's title is the list's first entry or follows the updates' divider.
+        QQuickItem *const titreToutes = item(fenetre.get(), u"titreToutes"_s);
+        const int visibles = static_cast<int>(misesAJour.size());
+        if (visibles > 0) {
+            QQuickItem *const titreMaj = item(fenetre.get(), u"titreMisesAJour"_s);
+            QVERIFY(titreMaj);
+            QCOMPARE(titreMaj->property("text").toString(), PanneauBarre::titreMisesAJour(visibles, langue));
+            QVERIFY(trouver(fenetre->contentItem(), PanneauBarre::idMisesAJour(misesAJour.constFirst())));
+        } else {
+            QVERIFY(!item(fenetre.get(), u"titreMisesAJour"_s));
+            QVERIFY(titreToutes);
+            QCOMPARE(titreToutes->property("text").toString(),
+                     PanneauBarre::titreToutes(static_cast<int>(toutes.size()), langue));
+        }
+        if (toutes.isEmpty())
+            QCOMPARE(item(fenetre.get(), u"aucune"_s)->property("text").toString(), PanneauBarre::aucune(langue));
+        // The hero card counts every update, whatever the search.
+        QCOMPARE(panneau->nombreMisesAJour(), aMettreAJour);
+        QVERIFY(item(fenetre.get(), u"boutonToutMettreAJour"_s) || aMettreAJour == 0);
+        QCOMPARE(item(fenetre.get(), u"recherche"_s)->property("texte").toString(), recherche);
+
+        // Every text of the footer and header lies inside the window.
+        const QRectF cadre(QPointF(0, 0), fenetre->size());
+        for (const QString &nom : {u"ouvrir"_s, u"reglages"_s, u"quitter"_s, u"actualiser"_s, u"carte"_s}) {
+            QQuickItem *const element = item(fenetre.get(), nom);
+            QVERIFY2(element, qPrintable(nom));
+            QVERIFY2(cadre.contains(rectDansFenetre(element)), qPrintable(nom));
+        }
+        QCOMPARE(item(fenetre.get(), u"ouvrir"_s)->property("text").toString(),
+                 PanneauBarre::textes(langue).value(u"ouvrir"_s).toString());
+
+        QTRY_VERIFY_WITH_TIMEOUT(fenetre->isExposed(), 5000);
+        int images = 0;
+        connect(fenetre.get(), &QQuickWindow::frameSwapped, fenetre.get(), [&images] { ++images; });
+        fenetre->update();
+        QTRY_VERIFY_WITH_TIMEOUT(images > 0, 5000);
+        const QImage image = fenetre->grabWindow();
+        QVERIFY(!image.isNull());
+        const QString nom = u"panneau-"_s + ambiance.nom() + u'-'
+            + (recherche.isEmpty() ? QString::number(aMettreAJour) : recherche == u"zzz"_s ? u"rien"_s : u"recherche"_s);
+        QVERIFY(image.save(dossierCaptures(u"barre"_s) + u'/' + nom + u".png"_s, "PNG"));
+        // Not blank: the list's area holds more than its background.
+        QVERIFY(pixelsDifferents(image, rectDansFenetre(liste), pixel(image, rectDansFenetre(liste).topLeft() + QPointF(1, 1)), 8) > 200);
+    }
+
+    // The status icon with counts 0, 7 and 120, light and dark, at the panel's size and twice it.
+    void icone()
+    {
+        for (const bool sombre : {false, true}) {
+            for (const int nombre : {0, 7, 120}) {
+                const QString texte = PastilleBarre::texte(nombre);
+                const QImage image =
+                    PastilleBarre::dessiner(88, texte, PastilleBarre::largeur(texte), nombre != 0, sombre);
+                QImage fond(image.size(), QImage::Format_ARGB32_Premultiplied);
+                fond.fill(sombre ? QColor(0x2C, 0x2C, 0x2E) : QColor(0xEC, 0xEC, 0xEC));
+                {
+                    QPainter peintre(&fond);
+                    peintre.drawImage(0, 0, image);
+                }
+                QVERIFY(fond.save(dossierCaptures(u"barre"_s) + u"/icone-%1-%2.png"_s.arg(nombre).arg(sombre ? u"nuit"_s : u"jour"_s)));
+                // The symbol is drawn: its ink covers some of the left half.
+                int encre = 0;
+                for (int y = 0; y < 88; ++y)
+                    for (int x = 0; x < 40; ++x)
+                        encre += image.pixelColor(x, y).alpha() > 128;
+                QVERIFY(encre > 100);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestCapturesBarre)
+#include "tst_capturesbarre.moc"

@@ -1,0 +1,390 @@
+#include "Captures.h"
+#include "IconeBarre.h"
+#include "PanneauBarre.h"
+#include "Reglages.h"
+
+#include "MisesAJourDeTest.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using namespace Tessolin;
+using namespace Tessolin::Tests;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(Ilvaren::Language)
+Q_DECLARE_METATYPE(std::optional<QRectF>)
+
+namespace {
+
+// The status item as a test sees it: what was set on it, and clicks.
+class ElementFactice : public ElementBarre
+{
+public:
+    struct Traces {
+        int icones = 0;
+        int infobulles = 0;
+        int noms = 0;
+        QIcon icone;
+    };
+
+    explicit ElementFactice(std::shared_ptr<Traces> traces)
+        : m_traces(std::move(traces))
+    {
+    }
+
+    void poserIcone(const QIcon &icone) override
+    {
+        ++m_traces->icones;
+        m_traces->icone = icone;
+    }
+    QString infobulle() const override { return m_infobulle; }
+    void poserInfobulle(const QString &texte) override
+    {
+        ++m_traces->infobulles;
+        m_infobulle = texte;
+    }
+    QString nomAccessible() const override { return m_nom; }
+    void poserNomAccessible(const QString &texte) override
+    {
+        ++m_traces->noms;
+        m_nom = texte;
+    }
+    QRect geometrie() const override { return QRect(600, 0, 22, 22); }
+
+private:
+    std::shared_ptr<Traces> m_traces;
+    QString m_infobulle;
+    QString m_nom;
+};
+
+// A status item controller over a bench store, with a fake item and a clock of its own.
+struct BancBarre {
+    BancMisesAJour banc;
+    std::shared_ptr<ElementFactice::Traces> traces = std::make_shared<ElementFactice::Traces>();
+    std::chrono::steady_clock::time_point instant{std::chrono::seconds(1000)};
+    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store);
+
+    BancBarre()
+    {
+        icone->sousTest = false;
+        icone->fabriquerElement = [traces = traces] { return std::make_unique<ElementFactice>(traces); };
+        icone->horloge = [this] { return instant; };
+        icone->souris = [] { return QPoint(611, 11); };
+    }
+
+    ElementFactice *element() const { return static_cast<ElementFactice *>(icone->item()); }
+    int pastilleNombre() const { return icone->pastille()->nombre(); }
+};
+
+QRectF r(qreal x, qreal y, qreal l, qreal h)
+{
+    return QRectF(x, y, l, h);
+}
+
+} // namespace
+
+class TestIconeBarre : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
+
+    // The list's sections: updates (title, rows, divider) only when there are any; all
+    // applications always, or the no-match text; an application with an update twice.
+    void entrees()
+    {
+        using enum GenreEntree::Genre;
+        const AppDuMac alpha = appDeFamille(u"Alpha"_s, FamilleApp::sparkle);
+        const AppDuMac beta = appDeFamille(u"Beta"_s, FamilleApp::sparkle);
+        const auto genres = [](const QList<EntreePanneau> &liste) {
+            QList<int> resultat;
+            for (const EntreePanneau &entree : liste)
+                resultat.append(entree.genre);
+            return resultat;
+        };
+        const QList<EntreePanneau> deux = ListePanneau::entrees({alpha}, {alpha, beta}, Language::de);
+        QCOMPARE(genres(deux), (QList<int>{TitreMisesAJour, Ligne, Separateur, TitreToutes, Ligne, Ligne}));
+        QCOMPARE(deux.at(0).texte, u"Updates (1)"_s);
+        QCOMPARE(deux.at(1).identite, u"maj|"_s + alpha.chemin());
+        QCOMPARE(deux.at(3).texte, u"Alle Apps (2)"_s);
+        QCOMPARE(deux.at(4).identite, u"toutes|"_s + alpha.chemin());
+        QCOMPARE(deux.at(1).texte, deux.at(4).texte);
+
+        const QList<EntreePanneau> sansMaj = ListePanneau::entrees({}, {beta}, Language::fr);
+        QCOMPARE(genres(sansMaj), (QList<int>{TitreToutes, Ligne}));
+        QCOMPARE(sansMaj.at(0).texte, u"Toutes les apps (1)"_s);
+
+        const QList<EntreePanneau> rien = ListePanneau::entrees({}, {}, Language::es);
+        QCOMPARE(genres(rien), (QList<int>{TitreToutes, Aucune}));
+        QCOMPARE(rien.at(0).texte, u"Todas las apps (0)"_s);
+        QCOMPARE(rien.at(1).texte, u"Ninguna app coincide"_s);
+
+        QCOMPARE(PanneauBarre::titreMisesAJour(3, Language::fr), u"Mises à jour (3)"_s);
+        QCOMPARE(PanneauBarre::textes(Language::de).value(u"reglages"_s).toString(), u"Einstellungen…"_s);
+        QCOMPARE(PanneauBarre::textes(Language::en).value(u"quitter"_s).toString(), u"Quit Ilvaren"_s);
+    }
+
+    // The search text filters the list, not the hero card's count.
+    void recherche()
+    {
+        BancMisesAJour banc;
+        const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
+        banc.installerAvecMiseAJour({alpha, appBrew(u"Beta"_s, u"beta"_s)});
+        PanneauBarre panneau(*banc.store, {});
+        QCOMPARE(panneau.nombreMisesAJour(), 2);
+        QCOMPARE(panneau.liste()->nombre(), 7);
+        panneau.setRecherche(u"alp"_s);
+        QCOMPARE(panneau.nombreMisesAJour(), 2);
+        QCOMPARE(panneau.liste()->liste().at(1).identite, PanneauBarre::idMisesAJour(alpha));
+        QCOMPARE(panneau.liste()->nombre(), 5);
+        panneau.setRecherche(u"zzz"_s);
+        QCOMPARE(panneau.liste()->nombre(), 2);
+        QCOMPARE(panneau.nombreMisesAJour(), 2);
+    }
+
+    void pastille_data()
+    {
+        QTest::addColumn<int>("nombre");
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("largeur");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("0") << 0 << u"0"_s << 12 << false;
+        QTest::newRow("9") << 9 << u"9"_s << 12 << true;
+        QTest::newRow("10") << 10 << u"10"_s << 16 << true;
+        QTest::newRow("99") << 99 << u"99"_s << 16 << true;
+        QTest::newRow("100") << 100 << u"99+"_s << 20 << true;
+        QTest::newRow("2000") << 2000 << u"99+"_s << 20 << true;
+    }
+
+    // The first count is always drawn, even 0; the same count again draws nothing.
+    void pastille()
+    {
+        QFETCH(int, nombre);
+        QFETCH(QString, texte);
+        QFETCH(int, largeur);
+        QFETCH(bool, visible);
+        auto traces = std::make_shared<ElementFactice::Traces>();
+        ElementFactice element(traces);
+        PastilleBarre pastille(element);
+        QCOMPARE(pastille.nombre(), -1);
+        QVERIFY(!pastille.visible());
+        const int avant = pastille.dessins();
+        pastille.montrer(nombre);
+        QCOMPARE(pastille.texte(), texte);
+        QCOMPARE(pastille.largeur(), largeur);
+        QCOMPARE(pastille.visible(), visible);
+        QCOMPARE(pastille.dessins(), avant + 1);
+        pastille.montrer(nombre);
+        QCOMPARE(pastille.dessins(), avant + 1);
+        QCOMPARE(traces->icones, pastille.dessins());
+
+        // The badge's red shows in the top-right corner only when it is visible, and leaves
+        // the icon's left edge alone.
+        const QImage image = PastilleBarre::dessiner(44, texte, largeur, visible, false);
+        const QColor coin = image.pixelColor(43 - 2, 8);
+        QCOMPARE(coin.red() > 200 && coin.green() < 100, visible);
+        const QImage largeurMax = PastilleBarre::dessiner(44, texte, largeur, true, false);
+        QVERIFY(largeurMax.pixelColor(44 - largeur * 2 + 3, 8).red() > 200);
+        QVERIFY(largeurMax.pixelColor(44 - largeur * 2 - 3, 8).alpha() < 255
+                || largeurMax.pixelColor(44 - largeur * 2 - 3, 8).red() < 200);
+    }
+
+    void infobulle_data()
+    {
+        QTest::addColumn<Language>("langue");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("fr") << Language::fr << u"Ilvaren. Mises à jour : 0"_s;
+        QTest::newRow("en") << Language::en << u"Ilvaren. Updates: 0"_s;
+        QTest::newRow("es") << Language::es << u"Ilvaren. Actualizaciones: 0"_s;
+        QTest::newRow("de") << Language::de << u"Ilvaren. Updates: 0"_s;
+    }
+
+    void infobulle()
+    {
+        QFETCH(Language, langue);
+        QFETCH(QString, texte);
+        QCOMPARE(IconeBarre::infobulle(0, langue), texte);
+        QCOMPARE(IconeBarre::infobulle(120, langue), QString(texte).replace(u'0', u"120"_s));
+    }
+
+    void visibleDuClic_data()
+    {
+        QTest::addColumn<QPointF>("point");
+        QTest::addColumn<std::optional<QRectF>>("visible");
+        // Two screens side by side, y upwards; the second's menu bar takes 24 points.
+        QTest::newRow("premier") << QPointF(100, 100) << std::optional(r(0, 0, 1000, 800));
+        QTest::newRow("second") << QPointF(1500, 790) << std::optional(r(1000, 0, 1000, 776));
+        QTest::newRow("bord gauche du second") << QPointF(1000, 10) << std::optional(r(1000, 0, 1000, 776));
+        QTest::newRow("bord du haut compris") << QPointF(10, 800) << std::optional(r(0, 0, 1000, 800));
+        QTest::newRow("bord du bas exclu") << QPointF(10, 0) << std::optional<QRectF>();
+        QTest::newRow("hors de tout") << QPointF(-5, 100) << std::optional<QRectF>();
+    }
+
+    void visibleDuClic()
+    {
+        QFETCH(QPointF, point);
+        QFETCH(std::optional<QRectF>, visible);
+        const QList<EcranBarre> ecrans{{r(0, 0, 1000, 800), r(0, 0, 1000, 800)},
+                                       {r(1000, 0, 1000, 800), r(1000, 0, 1000, 776)}};
+        QCOMPARE(IconeBarre::visibleDuClic(point, ecrans), visible);
+    }
+
+    void cadreDansLEcran_data()
+    {
+        QTest::addColumn<QRectF>("cadre");
+        QTest::addColumn<std::optional<QRectF>>("attendu");
+        // The visible frame: x 0 to 1000, y 0 to 776 (y upwards).
+        QTest::newRow("dedans") << r(100, 100, 440, 600) << std::optional<QRectF>();
+        QTest::newRow("dépasse à droite") << r(800, 100, 440, 600) << std::optional(r(560, 100, 440, 600));
+        QTest::newRow("dépasse à gauche") << r(-30, 100, 440, 600) << std::optional(r(0, 100, 440, 600));
+        QTest::newRow("plus large : le bord gauche") << r(-30, 100, 1200, 600) << std::optional(r(0, 100, 1200, 600));
+        QTest::newRow("sous le bas") << r(100, -50, 440, 600) << std::optional(r(100, 0, 440, 600));
+        QTest::newRow("au-dessus du haut") << r(100, 300, 440, 600) << std::optional(r(100, 176, 440, 600));
+        QTest::newRow("plus haut : le bord du haut") << r(100, -50, 440, 900) << std::optional(r(100, -124, 440, 900));
+    }
+
+    // The four steps as they read, y upwards.
+    void cadreDansLEcran()
+    {
+        QFETCH(QRectF, cadre);
+        QFETCH(std::optional<QRectF>, attendu);
+        QCOMPARE(IconeBarre::cadreDansLEcran(cadre, r(0, 0, 1000, 776)), attendu);
+    }
+
+    // On this X server's screen (y downwards): past the right edge, moved left; taller than
+    // the screen, its top on the screen's top; with the pointer off every screen, left alone.
+    void ramenerSurLEcran()
+    {
+        QScreen *const ecran = QGuiApplication::primaryScreen();
+        const QRect zone = ecran->availableGeometry();
+        QWindow fenetre;
+        fenetre.setFlags(Qt::FramelessWindowHint);
+        fenetre.setGeometry(zone.right() - 100, 40, 440, 300);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        IconeBarre::ramenerDansLEcran(&fenetre, zone.center());
+        QTRY_COMPARE(fenetre.geometry(), QRect(zone.right() + 1 - 440, 40, 440, 300));
+
+        fenetre.setGeometry(100, 200, 440, zone.height() + 200);
+        QTRY_COMPARE(fenetre.height(), zone.height() + 200);
+        IconeBarre::ramenerDansLEcran(&fenetre, zone.center());
+        QTRY_COMPARE(fenetre.position(), QPoint(100, zone.top()));
+
+        fenetre.setGeometry(zone.right() - 100, 40, 440, 300);
+        QTRY_COMPARE(fenetre.x(), zone.right() - 100);
+        IconeBarre::ramenerDansLEcran(&fenetre, QPoint(-50, -50));
+        QTest::qWait(0);
+        QCOMPARE(fenetre.x(), zone.right() - 100);
+    }
+
+    // Installed once: the item, its badge and tooltip at once, the refresh every 5 s; none in
+    // a test run.
+    void installer()
+    {
+        BancBarre banc;
+        banc.icone->sousTest = true;
+        banc.icone->installer();
+        QVERIFY(!banc.icone->item());
+
+        banc.icone->sousTest = false;
+        AppSettings::shared().setLanguageChoice(u"de"_s);
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
+        banc.icone->installer();
+        QVERIFY(banc.element());
+        QCOMPARE(banc.pastilleNombre(), 1);
+        QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Updates: 1"_s);
+        QCOMPARE(banc.element()->nomAccessible(), u"Ilvaren. Updates: 1"_s);
+        ElementBarre *const premier = banc.icone->item();
+        banc.icone->installer();
+        QCOMPARE(banc.icone->item(), premier);
+        QVERIFY(banc.icone->minuteur()->isActive());
+        QCOMPARE(banc.icone->minuteur()->interval(), 5000);
+
+        // The store changes: the timer's next firing shows it; texts are not written again
+        // when they have not changed.
+        const int infobulles = banc.traces->infobulles;
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), appBrew(u"Beta"_s, u"beta"_s)});
+        QTRY_COMPARE_WITH_TIMEOUT(banc.element()->infobulle(), u"Ilvaren. Updates: 2"_s, 7000);
+        QCOMPARE(banc.traces->infobulles, infobulles + 1);
+        IconeBarre::rafraichir(banc.icone->item(), banc.icone->pastille(), *banc.banc.store);
+        QCOMPARE(banc.traces->infobulles, infobulles + 1);
+        QCOMPARE(banc.traces->noms, 2);
+    }
+
+    // A click opens a new popup with a new, empty search; a click while it shows closes it.
+    void basculer()
+    {
+        BancBarre banc;
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
+        banc.icone->installer();
+        banc.element()->auClic();
+        QPointer<QQuickWindow> premier = banc.icone->popover();
+        QVERIFY(premier);
+        QVERIFY(QTest::qWaitForWindowExposed(premier));
+        QCOMPARE(premier->width(), 440);
+        auto *const panneau = premier->findChild<PanneauBarre *>();
+        QVERIFY(panneau);
+        panneau->setRecherche(u"alp"_s);
+
+        banc.element()->auClic();
+        QVERIFY(!banc.icone->popover());
+        QTRY_VERIFY(!premier);
+
+        banc.element()->auClic();
+        QVERIFY(banc.icone->popover());
+        QCOMPARE(banc.icone->popover()->findChild<PanneauBarre *>()->recherche(), QString());
+    }
+
+    // A press outside closes the popup; the click on the item that follows at once does not
+    // open it again, one after the delay does.
+    void clicHorsDuPopup()
+    {
+        BancBarre banc;
+        banc.icone->installer();
+        banc.element()->auClic();
+        QQuickWindow *const popup = banc.icone->popover();
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(-20, -20));
+        QVERIFY(!banc.icone->popover());
+        banc.instant += 150ms;
+        banc.element()->auClic();
+        QVERIFY(!banc.icone->popover());
+        banc.instant += 200ms;
+        banc.element()->auClic();
+        QVERIFY(banc.icone->popover());
+        // Closed by a click on the item itself: the next click opens at once.
+        banc.element()->auClic();
+        banc.element()->auClic();
+        QVERIFY(banc.icone->popover());
+    }
+
+    // The panel's window buttons close the popup first, then open their window; the popup
+    // still closes once the controller is gone.
+    void fenetresDepuisLePanneau()
+    {
+        BancBarre banc;
+        banc.icone->installer();
+        QStringList ordre;
+        banc.icone->ouvrirReglages = [&] { ordre.append(banc.icone->popover() ? u"ouvert"_s : u"reglages"_s); };
+        banc.element()->auClic();
+        banc.icone->popover()->findChild<PanneauBarre *>()->ouvrirReglages();
+        QCOMPARE(ordre, QStringList{u"reglages"_s});
+        QVERIFY(!banc.icone->popover());
+
+        banc.element()->auClic();
+        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QVERIFY(popup);
+        banc.icone.reset();
+        QTRY_VERIFY(!popup);
+    }
+};
+
+QTEST_MAIN(TestIconeBarre)
+#include "tst_iconebarre.moc"
