@@ -49,7 +49,7 @@ QList<int> rolesDifferents(const RangeeApp &avant, const RangeeApp &apres)
 } // namespace
 
 RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, Language langue,
-    const QDateTime &maintenant, std::optional<bool> autoDemande)
+    QDate aujourdHui, std::optional<bool> autoDemande)
 {
     RangeeApp r;
     const StatutApp statut = store.statut(app);
@@ -103,7 +103,7 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
         r.symboleResultat = ResultatLigne::symbole(cas);
         r.tonResultat = ResultatLigne::ton(cas);
         r.aideResultat = ResultatLigne::texte(resultat->resultat, app, langue);
-        r.texteResultat = ResultatLigne::texteDate(r.aideResultat, resultat->date, langue, maintenant);
+        r.texteResultat = ResultatLigne::texteDate(r.aideResultat, resultat->date, langue, aujourdHui);
         const BoutonResultat::Valeur bouton = ResultatLigne::bouton(cas);
         r.boutonResultat = bouton;
         r.texteBoutonResultat = ResultatLigne::texteBouton(bouton, langue);
@@ -235,12 +235,12 @@ void ModeleApps::rafraichir()
     m_planifie = false;
     const QList<AppDuMac> apps = m_store ? m_store->apps() : QList<AppDuMac>();
     const Language langue = AppSettings::shared().language();
-    const QDateTime maintenant = instant();
+    const QDate aujourdHui = instant().toLocalTime().date();
     QList<RangeeApp> nouvelles;
     nouvelles.reserve(apps.size());
     for (const AppDuMac &app : apps) {
         const auto demande = m_autosDemandes.constFind(app.chemin());
-        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, maintenant,
+        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui,
             demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
     }
 
@@ -367,7 +367,7 @@ void ModeleApps::rafraichirRangee(const QString &chemin)
         return;
     const auto demande = m_autosDemandes.constFind(chemin);
     remplacer(i,
-        RangeeApp::calculer(*m_store, *application, AppSettings::shared().language(), instant(),
+        RangeeApp::calculer(*m_store, *application, AppSettings::shared().language(), instant().toLocalTime().date(),
             demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
 }
 

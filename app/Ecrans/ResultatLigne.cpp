@@ -131,9 +131,9 @@ QString texte(const ResultatAction &resultat, const AppDuMac &app, Language lang
         u"Ya hay una actualización en curso"_s, u"Ein Update läuft bereits"_s);
 }
 
-QString texteDate(const QString &message, const QDateTime &date, Language langue, const QDateTime &maintenant)
+QString texteDate(const QString &message, const QDateTime &date, Language langue, QDate aujourdHui)
 {
-    return message + u" · "_s + admHeureOuDate(date, langue, maintenant);
+    return message + u" · "_s + admHeureOuDate(date, langue, aujourdHui);
 }
 
 QString symbole(Cas cas)

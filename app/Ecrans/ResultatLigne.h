@@ -31,9 +31,8 @@ namespace ResultatLigne {
 
 // What the result says to the user, by case and family.
 QString texte(const Tessolin::ResultatAction &resultat, const Tessolin::AppDuMac &app, Language langue);
-// The message, " · " and the moment it was recorded (its time alone when today).
-QString texteDate(const QString &message, const QDateTime &date, Language langue,
-    const QDateTime &maintenant = QDateTime::currentDateTime());
+// The message, " · " and the moment it was recorded (its time alone on the local date of today).
+QString texteDate(const QString &message, const QDateTime &date, Language langue, QDate aujourdHui);
 
 QString symbole(Tessolin::ResultatAction::Cas cas);
 Ton::Valeur ton(Tessolin::ResultatAction::Cas cas);

@@ -65,18 +65,32 @@ Language depuis(const QStringList &tags)
     return Language::en;
 }
 
+namespace {
+
+QString formatLocal(const QDateTime &local, Language langue)
+{
+    const Motifs &m = motifs(langue);
+    return locale(langue).toString(local, m.date + m.liaison + m.heure);
+}
+
+} // namespace
+
 QString admFormatted(const QDateTime &moment, Language langue)
 {
-    const Motifs m = motifs(langue);
-    return locale(langue).toString(moment.toLocalTime(), m.date + m.liaison + m.heure);
+    return formatLocal(moment.toLocalTime(), langue);
 }
 
 QString admHeureOuDate(const QDateTime &moment, Language langue, const QDateTime &maintenant)
 {
+    return admHeureOuDate(moment, langue, maintenant.toLocalTime().date());
+}
+
+QString admHeureOuDate(const QDateTime &moment, Language langue, QDate aujourdHui)
+{
     const QDateTime local = moment.toLocalTime();
-    if (local.date() == maintenant.toLocalTime().date())
+    if (local.date() == aujourdHui)
         return locale(langue).toString(local, motifs(langue).heure);
-    return admFormatted(moment, langue);
+    return formatLocal(local, langue);
 }
 
 QString admFormatted(const QDateTime &moment)

@@ -76,6 +76,9 @@ QString admFormatted(const QDateTime &moment, Language langue);
 // The short time alone for a moment of the same local day as `maintenant`, else admFormatted.
 QString admHeureOuDate(const QDateTime &moment, Language langue,
                        const QDateTime &maintenant = QDateTime::currentDateTime());
+// The same against the local date of today, for lists of moments: each local-time conversion
+// reads the time zone again.
+QString admHeureOuDate(const QDateTime &moment, Language langue, QDate aujourdHui);
 
 // The same in the effective interface language.
 QString admFormatted(const QDateTime &moment);

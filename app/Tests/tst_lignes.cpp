@@ -297,7 +297,7 @@ private Q_SLOTS:
         const QString message = ResultatLigne::texte(resultat, application, langue);
         QCOMPARE(message, attendu);
         // The visible line ends with " · " and the date; the help is the message alone.
-        QCOMPARE(ResultatLigne::texteDate(message, matin, langue, ceSoir),
+        QCOMPARE(ResultatLigne::texteDate(message, matin, langue, ceSoir.toLocalTime().date()),
             message + u" · "_s + admHeureOuDate(matin, langue, ceSoir));
     }
 
