@@ -444,12 +444,6 @@ private:
     Lecteur m_lecteur;
 };
 
-QList<EntreeCask> lireCache(const QString &cache)
-{
-    const std::optional<QByteArray> octets = Plateforme::lireFichierBorne(cache, tailleMax);
-    return octets ? analyser(*octets) : QList<EntreeCask>();
-}
-
 } // namespace
 
 QUrl url(const Hotes &hotes)
@@ -467,7 +461,7 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
         const qint64 age = modifie.isValid() ? modifie.msecsTo(maintenant) : -1;
         if (age < 0 || age >= fraicheurSecondes * 1000)
             return QList<EntreeCask>();
-        return lireCache(cache);
+        return lireFichier(cache);
     });
     if (!casks.isEmpty())
         co_return casks;
@@ -492,7 +486,7 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
             co_return casks;
     }
 
-    casks = co_await QtConcurrent::run([cache] { return lireCache(cache); });
+    casks = co_await QtConcurrent::run([cache] { return lireFichier(cache); });
     if (!casks.isEmpty())
         co_return casks;
     co_return std::nullopt;
@@ -530,6 +524,12 @@ QList<EntreeCask> analyser(const QByteArray &donnees)
             return {};
         return casks;
     }
+}
+
+QList<EntreeCask> lireFichier(const QString &chemin)
+{
+    const std::optional<QByteArray> octets = Plateforme::lireFichierBorne(chemin, tailleMax);
+    return octets ? analyser(*octets) : QList<EntreeCask>();
 }
 
 QString nettoyer(QStringView version)

@@ -54,6 +54,9 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
 // Empty when the bytes are not a JSON array made only of objects.
 QList<EntreeCask> analyser(const QByteArray &donnees);
 
+// The casks of a catalogue file, read under `tailleMax`; empty when it cannot be read.
+QList<EntreeCask> lireFichier(const QString &chemin);
+
 // Drops a ",build" suffix, then a "-" followed by a commit hash of 7 hexadecimal digits or more.
 QString nettoyer(QStringView version);
 
