@@ -161,8 +161,8 @@ QList<CaskQt> analyserAvecQJson(QByteArrayView octets)
 
 bool memes(const EntreeCask &nous, const CaskQt &qt)
 {
-    return nous.jeton == qt.jeton && nous.version == qt.version && nous.apps == qt.apps
-        && nous.identifiants == qt.identifiants;
+    return nous.jeton() == qt.jeton && nous.version() == qt.version && nous.apps() == qt.apps
+        && nous.identifiants() == qt.identifiants;
 }
 
 bool memes(const QList<EntreeCask> &nous, const QList<CaskQt> &qt)
@@ -178,14 +178,15 @@ bool memes(const QList<EntreeCask> &nous, const QList<CaskQt> &qt)
 
 bool memes(const CatalogueHomebrew::Index &nous, const IndexQt &qt)
 {
-    if (nous.parJeton.size() != qt.parJeton.size())
+    if (nous.nombreJetons() != qt.parJeton.size())
         return false;
     for (auto it = qt.parJeton.cbegin(); it != qt.parJeton.cend(); ++it) {
-        if (!nous.parJeton.contains(it.key()) || !memes(nous.parJeton.value(it.key()), it.value()))
+        const std::optional<EntreeCask> cask = nous.parJeton(it.key());
+        if (!cask || !memes(*cask, it.value()))
             return false;
     }
     for (auto it = qt.parApp.cbegin(); it != qt.parApp.cend(); ++it) {
-        if (!memes(nous.parApp.value(it.key()), it.value()))
+        if (!memes(nous.parApp(it.key()), it.value()))
             return false;
     }
     return true;
@@ -212,15 +213,15 @@ int enfant(const char *lecteur, const char *chemin)
     const auto debut = Horloge::now();
     qsizetype casks = 0;
     if (std::strcmp(lecteur, "qjson") == 0) {
-        const auto octets = Plateforme::lireFichierBorne(fichier, CatalogueHomebrew::tailleMax);
-        const QList<CaskQt> lus = octets ? analyserAvecQJson(*octets) : QList<CaskQt>();
+        const auto octets = Plateforme::lireFichierEnBloc(fichier, CatalogueHomebrew::tailleMax);
+        const QList<CaskQt> lus = octets ? analyserAvecQJson(octets->vue()) : QList<CaskQt>();
         const IndexQt index(lus);
         benchmark::DoNotOptimize(index.parJeton.size());
         casks = lus.size();
     } else {
         const QList<EntreeCask> lus = CatalogueHomebrew::lireFichier(fichier);
         const CatalogueHomebrew::Index index(lus);
-        benchmark::DoNotOptimize(index.parJeton.size());
+        benchmark::DoNotOptimize(index.nombreJetons());
         casks = lus.size();
     }
     const double ms = millisecondes(Horloge::now() - debut);
@@ -299,7 +300,7 @@ void analyserEtIndexer(benchmark::State &etat)
     for (auto _ : etat) {
         const QList<EntreeCask> lus = CatalogueHomebrew::analyser(octets);
         const CatalogueHomebrew::Index index(lus);
-        benchmark::DoNotOptimize(index.parJeton.size());
+        benchmark::DoNotOptimize(index.nombreJetons());
         casks = lus.size();
     }
     etat.SetBytesProcessed(etat.iterations() * octets.size());
@@ -318,7 +319,7 @@ void indexSeul(benchmark::State &etat)
 {
     const QList<EntreeCask> lus = CatalogueHomebrew::analyser(catalogue());
     for (auto _ : etat)
-        benchmark::DoNotOptimize(CatalogueHomebrew::Index(lus).parJeton.size());
+        benchmark::DoNotOptimize(CatalogueHomebrew::Index(lus).nombreJetons());
 }
 
 const simdjson::padded_string &catalogueAligne()
@@ -354,7 +355,7 @@ void rapportSimdjson(benchmark::State &etat)
         {
             const QList<EntreeCask> lus = CatalogueHomebrew::analyser(octets);
             const CatalogueHomebrew::Index index(lus);
-            benchmark::DoNotOptimize(index.parJeton.size());
+            benchmark::DoNotOptimize(index.nombreJetons());
         }
         const auto milieu = Horloge::now();
         simdjson::dom::element racine;

@@ -27,6 +27,7 @@ private Q_SLOTS:
         QTest::newRow("juste à la borne") << qsizetype(10) << qint64(10) << true;
         QTest::newRow("un octet de trop") << qsizetype(11) << qint64(10) << false;
         QTest::newRow("plusieurs lectures") << qsizetype(300000) << qint64(1 << 20) << true;
+        QTest::newRow("en grandes pages") << qsizetype(3 << 20) << qint64(8 << 20) << true;
     }
 
     void tailles()
@@ -44,6 +45,10 @@ private Q_SLOTS:
         QCOMPARE(contenu.has_value(), lu);
         if (lu)
             QCOMPARE(*contenu, octets);
+        const auto enBloc = Plateforme::lireFichierEnBloc(chemin, borne);
+        QCOMPARE(enBloc.has_value(), lu);
+        if (lu)
+            QVERIFY(enBloc->vue() == octets);
     }
 
     // Files of the kernel announce no size: everything is read, up to the bound.
@@ -53,6 +58,9 @@ private Q_SLOTS:
         QVERIFY(etat);
         QVERIFY(etat->startsWith("Name:"));
         QCOMPARE(Plateforme::lireFichierBorne(u"/proc/self/status"_s, 8), std::nullopt);
+        const auto enBloc = Plateforme::lireFichierEnBloc(u"/proc/self/status"_s, 1 << 20);
+        QVERIFY(enBloc && enBloc->vue().startsWith("Name:"));
+        QVERIFY(!Plateforme::lireFichierEnBloc(u"/proc/self/status"_s, 8));
     }
 
     void pasUnFichierOrdinaire()
@@ -70,6 +78,11 @@ private Q_SLOTS:
         QVERIFY(QFile::link(vrai, lien));
         QCOMPARE(Plateforme::lireFichierBorne(lien, 100), std::optional(QByteArray("x")));
         QCOMPARE(Plateforme::lireFichierBorne(lien, 100, Liens::refuser), std::nullopt);
+
+        for (const QString &refuse : {tube, dossier.path(), dossier.filePath(u"absent"_s)})
+            QVERIFY(!Plateforme::lireFichierEnBloc(refuse, 100));
+        QVERIFY(Plateforme::lireFichierEnBloc(lien, 100)->vue() == "x");
+        QVERIFY(!Plateforme::lireFichierEnBloc(lien, 100, Liens::refuser));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +22,8 @@ struct Descripteur {
     }
 };
 
-} // namespace
-
-std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleMax, Liens liens)
+// A regular file no larger than `tailleMax`, opened without blocking; its announced size.
+std::optional<qsizetype> ouvrir(const QString &chemin, qint64 tailleMax, Liens liens, Descripteur &d)
 {
     const QByteArray nom = QFile::encodeName(chemin);
     if (nom.isEmpty() || tailleMax < 0)
@@ -32,7 +32,6 @@ std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleM
     int drapeaux = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     if (liens == Liens::refuser)
         drapeaux |= O_NOFOLLOW;
-    Descripteur d;
     do {
         d.fd = ::open(nom.constData(), drapeaux);
     } while (d.fd < 0 && errno == EINTR);
@@ -42,20 +41,23 @@ std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleM
     struct stat infos {};
     if (::fstat(d.fd, &infos) != 0 || !S_ISREG(infos.st_mode) || infos.st_size > tailleMax)
         return std::nullopt;
+    return static_cast<qsizetype>(infos.st_size);
+}
 
-    // One byte beyond the announced size: a read that stops right at that size has met the end,
-    // without a second call to see it.
-    const qsizetype taille = static_cast<qsizetype>(infos.st_size);
-    QByteArray contenu(taille + 1, Qt::Uninitialized);
+// Reads the whole file into `tampon`, which holds one byte beyond the announced size: a read that
+// stops right at that size has met the end, without a second call to see it. `agrandir(n)` gives
+// the buffer at least n bytes, keeping what it holds. The number of bytes read, or nothing.
+template<typename Tampon>
+std::optional<qsizetype> lireTout(int fd, qsizetype taille, qint64 tailleMax, Tampon &tampon)
+{
     qsizetype lus = 0;
     for (;;) {
-        if (lus == contenu.size()) {
+        if (lus == tampon.taille()) {
             // The file grows while it is read: the bound holds on what is read, not on fstat.
-            if (lus > tailleMax)
+            if (lus > tailleMax || !tampon.agrandir(std::min<qint64>(2 * lus, tailleMax + 1)))
                 return std::nullopt;
-            contenu.resize(std::min<qint64>(2 * lus, tailleMax + 1));
         }
-        const ssize_t lu = ::read(d.fd, contenu.data() + lus, static_cast<size_t>(contenu.size() - lus));
+        const ssize_t lu = ::read(fd, tampon.donnees() + lus, static_cast<size_t>(tampon.taille() - lus));
         if (lu < 0) {
             if (errno == EINTR)
                 continue;
@@ -66,11 +68,70 @@ std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleM
         lus += lu;
         if (lus > tailleMax)
             return std::nullopt;
-        if (lus == taille && lus < contenu.size())
+        if (lus == taille && lus < tampon.taille())
             break;
     }
-    contenu.truncate(lus);
-    return contenu;
+    return lus;
+}
+
+struct TamponOctets {
+    QByteArray octets;
+    qsizetype taille() const { return octets.size(); }
+    char *donnees() { return octets.data(); }
+    bool agrandir(qint64 n)
+    {
+        octets.resize(static_cast<qsizetype>(n));
+        return true;
+    }
+};
+
+struct TamponBloc {
+    Bloc bloc;
+    qsizetype utile = 0;
+    qsizetype taille() const { return utile; }
+    char *donnees() { return bloc.donnees(); }
+    bool agrandir(qint64 n)
+    {
+        Bloc nouveau(static_cast<size_t>(n));
+        if (!nouveau)
+            return false;
+        if (utile > 0)
+            std::memcpy(nouveau.donnees(), bloc.donnees(), static_cast<size_t>(utile));
+        bloc = std::move(nouveau);
+        utile = static_cast<qsizetype>(n);
+        return true;
+    }
+};
+
+} // namespace
+
+std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleMax, Liens liens)
+{
+    Descripteur d;
+    const std::optional<qsizetype> taille = ouvrir(chemin, tailleMax, liens, d);
+    if (!taille)
+        return std::nullopt;
+    TamponOctets tampon{QByteArray(*taille + 1, Qt::Uninitialized)};
+    const std::optional<qsizetype> lus = lireTout(d.fd, *taille, tailleMax, tampon);
+    if (!lus)
+        return std::nullopt;
+    tampon.octets.truncate(*lus);
+    return std::move(tampon.octets);
+}
+
+std::optional<OctetsEnBloc> lireFichierEnBloc(const QString &chemin, qint64 tailleMax, Liens liens)
+{
+    Descripteur d;
+    const std::optional<qsizetype> taille = ouvrir(chemin, tailleMax, liens, d);
+    if (!taille)
+        return std::nullopt;
+    TamponBloc tampon;
+    if (!tampon.agrandir(*taille + 1))
+        return std::nullopt;
+    const std::optional<qsizetype> lus = lireTout(d.fd, *taille, tailleMax, tampon);
+    if (!lus)
+        return std::nullopt;
+    return OctetsEnBloc{std::move(tampon.bloc), *lus};
 }
 
 bool existe(const QString &chemin)

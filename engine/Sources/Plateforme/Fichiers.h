@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Plateforme/Memoire.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
@@ -16,6 +19,18 @@ enum class Liens { suivre, refuser };
 // `tailleMax` bytes. Anything else is nothing.
 std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleMax,
                                            Liens liens = Liens::suivre);
+
+// A file's bytes in a Bloc, for a large file read once.
+struct OctetsEnBloc {
+    Bloc bloc;
+    qsizetype taille = 0;
+
+    QByteArrayView vue() const noexcept { return {bloc.donnees(), taille}; }
+};
+
+// The same reading as lireFichierBorne, into a Bloc.
+std::optional<OctetsEnBloc> lireFichierEnBloc(const QString &chemin, qint64 tailleMax,
+                                              Liens liens = Liens::suivre);
 
 // Whether something exists at the path (a dangling link counts as nothing, as with stat).
 bool existe(const QString &chemin);
