@@ -68,10 +68,14 @@ struct Parc {
     QString maison = tmp.path() + u"/home/Applications"_s;
     QString caskroom = tmp.path() + u"/Caskroom"_s;
     std::unique_ptr<VaviVaVidStore> store;
-    // What the floor reads: each bundle's files, and the folders it lists.
-    QList<QByteArray> fichiers;
-    QList<QByteArray> recus;
-    QList<QByteArray> dossiersLus;
+    // What the floor reads: the folders listed, and below each the bundles' files and receipts,
+    // named relative to it.
+    struct Dossier {
+        QList<QByteArray> fichiers;
+        QList<QByteArray> recus;
+    };
+    std::map<QString, Dossier> dossiersLus;
+    QStringList wrappers;
 
     explicit Parc(int n)
         : nombre(n)
@@ -88,31 +92,31 @@ struct Parc {
             QVariantMap infos = infosRealistes(i, identifiant);
             if (famille == 1)
                 infos.insert(u"SUFeedURL"_s, u"https://exemple.test/%1/appcast.xml"_s.arg(i));
+            const QFileInfo lieu(chemin);
+            Dossier &parent = dossiersLus[lieu.path()];
+            const QByteArray nom = QFile::encodeName(lieu.fileName());
             if (famille == 9) {
                 ok = Fab::appIPhone(chemin, u"Interne.app"_s, infos, {{u"itemId"_s, qint64(1000000 + i)}});
-                dossiersLus.append(QFile::encodeName(chemin + u"/Wrapper"_s));
-                fichiers.append(QFile::encodeName(chemin + u"/Wrapper/Interne.app/Info.plist"_s));
-                fichiers.append(QFile::encodeName(chemin + u"/Wrapper/iTunesMetadata.plist"_s));
+                wrappers.append(chemin + u"/Wrapper"_s);
+                parent.fichiers.append(nom + "/Wrapper/Interne.app/Info.plist");
+                parent.fichiers.append(nom + "/Wrapper/iTunesMetadata.plist");
                 continue;
             }
             const bool binaire = famille == 1 || famille == 7 || i % 2 == 1;
             ok = Fab::app(chemin, infos, binaire ? FormatPropriete::binaire : FormatPropriete::xml);
-            fichiers.append(QFile::encodeName(chemin + u"/Contents/Info.plist"_s));
-            recus.append(QFile::encodeName(chemin + u"/Contents/_MASReceipt/receipt"_s));
+            parent.fichiers.append(nom + "/Contents/Info.plist");
+            parent.recus.append(nom + "/Contents/_MASReceipt/receipt");
             if (ok && famille == 2)
                 ok = Fab::lienCask(caskroom, u"cask-%1"_s.arg(i), u"1.%1"_s.arg(i), chemin, Fab::Lien::relatif);
             if (ok && famille == 3)
                 ok = Fab::recu(chemin);
             if (ok && famille == 4) {
                 ok = Fab::configElectron(chemin, "provider: github\nowner: exemple\nrepo: application\n");
-                fichiers.append(QFile::encodeName(chemin + u"/Contents/Resources/app-update.yml"_s));
+                parent.fichiers.append(nom + "/Contents/Resources/app-update.yml");
             }
         }
-        for (const QString &dossier : {applications, applications + u"/Outils"_s, applications + u"/Outils/Réseau"_s,
-                                       maison, maison + u"/Outils"_s, maison + u"/Outils/Réseau"_s}) {
-            if (QFileInfo(dossier).isDir())
-                dossiersLus.append(QFile::encodeName(dossier));
-        }
+        for (const QString &dossier : {applications + u"/Outils"_s, maison + u"/Outils"_s})
+            dossiersLus[dossier];
         if (!ok)
             std::abort();
         store = std::make_unique<VaviVaVidStore>(VaviVaVidStore::Configuration{
@@ -134,28 +138,29 @@ const Parc &parc(int nombre)
     return *p;
 }
 
-// Only the system's work: the same folders listed, the same files opened, checked and read.
+// Only the system's work: the same folders listed, the same files opened, checked and read, in the
+// same way, into one buffer.
 qint64 plancher(const Parc &p)
 {
     qint64 octets = 0;
-    for (const QByteArray &dossier : p.dossiersLus) {
-        DIR *d = ::opendir(dossier.constData());
-        if (!d)
-            std::abort();
-        while (const dirent *e = ::readdir(d))
-            octets += e->d_type;
-        ::closedir(d);
+    QByteArray tampon;
+    const auto lister = [&](const QString &chemin) {
+        Plateforme::Dossier dossier = Plateforme::Dossier::ouvrir(chemin);
+        octets += dossier.entrees().size();
+        return dossier;
+    };
+    for (const auto &[chemin, contenu] : p.dossiersLus) {
+        const Plateforme::Dossier dossier = lister(chemin);
+        for (const QByteArray &fichier : contenu.fichiers) {
+            if (!dossier.lireFichier(fichier, Plateforme::tailleMaxPropriete, Plateforme::Liens::refuser, tampon))
+                std::abort();
+            octets += tampon.size();
+        }
+        for (const QByteArray &recu : contenu.recus)
+            octets += dossier.existe(recu);
     }
-    for (const QByteArray &fichier : p.fichiers) {
-        const auto lu = Plateforme::lireFichierBorne(QFile::decodeName(fichier), Plateforme::tailleMaxPropriete);
-        if (!lu)
-            std::abort();
-        octets += lu->size();
-    }
-    for (const QByteArray &recu : p.recus) {
-        struct stat infos {};
-        octets += ::stat(recu.constData(), &infos);
-    }
+    for (const QString &wrapper : p.wrappers)
+        lister(wrapper);
     return octets;
 }
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +85,40 @@ private Q_SLOTS:
             QVERIFY(!Plateforme::lireFichierEnBloc(refuse, 100));
         QVERIFY(Plateforme::lireFichierEnBloc(lien, 100)->vue() == "x");
         QVERIFY(!Plateforme::lireFichierEnBloc(lien, 100, Liens::refuser));
+    }
+
+    // Every link resolved, as realpath resolves them; nothing where the path leads nowhere.
+    void cheminResolu_data()
+    {
+        QTest::addColumn<QString>("relatif");
+        QTest::newRow("dossier") << u"vrai"_s;
+        QTest::newRow("fichier") << u"vrai/f"_s;
+        QTest::newRow("lien vers un dossier, puis .. ") << u"lienDossier/../vrai/f"_s;
+        QTest::newRow("lien relatif en chaîne") << u"chaine"_s;
+        QTest::newRow("lien pendant") << u"pendant"_s;
+        QTest::newRow("boucle") << u"boucle"_s;
+        QTest::newRow("absent") << u"absent/f"_s;
+        QTest::newRow("tube") << u"tube"_s;
+    }
+
+    void cheminResolu()
+    {
+        QFETCH(QString, relatif);
+        QTemporaryDir dossier;
+        const QString d = dossier.path();
+        QVERIFY(Tests::FabriqueBundles::ecrire(d + u"/vrai/f"_s, "x"));
+        QVERIFY(QDir().mkpath(d + u"/vrai/sous"_s));
+        QCOMPARE(::symlink("vrai/sous", QFile::encodeName(d + u"/lienDossier"_s).constData()), 0);
+        QCOMPARE(::symlink("lienDossier", QFile::encodeName(d + u"/chaine"_s).constData()), 0);
+        QCOMPARE(::symlink("parti", QFile::encodeName(d + u"/pendant"_s).constData()), 0);
+        QCOMPARE(::symlink("boucle", QFile::encodeName(d + u"/boucle"_s).constData()), 0);
+        QCOMPARE(::mkfifo(QFile::encodeName(d + u"/tube"_s).constData(), 0600), 0);
+
+        const QString chemin = d + u'/' + relatif;
+        char *resolu = ::realpath(QFile::encodeName(chemin).constData(), nullptr);
+        const std::optional<QString> attendu = resolu ? std::optional(QFile::decodeName(resolu)) : std::nullopt;
+        std::free(resolu);
+        QCOMPARE(Plateforme::cheminResolu(chemin), attendu);
     }
 };
 

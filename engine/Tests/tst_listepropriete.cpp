@@ -19,6 +19,8 @@ Q_DECLARE_METATYPE(Tessolin::Plateforme::FormatPropriete)
 
 namespace {
 
+constexpr const char *clesChoisies[] = {"texte", "liste", "absente", "vide", ""};
+
 QVariantMap arbre()
 {
     return QVariantMap{
@@ -161,6 +163,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, octets);
         QCOMPARE(lirePropriete(octets), std::nullopt);
+        QCOMPARE(lireCles(octets, clesChoisies), std::nullopt);
     }
 
     // Comments, CDATA sections, instructions, the DOCTYPE and attributes may hold anything, tags
@@ -199,6 +202,71 @@ private Q_SLOTS:
         const qsizetype lus = racine->metaType().id() == QMetaType::QVariantMap ? racine->toMap().size()
                                                                                   : racine->toList().size();
         QCOMPARE(lus, elements);
+    }
+
+    // Some keys of a document, as the whole reading gives them, or nothing where it gives nothing.
+    void cles_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("XML") << ecrirePropriete(arbre(), FormatPropriete::xml);
+        QTest::newRow("binaire") << ecrirePropriete(arbre(), FormatPropriete::binaire);
+        QTest::newRow("clé répétée") << entete + "<dict><key>texte</key><string>a</string><key>texte</key><integer>2</integer>"
+                                                  "<key>liste</key><array/></dict></plist>";
+        QTest::newRow("clé vide") << entete + "<dict><key></key><string>a</string><key>vide</key><dict/></dict></plist>";
+        QTest::newRow("clé hors d'un dictionnaire, ailleurs")
+            << entete + "<dict><key>texte</key><string>a</string><key>x</key><array><key>k</key></array></dict></plist>";
+        QTest::newRow("racine tableau") << ecrirePropriete(QVariantList{u"texte"_s}, FormatPropriete::xml);
+        QTest::newRow("dictionnaire vide") << entete + "<dict/></plist>";
+        // Read without libplist where the form is plain, by libplist otherwise: the same either way.
+        const auto simple = [](const QByteArray &corps) { return "<plist><dict>" + corps + "</dict></plist>"; };
+        QTest::newRow("entités nommées") << simple("<key>t&#101;xte</key><string>a</string>"
+                                                   "<key>texte</key><string>&lt;&amp;&gt;&quot;&apos;</string>");
+        QTest::newRow("référence de caractère") << simple("<key>texte</key><string>&#65;</string>");
+        QTest::newRow("entité inconnue ailleurs") << simple("<key>texte</key><string>a</string><key>x</key><string>&nbsp;</string>");
+        QTest::newRow("esperluette seule") << simple("<key>texte</key><string>a & b</string>");
+        QTest::newRow("entiers") << simple("<key>texte</key><integer>-42</integer><key>vide</key><integer>010</integer>"
+                                           "<key>liste</key><integer>0x1F</integer><key></key><integer>99999999999999999999</integer>");
+        QTest::newRow("booléens et textes vides") << simple("<key>texte</key><true/><key>vide</key><string/>"
+                                                            "<key>liste</key><string></string><key></key><false/>");
+        QTest::newRow("fins de ligne gardées") << simple("<key>texte</key><string>a\r\nb\rc</string>");
+        QTest::newRow("clé répétée d'une autre sorte") << simple("<key>texte</key><string>a</string><key>texte</key><real>1.5</real>");
+        QTest::newRow("autres sortes ailleurs") << simple("<key>r</key><real>-1.5e3</real><key>d</key><date>2024-01-02T03:04:05Z</date>"
+                                                          "<key>o</key><data>AAEC\n/w==</data><key>texte</key><string>a</string>");
+        QTest::newRow("formes libres ailleurs") << simple("<key>r</key><real>1.5x</real><key>d</key><date>hier</date>"
+                                                          "<key>o</key><data>!!</data><key>texte</key><string>a</string>");
+        QTest::newRow("commentaire") << simple("<key>texte</key><!-- x --><string>a</string>");
+        QTest::newRow("guillemet seul dans le DOCTYPE")
+            << "<!DOCTYPE plist PUBLIC x\">\n<plist version=\"1.0\"><dict><key>texte</key><string>a</string></dict></plist>"_ba;
+        QTest::newRow("crochets dans un texte") << simple("<key>texte</key><string>a]]>b>c</string>");
+        QTest::newRow("section CDATA") << simple("<key>texte</key><string><![CDATA[<a>]]></string>");
+        QTest::newRow("attribut") << simple("<key>texte</key><string x=\"1\">a</string>");
+        QTest::newRow("clé sans valeur") << simple("<key>texte</key><string>a</string><key>vide</key>");
+        QTest::newRow("deux clés de suite") << simple("<key>texte</key><key>vide</key><string>a</string>");
+        QTest::newRow("clé dans un tableau") << simple("<key>liste</key><array><key>k</key></array><key>texte</key><string>a</string>");
+        QTest::newRow("suite après la fin") << simple("<key>texte</key><string>a</string>") + "<plist/>";
+        QTest::newRow("NUL dans un texte") << simple("<key>texte</key><string>a") + QByteArray(1, '\0') + "b</string></dict></plist>";
+        QTest::newRow("UTF-8 invalide") << simple("<key>texte</key><string>\xC3\x28</string>");
+        QTest::newRow("valeur conteneur") << simple("<key>texte</key><array><string>a</string></array><key>vide</key><dict/>");
+        QTest::newRow("imbrication au plus") << simple("<key>liste</key>" + "<array>"_ba.repeated(127) + "</array>"_ba.repeated(127)
+                                                       + "<key>texte</key><string>a</string>");
+        QTest::newRow("imbrication de trop") << simple("<key>liste</key>" + "<array>"_ba.repeated(128) + "</array>"_ba.repeated(128)
+                                                       + "<key>texte</key><string>a</string>");
+    }
+
+    void cles()
+    {
+        QFETCH(QByteArray, octets);
+        const auto tout = lireDictionnaire(octets);
+        const auto choisies = lireCles(octets, clesChoisies);
+        QCOMPARE(choisies.has_value(), tout.has_value());
+        if (!tout)
+            return;
+        QVariantMap attendues;
+        for (const char *cle : clesChoisies) {
+            if (tout->contains(QString::fromUtf8(cle)))
+                attendues.insert(QString::fromUtf8(cle), tout->value(QString::fromUtf8(cle)));
+        }
+        QCOMPARE(*choisies, attendues);
     }
 
     void racineQuiNEstPasUnDictionnaire()
