@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -249,6 +251,54 @@ private Q_SLOTS:
         QTest::newRow("valeur conteneur") << simple("<key>texte</key><array><string>a</string></array><key>vide</key><dict/>");
         QTest::newRow("imbrication au plus") << simple("<key>liste</key>" + "<array>"_ba.repeated(127) + "</array>"_ba.repeated(127)
                                                        + "<key>texte</key><string>a</string>");
+        // The same for binary documents.
+        const auto binaire = [](const std::function<QList<std::pair<quint64, quint64>>(ListeBinaireDeTest &)> &entrees,
+                                int tailleReference = 4) {
+            ListeBinaireDeTest liste(tailleReference);
+            const QList<std::pair<quint64, quint64>> paires = entrees(liste);
+            return liste.assembler(liste.ajouter(liste.dictionnaire(paires)));
+        };
+        const auto cle = [](ListeBinaireDeTest &l, QByteArrayView nom) { return l.ajouter(ListeBinaireDeTest::texte(nom)); };
+        const auto utf16 = [](std::initializer_list<quint16> unites) {
+            QByteArray objet(1, char(0x60 | int(unites.size())));
+            for (const quint16 u : unites)
+                objet += char(u >> 8), objet += char(u & 0xFF);
+            return objet;
+        };
+        QTest::newRow("binaire : clé répétée") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}, {cle(l, "texte"), cle(l, "b")}};
+        });
+        QTest::newRow("binaire : entiers et booléens") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{
+                {cle(l, "texte"), l.ajouter(QByteArray::fromHex("13fffffffffffffffe"))},
+                {cle(l, "vide"), l.ajouter(QByteArray::fromHex("12ffffffff"))},
+                {cle(l, "liste"), l.ajouter(QByteArray::fromHex("09"))},
+                {cle(l, ""), l.ajouter(QByteArray::fromHex("14000000000000000000000000000000ff"))}};
+        });
+        QTest::newRow("binaire : texte UTF-16 demandé") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), l.ajouter(utf16({0x00e9, 0x0041}))}};
+        });
+        QTest::newRow("binaire : surrogat seul ailleurs") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "x"), l.ajouter(utf16({0xd800, 0x0041}))},
+                                                      {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : texte UTF-16 vide ailleurs") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "x"), l.ajouter(utf16({}))}, {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : clé UTF-16") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{l.ajouter(utf16({'v', 'i', 'd', 'e'})), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : texte non ASCII") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), l.ajouter("\x52\xc3\xa9"_ba)}};
+        });
+        QTest::newRow("binaire : null et UID ailleurs") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "n"), l.ajouter(QByteArray(1, '\0'))},
+                                                      {cle(l, "u"), l.ajouter(QByteArray::fromHex("8001"))},
+                                                      {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : références de 3 octets") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}};
+        }, 3);
         QTest::newRow("imbrication de trop") << simple("<key>liste</key>" + "<array>"_ba.repeated(128) + "</array>"_ba.repeated(128)
                                                        + "<key>texte</key><string>a</string>");
     }

@@ -351,6 +351,9 @@ std::optional<QVariantMap> lireCles(const QByteArray &octets, std::span<const ch
     if (examen == Examen::xml) {
         if (auto simple = clesXmlSimple(octets, cles))
             return simple;
+    } else if (examen == Examen::binaire) {
+        if (auto simple = clesBinaireSimple(octets, cles))
+            return simple;
     }
     const Noeud racine = parser(octets, examen);
     if (!racine || plist_get_node_type(racine.get()) != PLIST_DICT)
