@@ -224,6 +224,10 @@ private Q_SLOTS:
         QTest::newRow("entités nommées") << simple("<key>t&#101;xte</key><string>a</string>"
                                                    "<key>texte</key><string>&lt;&amp;&gt;&quot;&apos;</string>");
         QTest::newRow("référence de caractère") << simple("<key>texte</key><string>&#65;</string>");
+        // A QString drops one leading byte-order mark, so these keys read as "texte" and "".
+        QTest::newRow("clés ouvertes par une marque d'ordre")
+            << simple("<key>texte</key><string>a</string><key>\xEF\xBB\xBFtexte</key><string>b</string>"
+                      "<key>\xEF\xBB\xBF</key><integer>1</integer><key>\xEF\xBB\xBF\xEF\xBB\xBFvide</key><true/>");
         QTest::newRow("entité inconnue ailleurs") << simple("<key>texte</key><string>a</string><key>x</key><string>&nbsp;</string>");
         QTest::newRow("esperluette seule") << simple("<key>texte</key><string>a & b</string>");
         QTest::newRow("entiers") << simple("<key>texte</key><integer>-42</integer><key>vide</key><integer>010</integer>"
@@ -295,6 +299,9 @@ private Q_SLOTS:
             return QList<std::pair<quint64, quint64>>{{cle(l, "n"), l.ajouter(QByteArray(1, '\0'))},
                                                       {cle(l, "u"), l.ajouter(QByteArray::fromHex("8001"))},
                                                       {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : clé ouverte par une marque d'ordre") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}, {cle(l, "\xEF\xBB\xBFtexte"), cle(l, "b")}};
         });
         QTest::newRow("binaire : références de 3 octets") << binaire([&](ListeBinaireDeTest &l) {
             return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}};

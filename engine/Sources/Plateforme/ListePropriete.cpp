@@ -376,10 +376,17 @@ std::optional<QVariantMap> lireCles(const QByteArray &octets, std::span<const ch
             break;
         }
         const plist_t cle = plist_dict_item_get_key(valeur);
-        for (size_t i = 0; cle && i < cles.size(); ++i) {
-            if (plist_key_val_compare(cle, cles[i]) == 0)
+        if (!cle)
+            continue;
+        // A key that opens on a byte-order mark needs its text; the others compare in place.
+        char *avecMarque = nullptr;
+        if (plist_key_val_compare_with_size(cle, "\xEF\xBB\xBF", 3) == 0)
+            plist_get_key_val(cle, &avecMarque);
+        for (size_t i = 0; i < cles.size(); ++i) {
+            if (avecMarque ? cleDemandee(avecMarque, cles[i]) : plist_key_val_compare(cle, cles[i]) == 0)
                 retenues[i] = valeur;
         }
+        std::free(avecMarque);
     }
     std::free(it);
     if (!lu)

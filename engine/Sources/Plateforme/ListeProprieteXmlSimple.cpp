@@ -285,7 +285,7 @@ private:
             if (racine) {
                 const std::string cle = decoder(brut);
                 for (size_t i = 0; i < m_cles.size(); ++i) {
-                    if (cle == m_cles[i])
+                    if (cleDemandee(cle, m_cles[i]))
                         capture = &m_valeurs[i];
                 }
             }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace Tessolin::Plateforme {
 
@@ -17,6 +18,16 @@ namespace Tessolin::Plateforme {
 // For a document it answers, what libplist 2.2 reads is a dictionary whose every value converts,
 // and these keys hold there what is answered here. Only for a document that the examination of
 // ExamenListePropriete.h has accepted.
+// Whether a key, as the document writes it in UTF-8, is the key asked for once read into a QString,
+// which drops one leading byte-order mark.
+inline bool cleDemandee(std::string_view cle, std::string_view demandee)
+{
+    constexpr std::string_view marque = "\xEF\xBB\xBF";
+    if (cle.starts_with(marque))
+        cle.remove_prefix(marque.size());
+    return cle == demandee;
+}
+
 std::optional<QVariantMap> clesXmlSimple(QByteArrayView octets, std::span<const char *const> cles);
 
 } // namespace Tessolin::Plateforme
