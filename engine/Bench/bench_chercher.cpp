@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -81,6 +82,7 @@ public:
         // Over TLS a connection is pending only once its handshake is over.
         connect(m_serveur, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *socket = m_serveur->nextPendingConnection()) {
+                ++connexions;
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { lire(socket); });
                 connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
@@ -99,6 +101,8 @@ public:
 
     std::atomic_int lookups = 0;
     std::atomic_int autres = 0;
+    // Connections accepted, handshakes over.
+    std::atomic_int connexions = 0;
 
 private:
     // The client sends one request at a time on a connection, which stays open for the next.
@@ -261,19 +265,31 @@ struct Parc {
     }
 };
 
+enum class Connexions { gardees, neuves };
+
+// Kept: the connections, TLS sessions included, stay open from one round to the next, as in a
+// running application between two look-ups a few seconds apart. New: every round opens its own,
+// handshakes included, as a check does after its connections have timed out.
 void BM_Chercher(benchmark::State &state)
 {
+    const auto connexions = static_cast<Connexions>(state.range(0));
     Parc parc;
     auto reseau = std::make_shared<ReseauReel>(u"Tessolin"_s);
-    // Connections are made once, as a running application keeps them.
     QCoro::waitFor(VaviVaVidStore::chercher(parc.apps, reseau, std::nullopt, parc.index, parc.hotes));
     double mesure = 0;
     double ideal = 0;
     int trouvees = 0;
     for (auto _ : state) {
+        if (connexions == Connexions::neuves) {
+            for (QNetworkAccessManager *gestionnaire :
+                 QCoreApplication::instance()->findChildren<QNetworkAccessManager *>())
+                gestionnaire->clearConnectionCache();
+        }
         parc.serveur->lookups = 0;
         parc.serveur->autres = 0;
         parc.serveurTls->autres = 0;
+        parc.serveur->connexions = 0;
+        parc.serveurTls->connexions = 0;
         QElapsedTimer chrono;
         chrono.start();
         const auto reponses = QCoro::waitFor(VaviVaVidStore::chercher(parc.apps, reseau, std::nullopt, parc.index,
@@ -298,8 +314,16 @@ void BM_Chercher(benchmark::State &state)
     state.counters["requetes_store"] = parc.serveur->lookups.load();
     state.counters["autres_requetes"] = parc.serveur->autres + parc.serveurTls->autres;
     state.counters["requetes_appcast"] = parc.serveurTls->autres.load();
+    state.counters["connexions"] = parc.serveur->connexions + parc.serveurTls->connexions;
+    state.counters["connexions_tls"] = parc.serveurTls->connexions.load();
 }
-BENCHMARK(BM_Chercher)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_Chercher)
+    ->ArgName("neuves")
+    ->Arg(static_cast<int>(Connexions::gardees))
+    ->Arg(static_cast<int>(Connexions::neuves))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 // One request after another: the transport's own cost over the server's 20 ms.
 void BM_UneRequete(benchmark::State &state)

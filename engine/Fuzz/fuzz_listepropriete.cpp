@@ -3,6 +3,9 @@
 #include "Plateforme/ListePropriete.h"
 
 #include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QVariant>
 
 #include <plist/plist.h>
 
@@ -10,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -50,13 +54,32 @@ std::pair<int, uint64_t> mesurer(plist_t racine)
     return {imbrication, noeuds};
 }
 
+QByteArray enOctets(const QVariant &valeur)
+{
+    QByteArray octets;
+    QDataStream flux(&octets, QIODevice::WriteOnly);
+    flux << valeur;
+    return octets;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 {
     using namespace Tessolin::Plateforme;
     const auto octets = QByteArray::fromRawData(reinterpret_cast<const char *>(donnees), static_cast<qsizetype>(taille));
-    (void)lireDictionnaire(octets);
+    const auto dictionnaire = lireDictionnaire(octets);
+
+    // Some keys read alone are what the whole reading gives under them, down to the bits of a real.
+    constexpr const char *cles[] = {"CFBundleIdentifier", "CFBundleVersion", "a", ""};
+    const auto choisies = lireCles(octets, cles);
+    if (choisies.has_value() != dictionnaire.has_value())
+        std::abort();
+    for (const char *cle : dictionnaire ? cles : std::span<const char *const>()) {
+        const QString nom = QString::fromUtf8(cle);
+        if (choisies->contains(nom) != dictionnaire->contains(nom) || enOctets(choisies->value(nom)) != enOctets(dictionnaire->value(nom)))
+            std::abort();
+    }
 
     // Whatever the examination lets through must give libplist a tree within the bounds.
     if (octets.isEmpty() || octets.size() > tailleMaxPropriete)

@@ -12,6 +12,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +34,7 @@ QStringList jetons(const QList<EntreeCask> &casks)
 {
     QStringList liste;
     for (const EntreeCask &cask : casks)
-        liste.append(cask.jeton);
+        liste.append(cask.jeton());
     return liste;
 }
 
@@ -146,7 +148,7 @@ private Q_SLOTS:
         QFETCH(QStringList, attendues);
         const QList<EntreeCask> casks = CatalogueHomebrew::analyser(unCask(artefacts));
         QCOMPARE(casks.size(), 1);
-        QCOMPARE(casks[0].apps, attendues);
+        QCOMPARE(casks[0].apps(), attendues);
     }
 
     void identifiants_data()
@@ -177,7 +179,7 @@ private Q_SLOTS:
         QFETCH(QStringList, attendus);
         const QList<EntreeCask> casks = CatalogueHomebrew::analyser(unCask(artefacts));
         QCOMPARE(casks.size(), 1);
-        QCOMPARE(casks[0].identifiants, attendus);
+        QCOMPARE(casks[0].identifiants(), attendus);
     }
 
     // Whatever else they hold, the casks that come out and their order.
@@ -254,27 +256,79 @@ private Q_SLOTS:
         QCOMPARE(CatalogueHomebrew::analyser(octets), QList<EntreeCask>());
     }
 
-    // Enough casks that most are read in place and the last ones through a padded copy;
-    // escapes, quotes and brackets inside texts fall on every offset of a 64-byte block.
+    // Catalogues of several runs, each read in runs of the usual size, in small runs and cask by
+    // cask: the three readings agree, whatever leads a run astray.
+    void grandCatalogue_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::addColumn<bool>("lisible");
+        // Escapes, quotes and brackets inside texts, on every offset of a 64-byte block.
+        const QByteArray piege = "\\\\\\\"}]{[\\\\"_ba; // \\ \" }]{[ \\ as written in JSON
+        const auto catalogue = [](const std::function<QByteArray(int)> &cask, const QByteArray &separateur = ",\n") {
+            QByteArray octets = "["_ba;
+            for (int i = 0; i < 500; ++i)
+                octets += (i > 0 ? separateur : QByteArray()) + cask(i);
+            return octets + "]"_ba;
+        };
+        const auto ordinaire = [&](int i, const QByteArray &avant = {}, const QByteArray &artefacts = {}) {
+            const QByteArray jeton = "cask-"_ba + QByteArray::number(i);
+            return "{\"token\":\""_ba + jeton + "\","_ba + avant + "\"desc\":\""_ba + QByteArray(i % 130, 'x') + piege
+                + "\",\"version\":\"1."_ba + QByteArray::number(i) + "\",\"artifacts\":[{\"app\":[\""_ba + jeton
+                + ".app\"]}"_ba + artefacts + "]}"_ba;
+        };
+        QTest::newRow("textes piégés") << catalogue([&](int i) { return ordinaire(i); }) << true;
+        QTest::newRow("blancs entre les casks")
+            << catalogue([&](int i) { return ordinaire(i); }, " \r\n\t,\n  "_ba) << true;
+        QTest::newRow("objets internes ouverts par token") << catalogue([&](int i) {
+            return ordinaire(i, {}, R"(,{"token":"interne"},{"token":"encore"})"_ba);
+        }) << true;
+        QTest::newRow("token en second") << catalogue([&](int i) {
+            return "{\"version\":\"1\",\"token\":\"t"_ba + QByteArray::number(i) + "\",\"desc\":\""_ba
+                + QByteArray(100 + i % 50, 'y') + "\"}"_ba;
+        }) << true;
+        QTest::newRow("entier au-delà de 64 bits au milieu") << catalogue([&](int i) {
+            return ordinaire(i, i == 250 ? "\"n\":18446744073709551616,"_ba : QByteArray());
+        }) << true;
+        QTest::newRow("cask illisible vers la fin") << catalogue([&](int i) {
+            return ordinaire(i, i == 480 ? "\"x\":tru,"_ba : QByteArray());
+        }) << false;
+        QTest::newRow("élément qui n'est pas un objet au milieu") << catalogue([&](int i) {
+            return i == 250 ? "[]"_ba : ordinaire(i);
+        }) << false;
+        QTest::newRow("imbrication trop profonde au milieu") << catalogue([&](int i) {
+            return ordinaire(i, i == 250 ? "\"x\":"_ba + QByteArray(600, '[') + QByteArray(600, ']') + ","_ba : QByteArray());
+        }) << false;
+        QTest::newRow("virgule finale") << catalogue([&](int i) { return ordinaire(i); }).chopped(1) + ",]"_ba << false;
+    }
+
     void grandCatalogue()
     {
-        const QByteArray piege = "\\\\\\\"}]{[\\\\"_ba; // \\ \" }]{[ \\ as written in JSON
-        QByteArray octets = "["_ba;
-        QStringList attendus;
-        for (int i = 0; i < 500; ++i) {
-            const QByteArray jeton = "cask-"_ba + QByteArray::number(i);
-            if (i > 0)
-                octets += ",\n";
-            octets += "{\"desc\":\""_ba + QByteArray(i % 130, 'x') + piege + "\",\"token\":\""_ba + jeton
-                + "\",\"version\":\"1."_ba + QByteArray::number(i) + "\",\"artifacts\":[{\"app\":[\""_ba + jeton
-                + ".app\"]}]}"_ba;
-            attendus.append(QString::fromLatin1(jeton));
-        }
-        octets += "]";
+        QFETCH(QByteArray, octets);
+        QFETCH(bool, lisible);
+        QVERIFY(octets.size() > 2 * qsizetype(CatalogueHomebrew::tailleSuite));
         const QList<EntreeCask> casks = CatalogueHomebrew::analyser(octets);
-        QCOMPARE(jetons(casks), attendus);
-        QCOMPARE(casks.last().version, u"1.499"_s);
-        QCOMPARE(casks.last().apps, QStringList{u"cask-499.app"_s});
+        QCOMPARE(casks.size(), lisible ? 500 : 0);
+        QCOMPARE(CatalogueHomebrew::analyser(octets, 0), casks);
+        QCOMPARE(CatalogueHomebrew::analyser(octets, 300), casks);
+        if (lisible) {
+            QVERIFY(casks.last().jeton().endsWith(u"499"));
+            QCOMPARE(casks.last().version(), casks.last().jeton().startsWith(u"cask-") ? u"1.499"_s : u"1"_s);
+        }
+    }
+
+    // An entry keeps its texts when the list and the index it came from are gone.
+    void survie()
+    {
+        std::optional<EntreeCask> garde;
+        {
+            const CatalogueHomebrew::Index index(CatalogueHomebrew::analyser(
+                R"([{"token":"a","version":"1.0","artifacts":[{"app":["A.app"]},{"uninstall":[{"quit":"com.a"}]}]}])"_ba));
+            garde = index.parJeton(u"a"_s);
+        }
+        QVERIFY(garde);
+        QCOMPARE(*garde, (EntreeCask{u"a"_s, u"1.0"_s, {u"A.app"_s}, {u"com.a"_s}}));
+        QVERIFY(*garde != (EntreeCask{u"a"_s, u"1.0"_s, {}, {u"A.app"_s, u"com.a"_s}}));
+        QCOMPARE(EntreeCask(), (EntreeCask{{}, {}, {}, {}}));
     }
 
     void index()
@@ -285,11 +339,14 @@ private Q_SLOTS:
             EntreeCask{u"foo"_s, u"2.0"_s, {u"foo.app"_s}, {}},
         };
         const CatalogueHomebrew::Index index(casks);
-        QCOMPARE(index.parJeton.size(), 2);
-        QCOMPARE(index.parJeton.value(u"foo"_s).version, u"2.0"_s);
-        QCOMPARE(index.parApp.value(u"Foo.app"_s), (QList<EntreeCask>{casks[0], casks[1]}));
-        QCOMPARE(index.parApp.value(u"Aide.app"_s), QList<EntreeCask>{casks[0]});
-        QCOMPARE(index.parApp.value(u"foo.app"_s), QList<EntreeCask>{casks[2]});
+        QCOMPARE(index.nombreJetons(), 2);
+        QCOMPARE(index.parJeton(u"foo"_s), casks[2]);
+        QCOMPARE(index.parJeton(u"foo-nightly"_s), casks[1]);
+        QCOMPARE(index.parJeton(u"Foo"_s), std::nullopt);
+        QCOMPARE(index.parApp(u"Foo.app"_s), (QList<EntreeCask>{casks[0], casks[1]}));
+        QCOMPARE(index.parApp(u"Aide.app"_s), QList<EntreeCask>{casks[0]});
+        QCOMPARE(index.parApp(u"foo.app"_s), QList<EntreeCask>{casks[2]});
+        QCOMPARE(index.parApp(u"Inconnue.app"_s), QList<EntreeCask>());
     }
 
     void correspondance_data()
@@ -336,7 +393,7 @@ private Q_SLOTS:
         });
         const AppDuMac app({.chemin = chemin, .nom = u"nom"_s, .identifiant = identifiant, .cask = caskApp});
         const std::optional<EntreeCask> trouve = CatalogueHomebrew::correspondance(app, index);
-        QCOMPARE(trouve ? trouve->jeton : QString(), attendu);
+        QCOMPARE(trouve ? trouve->jeton() : QString(), attendu);
     }
 
     void url()

@@ -99,6 +99,7 @@ struct Attendu {
 };
 
 using Preparation = std::function<bool(const QString &app)>;
+using Installation = std::function<bool(const Scene &scene)>;
 
 QVariantMap avec(QVariantMap infos, const QString &cle, const QVariant &valeur)
 {
@@ -111,6 +112,7 @@ QVariantMap avec(QVariantMap infos, const QString &cle, const QVariant &valeur)
 Q_DECLARE_METATYPE(Bundle)
 Q_DECLARE_METATYPE(Attendu)
 Q_DECLARE_METATYPE(Preparation)
+Q_DECLARE_METATYPE(Installation)
 Q_DECLARE_METATYPE(std::optional<QVariant>)
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<qint64>)
@@ -335,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(Inventaire::paquets(scene.racine + u"/absent"_s, 3).isEmpty());
 
         // The linked bundle is read through its link; the plain file is no bundle at all.
-        const QList<AppDuMac> apps = Inventaire::lister({a}, {}, SpotlightReel(), {});
+        const QList<AppDuMac> apps = Inventaire::lister({a}, {}, SpotlightReel());
         QVERIFY(parNom(apps, u"G"_s));
         QVERIFY(!parNom(apps, u"Fichier"_s));
         QCOMPARE(apps.size(), 5);
@@ -352,12 +354,12 @@ private Q_SLOTS:
 
         QCOMPARE(chemins(scene.lister()), QStringList{vrai});
         const QList<AppDuMac> apps =
-            Inventaire::lister({scene.maison, scene.applications}, {scene.caskroom}, SpotlightReel(), {});
+            Inventaire::lister({scene.maison, scene.applications}, {scene.caskroom}, SpotlightReel());
         QCOMPARE(chemins(apps), QStringList{relie});
         QCOMPARE(apps.front().famille(), FamilleApp::homebrew);
         QCOMPARE(apps.front().cask(), std::optional(u"tok"_s));
-        QVERIFY(Inventaire::lister({}, {scene.caskroom}, SpotlightReel(), {}).isEmpty());
-        QVERIFY(Inventaire::lister({scene.racine + u"/absent"_s}, {}, SpotlightReel(), {}).isEmpty());
+        QVERIFY(Inventaire::lister({}, {scene.caskroom}, SpotlightReel()).isEmpty());
+        QVERIFY(Inventaire::lister({scene.racine + u"/absent"_s}, {}, SpotlightReel()).isEmpty());
     }
 
     void casksInstalles()
@@ -622,6 +624,70 @@ private Q_SLOTS:
             });
         QCOMPARE(appels, 1);
         QCOMPARE(parNom(apps, u"Photoshop"_s)->gestionnaire, std::optional(Gestionnaire::creativeCloud));
+    }
+
+    // Creative Cloud found among the bundles of the scan itself, as the store lists them, or by the
+    // look-up by identifier in the same folders: the same records either way.
+    void creativeCloud_data()
+    {
+        QTest::addColumn<Installation>("installation");
+        QTest::addColumn<bool>("installe");
+        const QString id = Gestionnaires::creativeCloud.toString();
+        const auto cc = [id](const QString &chemin, FormatPropriete format = FormatPropriete::xml) {
+            return Fab::app(chemin, Fab::infos(id), format);
+        };
+        const auto ici = [cc](const QString &relatif, FormatPropriete format = FormatPropriete::xml) {
+            return Installation([=](const Scene &s) { return cc(s.applications + u'/' + relatif, format); });
+        };
+        QTest::newRow("absent") << Installation([](const Scene &) { return true; }) << false;
+        QTest::newRow("avant l'application") << ici(u"Adobe Creative Cloud/Creative Cloud.app"_s) << true;
+        QTest::newRow("en binaire") << ici(u"Creative Cloud.app"_s, FormatPropriete::binaire) << true;
+        QTest::newRow("au troisième niveau") << ici(u"a/b/Creative Cloud.app"_s) << true;
+        QTest::newRow("au quatrième niveau") << ici(u"a/b/c/Creative Cloud.app"_s) << false;
+        QTest::newRow("dans un autre bundle") << ici(u"Outil.app/Contents/Creative Cloud.app"_s) << false;
+        QTest::newRow("dans Setapp") << ici(u"Setapp/Creative Cloud.app"_s) << true;
+        QTest::newRow("chez l'utilisateur, après l'application")
+            << Installation([=](const Scene &s) { return cc(s.maison + u"/Creative Cloud.app"_s); }) << true;
+        QTest::newRow("bundle lié") << Installation([=](const Scene &s) {
+            return cc(s.racine + u"/Ailleurs/Creative Cloud.app"_s)
+                && lien(s.racine + u"/Ailleurs/Creative Cloud.app"_s, s.maison + u"/CC.app"_s);
+        }) << true;
+        QTest::newRow("deux fois, par un lien") << Installation([=](const Scene &s) {
+            return cc(s.applications + u"/Creative Cloud.app"_s)
+                && lien(s.applications + u"/Creative Cloud.app"_s, s.maison + u"/Creative Cloud.app"_s);
+        }) << true;
+        QTest::newRow("dossier lié") << Installation([=](const Scene &s) {
+            return cc(s.racine + u"/Ailleurs/Creative Cloud.app"_s)
+                && lien(s.racine + u"/Ailleurs"_s, s.applications + u"/Adobe"_s);
+        }) << false;
+        QTest::newRow("Info.plist en lien") << Installation([=](const Scene &s) {
+            return cc(s.racine + u"/Ailleurs/Creative Cloud.app"_s)
+                && lien(s.racine + u"/Ailleurs/Creative Cloud.app/Contents/Info.plist"_s,
+                        s.applications + u"/Creative Cloud.app/Contents/Info.plist"_s);
+        }) << false;
+        QTest::newRow("identifiant à la casse près") << Installation([=](const Scene &s) {
+            return Fab::app(s.applications + u"/Creative Cloud.app"_s, Fab::infos(id.toLower()));
+        }) << false;
+        QTest::newRow("enveloppe iPhone") << Installation([=](const Scene &s) {
+            return Fab::appIPhone(s.applications + u"/Creative Cloud.app"_s, u"CC.app"_s, Fab::infos(id));
+        }) << false;
+    }
+
+    void creativeCloud()
+    {
+        QFETCH(Installation, installation);
+        QFETCH(bool, installe);
+        Scene scene;
+        QVERIFY(Fab::app(scene.applications + u"/Photoshop.app"_s, Fab::infos(u"com.adobe.Photoshop"_s)));
+        QVERIFY(installation(scene));
+        const QStringList dossiers{scene.applications, scene.maison};
+
+        const QList<AppDuMac> parLeScan = Inventaire::lister(dossiers, {scene.caskroom}, SpotlightReel());
+        const QList<AppDuMac> parRecherche =
+            scene.lister(SpotlightReel(), [&](const QString &identifiant) { return Inventaire::trouverApp(identifiant, dossiers); });
+        QCOMPARE(parLeScan, parRecherche);
+        QCOMPARE(parNom(parLeScan, u"Photoshop"_s)->gestionnaire,
+                 std::optional(installe ? Gestionnaire::creativeCloud : Gestionnaire::lApp));
     }
 
     void dossiersParDefaut()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -18,6 +20,8 @@ using Tessolin::Tests::ListeBinaireDeTest;
 Q_DECLARE_METATYPE(Tessolin::Plateforme::FormatPropriete)
 
 namespace {
+
+constexpr const char *clesChoisies[] = {"texte", "liste", "absente", "vide", ""};
 
 QVariantMap arbre()
 {
@@ -161,6 +165,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, octets);
         QCOMPARE(lirePropriete(octets), std::nullopt);
+        QCOMPARE(lireCles(octets, clesChoisies), std::nullopt);
     }
 
     // Comments, CDATA sections, instructions, the DOCTYPE and attributes may hold anything, tags
@@ -199,6 +204,126 @@ private Q_SLOTS:
         const qsizetype lus = racine->metaType().id() == QMetaType::QVariantMap ? racine->toMap().size()
                                                                                   : racine->toList().size();
         QCOMPARE(lus, elements);
+    }
+
+    // Some keys of a document, as the whole reading gives them, or nothing where it gives nothing.
+    void cles_data()
+    {
+        QTest::addColumn<QByteArray>("octets");
+        QTest::newRow("XML") << ecrirePropriete(arbre(), FormatPropriete::xml);
+        QTest::newRow("binaire") << ecrirePropriete(arbre(), FormatPropriete::binaire);
+        QTest::newRow("clé répétée") << entete + "<dict><key>texte</key><string>a</string><key>texte</key><integer>2</integer>"
+                                                  "<key>liste</key><array/></dict></plist>";
+        QTest::newRow("clé vide") << entete + "<dict><key></key><string>a</string><key>vide</key><dict/></dict></plist>";
+        QTest::newRow("clé hors d'un dictionnaire, ailleurs")
+            << entete + "<dict><key>texte</key><string>a</string><key>x</key><array><key>k</key></array></dict></plist>";
+        QTest::newRow("racine tableau") << ecrirePropriete(QVariantList{u"texte"_s}, FormatPropriete::xml);
+        QTest::newRow("dictionnaire vide") << entete + "<dict/></plist>";
+        // Read without libplist where the form is plain, by libplist otherwise: the same either way.
+        const auto simple = [](const QByteArray &corps) { return "<plist><dict>" + corps + "</dict></plist>"; };
+        QTest::newRow("entités nommées") << simple("<key>t&#101;xte</key><string>a</string>"
+                                                   "<key>texte</key><string>&lt;&amp;&gt;&quot;&apos;</string>");
+        QTest::newRow("référence de caractère") << simple("<key>texte</key><string>&#65;</string>");
+        // A QString drops one leading byte-order mark, so these keys read as "texte" and "".
+        QTest::newRow("clés ouvertes par une marque d'ordre")
+            << simple("<key>texte</key><string>a</string><key>\xEF\xBB\xBFtexte</key><string>b</string>"
+                      "<key>\xEF\xBB\xBF</key><integer>1</integer><key>\xEF\xBB\xBF\xEF\xBB\xBFvide</key><true/>");
+        QTest::newRow("entité inconnue ailleurs") << simple("<key>texte</key><string>a</string><key>x</key><string>&nbsp;</string>");
+        QTest::newRow("esperluette seule") << simple("<key>texte</key><string>a & b</string>");
+        QTest::newRow("entiers") << simple("<key>texte</key><integer>-42</integer><key>vide</key><integer>010</integer>"
+                                           "<key>liste</key><integer>0x1F</integer><key></key><integer>99999999999999999999</integer>");
+        QTest::newRow("booléens et textes vides") << simple("<key>texte</key><true/><key>vide</key><string/>"
+                                                            "<key>liste</key><string></string><key></key><false/>");
+        QTest::newRow("fins de ligne gardées") << simple("<key>texte</key><string>a\r\nb\rc</string>");
+        QTest::newRow("clé répétée d'une autre sorte") << simple("<key>texte</key><string>a</string><key>texte</key><real>1.5</real>");
+        QTest::newRow("autres sortes ailleurs") << simple("<key>r</key><real>-1.5e3</real><key>d</key><date>2024-01-02T03:04:05Z</date>"
+                                                          "<key>o</key><data>AAEC\n/w==</data><key>texte</key><string>a</string>");
+        QTest::newRow("formes libres ailleurs") << simple("<key>r</key><real>1.5x</real><key>d</key><date>hier</date>"
+                                                          "<key>o</key><data>!!</data><key>texte</key><string>a</string>");
+        QTest::newRow("commentaire") << simple("<key>texte</key><!-- x --><string>a</string>");
+        QTest::newRow("guillemet seul dans le DOCTYPE")
+            << "<!DOCTYPE plist PUBLIC x\">\n<plist version=\"1.0\"><dict><key>texte</key><string>a</string></dict></plist>"_ba;
+        QTest::newRow("crochets dans un texte") << simple("<key>texte</key><string>a]]>b>c</string>");
+        QTest::newRow("section CDATA") << simple("<key>texte</key><string><![CDATA[<a>]]></string>");
+        QTest::newRow("attribut") << simple("<key>texte</key><string x=\"1\">a</string>");
+        QTest::newRow("clé sans valeur") << simple("<key>texte</key><string>a</string><key>vide</key>");
+        QTest::newRow("deux clés de suite") << simple("<key>texte</key><key>vide</key><string>a</string>");
+        QTest::newRow("clé dans un tableau") << simple("<key>liste</key><array><key>k</key></array><key>texte</key><string>a</string>");
+        QTest::newRow("suite après la fin") << simple("<key>texte</key><string>a</string>") + "<plist/>";
+        QTest::newRow("NUL dans un texte") << simple("<key>texte</key><string>a") + QByteArray(1, '\0') + "b</string></dict></plist>";
+        QTest::newRow("UTF-8 invalide") << simple("<key>texte</key><string>\xC3\x28</string>");
+        QTest::newRow("valeur conteneur") << simple("<key>texte</key><array><string>a</string></array><key>vide</key><dict/>");
+        QTest::newRow("imbrication au plus") << simple("<key>liste</key>" + "<array>"_ba.repeated(127) + "</array>"_ba.repeated(127)
+                                                       + "<key>texte</key><string>a</string>");
+        // The same for binary documents.
+        const auto binaire = [](const std::function<QList<std::pair<quint64, quint64>>(ListeBinaireDeTest &)> &entrees,
+                                int tailleReference = 4) {
+            ListeBinaireDeTest liste(tailleReference);
+            const QList<std::pair<quint64, quint64>> paires = entrees(liste);
+            return liste.assembler(liste.ajouter(liste.dictionnaire(paires)));
+        };
+        const auto cle = [](ListeBinaireDeTest &l, QByteArrayView nom) { return l.ajouter(ListeBinaireDeTest::texte(nom)); };
+        const auto utf16 = [](std::initializer_list<quint16> unites) {
+            QByteArray objet(1, char(0x60 | int(unites.size())));
+            for (const quint16 u : unites)
+                objet += char(u >> 8), objet += char(u & 0xFF);
+            return objet;
+        };
+        QTest::newRow("binaire : clé répétée") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}, {cle(l, "texte"), cle(l, "b")}};
+        });
+        QTest::newRow("binaire : entiers et booléens") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{
+                {cle(l, "texte"), l.ajouter(QByteArray::fromHex("13fffffffffffffffe"))},
+                {cle(l, "vide"), l.ajouter(QByteArray::fromHex("12ffffffff"))},
+                {cle(l, "liste"), l.ajouter(QByteArray::fromHex("09"))},
+                {cle(l, ""), l.ajouter(QByteArray::fromHex("14000000000000000000000000000000ff"))}};
+        });
+        QTest::newRow("binaire : texte UTF-16 demandé") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), l.ajouter(utf16({0x00e9, 0x0041}))}};
+        });
+        QTest::newRow("binaire : surrogat seul ailleurs") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "x"), l.ajouter(utf16({0xd800, 0x0041}))},
+                                                      {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : texte UTF-16 vide ailleurs") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "x"), l.ajouter(utf16({}))}, {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : clé UTF-16") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{l.ajouter(utf16({'v', 'i', 'd', 'e'})), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : texte non ASCII") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), l.ajouter("\x52\xc3\xa9"_ba)}};
+        });
+        QTest::newRow("binaire : null et UID ailleurs") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "n"), l.ajouter(QByteArray(1, '\0'))},
+                                                      {cle(l, "u"), l.ajouter(QByteArray::fromHex("8001"))},
+                                                      {cle(l, "texte"), cle(l, "a")}};
+        });
+        QTest::newRow("binaire : clé ouverte par une marque d'ordre") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}, {cle(l, "\xEF\xBB\xBFtexte"), cle(l, "b")}};
+        });
+        QTest::newRow("binaire : références de 3 octets") << binaire([&](ListeBinaireDeTest &l) {
+            return QList<std::pair<quint64, quint64>>{{cle(l, "texte"), cle(l, "a")}};
+        }, 3);
+        QTest::newRow("imbrication de trop") << simple("<key>liste</key>" + "<array>"_ba.repeated(128) + "</array>"_ba.repeated(128)
+                                                       + "<key>texte</key><string>a</string>");
+    }
+
+    void cles()
+    {
+        QFETCH(QByteArray, octets);
+        const auto tout = lireDictionnaire(octets);
+        const auto choisies = lireCles(octets, clesChoisies);
+        QCOMPARE(choisies.has_value(), tout.has_value());
+        if (!tout)
+            return;
+        QVariantMap attendues;
+        for (const char *cle : clesChoisies) {
+            if (tout->contains(QString::fromUtf8(cle)))
+                attendues.insert(QString::fromUtf8(cle), tout->value(QString::fromUtf8(cle)));
+        }
+        QCOMPARE(*choisies, attendues);
     }
 
     void racineQuiNEstPasUnDictionnaire()

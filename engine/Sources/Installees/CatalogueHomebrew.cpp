@@ -2,9 +2,10 @@
 
 #include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Fichiers.h"
+#include "Plateforme/Memoire.h"
 
 #include <QFileInfo>
-#include <QSet>
+#include <QHashFunctions>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoro/QCoroFuture>
@@ -16,13 +17,262 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+namespace Tessolin::CatalogueHomebrew {
+
+// Where one of a cask's texts lies, counted from the cask's record.
+struct Texte {
+    quint32 debut;
+    quint32 taille;
+};
+
+// One cask as it is kept: this record, the places of its texts (token, version, apps, then
+// identifiers), then the texts themselves, in UTF-8.
+struct Fiche {
+    Arene *arene;
+    quint32 apps;
+    quint32 identifiants;
+
+    QByteArrayView texte(quint32 rang) const noexcept
+    {
+        const Texte t = reinterpret_cast<const Texte *>(this + 1)[rang];
+        return {reinterpret_cast<const char *>(this) + t.debut, qsizetype(t.taille)};
+    }
+    QByteArrayView jeton() const noexcept { return texte(0); }
+    QByteArrayView version() const noexcept { return texte(1); }
+    QByteArrayView app(quint32 i) const noexcept { return texte(2 + i); }
+    QByteArrayView identifiant(quint32 i) const noexcept { return texte(2 + apps + i); }
+};
+
+// Where the casks of one reading live: a few large blocks, filled one after the other, and
+// freed together with the last entry that refers to them.
+class Arene
+{
+public:
+    explicit Arene(size_t estimation)
+        : m_suivant(std::max<size_t>(estimation, 4096))
+    {
+    }
+
+    void prendre() noexcept { m_references.fetch_add(1, std::memory_order_relaxed); }
+    void lacher() noexcept
+    {
+        if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    // Nothing when the memory cannot be had or the cask is too large to be counted.
+    const Fiche *ajouter(std::string_view jeton, std::string_view version, const std::vector<std::string_view> &apps,
+                         const std::vector<std::string_view> &identifiants)
+    {
+        const size_t nombre = 2 + apps.size() + identifiants.size();
+        size_t taille = sizeof(Fiche) + nombre * sizeof(Texte) + jeton.size() + version.size();
+        for (std::string_view nom : apps)
+            taille += nom.size();
+        for (std::string_view identifiant : identifiants)
+            taille += identifiant.size();
+        if (taille > std::numeric_limits<quint32>::max())
+            return nullptr;
+        char *place = allouer(taille);
+        if (!place)
+            return nullptr;
+        auto *fiche = new (place) Fiche{this, quint32(apps.size()), quint32(identifiants.size())};
+        auto *textes = new (place + sizeof(Fiche)) Texte[nombre];
+        quint32 debut = quint32(sizeof(Fiche) + nombre * sizeof(Texte));
+        size_t rang = 0;
+        const auto copier = [&](std::string_view texte) {
+            std::memcpy(place + debut, texte.data(), texte.size());
+            textes[rang++] = Texte{debut, quint32(texte.size())};
+            debut += quint32(texte.size());
+        };
+        copier(jeton);
+        copier(version);
+        for (std::string_view nom : apps)
+            copier(nom);
+        for (std::string_view identifiant : identifiants)
+            copier(identifiant);
+        return fiche;
+    }
+
+private:
+    ~Arene() = default;
+
+    char *allouer(size_t taille)
+    {
+        taille = (taille + alignof(Fiche) - 1) / alignof(Fiche) * alignof(Fiche);
+        if (taille > m_reste) {
+            Plateforme::Bloc bloc(std::max(taille, m_suivant));
+            if (!bloc)
+                return nullptr;
+            m_libre = bloc.donnees();
+            m_reste = bloc.taille();
+            m_suivant = std::min<size_t>(2 * m_suivant, size_t{16} << 20);
+            m_blocs.push_back(std::move(bloc));
+        }
+        char *place = m_libre;
+        m_libre += taille;
+        m_reste -= taille;
+        return place;
+    }
+
+    std::atomic<qsizetype> m_references{0};
+    std::vector<Plateforme::Bloc> m_blocs;
+    char *m_libre = nullptr;
+    size_t m_reste = 0;
+    size_t m_suivant;
+};
+
+struct Acces {
+    static EntreeCask entree(const Fiche *fiche) noexcept { return EntreeCask(fiche); }
+    static const Fiche *fiche(const EntreeCask &entree) noexcept { return entree.m_fiche; }
+};
+
+namespace {
+
+// Holds an arena while casks are added to it, so that it outlives a reading that keeps none.
+class Tenue
+{
+public:
+    explicit Tenue(Arene *arene) noexcept
+        : m_arene(arene)
+    {
+        m_arene->prendre();
+    }
+    Tenue(const Tenue &) = delete;
+    Tenue &operator=(const Tenue &) = delete;
+    ~Tenue() { m_arene->lacher(); }
+
+    Arene &operator*() const noexcept { return *m_arene; }
+
+private:
+    Arene *m_arene;
+};
+
+QStringList textes(const Fiche &fiche, quint32 premier, quint32 nombre)
+{
+    QStringList liste;
+    liste.reserve(nombre);
+    for (quint32 rang = premier; rang < premier + nombre; ++rang)
+        liste.append(QString::fromUtf8(fiche.texte(rang)));
+    return liste;
+}
+
+} // namespace
+
+} // namespace Tessolin::CatalogueHomebrew
+
+namespace Tessolin {
+
+using CatalogueHomebrew::Fiche;
+
+EntreeCask::EntreeCask(QStringView jeton, QStringView version, const QStringList &apps,
+                       const QStringList &identifiants)
+{
+    std::vector<QByteArray> octets;
+    const auto vues = [&octets](const QStringList &textes) {
+        std::vector<std::string_view> resultat;
+        for (const QString &texte : textes) {
+            octets.push_back(texte.toUtf8());
+            resultat.emplace_back(octets.back().constData(), size_t(octets.back().size()));
+        }
+        return resultat;
+    };
+    octets.reserve(size_t(2 + apps.size() + identifiants.size()));
+    const std::vector<std::string_view> noms = vues(apps);
+    const std::vector<std::string_view> quittes = vues(identifiants);
+    const QByteArray j = jeton.toUtf8();
+    const QByteArray v = version.toUtf8();
+    CatalogueHomebrew::Tenue arene(new CatalogueHomebrew::Arene(0));
+    m_fiche = (*arene).ajouter({j.constData(), size_t(j.size())}, {v.constData(), size_t(v.size())}, noms, quittes);
+    if (!m_fiche)
+        throw std::bad_alloc();
+    m_fiche->arene->prendre();
+}
+
+EntreeCask::EntreeCask(const Fiche *fiche) noexcept
+    : m_fiche(fiche)
+{
+    if (m_fiche)
+        m_fiche->arene->prendre();
+}
+
+EntreeCask::EntreeCask(const EntreeCask &autre) noexcept
+    : EntreeCask(autre.m_fiche)
+{
+}
+
+EntreeCask::EntreeCask(EntreeCask &&autre) noexcept
+    : m_fiche(std::exchange(autre.m_fiche, nullptr))
+{
+}
+
+EntreeCask &EntreeCask::operator=(const EntreeCask &autre) noexcept
+{
+    EntreeCask copie(autre);
+    std::swap(m_fiche, copie.m_fiche);
+    return *this;
+}
+
+EntreeCask &EntreeCask::operator=(EntreeCask &&autre) noexcept
+{
+    std::swap(m_fiche, autre.m_fiche);
+    return *this;
+}
+
+EntreeCask::~EntreeCask()
+{
+    if (m_fiche)
+        m_fiche->arene->lacher();
+}
+
+QString EntreeCask::jeton() const
+{
+    return m_fiche ? QString::fromUtf8(m_fiche->jeton()) : QString();
+}
+
+QString EntreeCask::version() const
+{
+    return m_fiche ? QString::fromUtf8(m_fiche->version()) : QString();
+}
+
+QStringList EntreeCask::apps() const
+{
+    return m_fiche ? CatalogueHomebrew::textes(*m_fiche, 2, m_fiche->apps) : QStringList();
+}
+
+QStringList EntreeCask::identifiants() const
+{
+    return m_fiche ? CatalogueHomebrew::textes(*m_fiche, 2 + m_fiche->apps, m_fiche->identifiants) : QStringList();
+}
+
+bool EntreeCask::operator==(const EntreeCask &autre) const noexcept
+{
+    if (m_fiche == autre.m_fiche)
+        return true;
+    // An empty entry is one whose texts are all empty.
+    const auto apps = [](const Fiche *fiche) { return fiche ? fiche->apps : 0u; };
+    const auto nombre = [](const Fiche *fiche) { return fiche ? 2 + fiche->apps + fiche->identifiants : 2u; };
+    const auto texte = [](const Fiche *fiche, quint32 rang) { return fiche ? fiche->texte(rang) : QByteArrayView(); };
+    if (apps(m_fiche) != apps(autre.m_fiche) || nombre(m_fiche) != nombre(autre.m_fiche))
+        return false;
+    for (quint32 rang = 0; rang < nombre(m_fiche); ++rang) {
+        if (texte(m_fiche, rang) != texte(autre.m_fiche, rang))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Tessolin
 
 namespace Tessolin::CatalogueHomebrew {
 
@@ -60,11 +310,6 @@ qsizetype longueurNettoyee(const Car *texte, qsizetype taille)
         return tiret;
     }
     return fin;
-}
-
-QString texteDe(std::string_view texte)
-{
-    return QString::fromUtf8(texte.data(), static_cast<qsizetype>(texte.size()));
 }
 
 std::string_view dernierComposant(std::string_view nom)
@@ -224,12 +469,20 @@ bool queDesObjets(simdjson::dom::array liste)
     return true;
 }
 
-// Reads one cask; the texts it collects point into the parser's buffer and live until the
-// next cask is parsed.
+
+// Reads one cask and keeps it in the arena; the texts it collects point into the parser's
+// buffer and live until the next parse.
 class Lecteur
 {
 public:
-    void lireCask(simdjson::dom::object cask, QList<EntreeCask> &casks)
+    Lecteur(Arene &arene, QList<EntreeCask> &casks)
+        : m_arene(arene)
+        , m_casks(casks)
+    {
+    }
+
+    // False only when the cask cannot be kept.
+    bool lireCask(simdjson::dom::object cask)
     {
         std::optional<std::string_view> jeton;
         std::optional<std::string_view> version;
@@ -243,7 +496,7 @@ public:
                 artefacts = paire.value;
         }
         if (!jeton || !version)
-            return;
+            return true;
 
         m_apps.clear();
         m_identifiants.clear();
@@ -253,17 +506,12 @@ public:
                 lireArtefact(artefact.get_object().value_unsafe());
         }
 
-        EntreeCask entree;
-        entree.jeton = texteDe(*jeton);
-        entree.version = texteDe(version->substr(
-            0, static_cast<size_t>(longueurNettoyee(version->data(), static_cast<qsizetype>(version->size())))));
-        entree.apps.reserve(static_cast<qsizetype>(m_apps.size()));
-        for (std::string_view nom : m_apps)
-            entree.apps.append(texteDe(nom));
-        entree.identifiants.reserve(static_cast<qsizetype>(m_identifiants.size()));
-        for (std::string_view identifiant : m_identifiants)
-            entree.identifiants.append(texteDe(identifiant));
-        casks.append(std::move(entree));
+        const auto nettoyee = static_cast<size_t>(longueurNettoyee(version->data(), qsizetype(version->size())));
+        const Fiche *fiche = m_arene.ajouter(*jeton, version->substr(0, nettoyee), m_apps, m_identifiants);
+        if (!fiche)
+            return false;
+        m_casks.append(Acces::entree(fiche));
+        return true;
     }
 
 private:
@@ -332,6 +580,8 @@ private:
         }
     }
 
+    Arene &m_arene;
+    QList<EntreeCask> &m_casks;
     std::vector<std::string_view> m_apps;
     std::vector<std::string_view> m_identifiants;
 };
@@ -394,12 +644,17 @@ public:
     }
 };
 
-// The catalogue's casks are parsed one at a time, so the parser's buffers grow with the
-// largest cask rather than with the whole document.
+// Parses one cask at a time, found by its brackets: the way of the casks that a run does
+// not take. The parser's buffers grow with the largest cask.
 class Analyseur
 {
 public:
-    bool lireCask(const char *debut, size_t taille, size_t lisibles, QList<EntreeCask> &casks)
+    explicit Analyseur(Lecteur &lecteur)
+        : m_lecteur(lecteur)
+    {
+    }
+
+    bool lireCask(const char *debut, size_t taille, size_t lisibles)
     {
         if (taille > m_parseur.capacity()
             && m_parseur.allocate(std::max({taille, 2 * m_parseur.capacity(), size_t{65536}})))
@@ -413,8 +668,7 @@ public:
             erreur = lireSansNombres(debut, taille).get(cask);
         if (erreur || !cask.is_object())
             return false;
-        m_lecteur.lireCask(cask.get_object().value_unsafe(), casks);
-        return true;
+        return m_lecteur.lireCask(cask.get_object().value_unsafe());
     }
 
 private:
@@ -441,13 +695,200 @@ private:
     simdjson::dom::parser m_parseur;
     od::parser m_parseurLent;
     std::vector<char> m_texte;
-    Lecteur m_lecteur;
+    Lecteur &m_lecteur;
 };
 
-QList<EntreeCask> lireCache(const QString &cache)
+
+// Where one run ends and the next begins.
+struct Coupure {
+    const char *finPrecedente; // just after the "}" of the last cask of the run
+    const char *suivante; // the "{" of the next cask
+};
+
+// A "{" that follows "}" and "," and opens on the key "token", as the catalogue writes the start
+// of a cask: the last one at or before `cible`, else the first one after it, up to `borne`. Only
+// a guess, that the parser then checks: when a run parses as the elements of an array, it does
+// end where a cask ends, since the text before it was read the same way.
+std::optional<Coupure> coupureProbable(const char *debut, const char *cible, const char *borne, const char *fin)
 {
-    const std::optional<QByteArray> octets = Plateforme::lireFichierBorne(cache, tailleMax);
-    return octets ? analyser(*octets) : QList<EntreeCask>();
+    const auto essayer = [debut, fin](const char *accolade) -> std::optional<Coupure> {
+        const char *apres = sauterBlancs(accolade + 1, fin);
+        if (fin - apres < 7 || std::memcmp(apres, "\"token\"", 7) != 0)
+            return std::nullopt;
+        const char *avant = accolade;
+        while (avant > debut && blanc(avant[-1]))
+            --avant;
+        if (avant == debut || avant[-1] != ',')
+            return std::nullopt;
+        --avant;
+        while (avant > debut && blanc(avant[-1]))
+            --avant;
+        if (avant == debut || avant[-1] != '}')
+            return std::nullopt;
+        return Coupure{avant, accolade};
+    };
+    for (const char *p = cible; p > debut + 1;) {
+        const auto *accolade = static_cast<const char *>(::memrchr(debut + 1, '{', size_t(p - debut - 1)));
+        if (!accolade)
+            break;
+        if (const auto coupure = essayer(accolade))
+            return coupure;
+        p = accolade;
+    }
+    for (const char *p = cible; p < borne;) {
+        const auto *accolade = static_cast<const char *>(std::memchr(p, '{', size_t(borne - p)));
+        if (!accolade)
+            break;
+        if (const auto coupure = essayer(accolade))
+            return coupure;
+        p = accolade + 1;
+    }
+    return std::nullopt;
+}
+
+// One reading of a catalogue, from its first cask to the end of the document.
+class Lecture
+{
+public:
+    Lecture(size_t tailleDocument, size_t tailleSuite)
+        : m_tailleSuite(tailleSuite)
+        , m_arene(new Arene(tailleDocument / 8))
+        , m_lecteur(*m_arene, m_casks)
+        , m_analyseur(m_lecteur)
+    {
+    }
+
+    // Empty when the document is not an array made only of objects.
+    QList<EntreeCask> lire(const char *p, const char *fin)
+    {
+        for (;;) {
+            if (p == fin || *p != '{')
+                return {};
+            const char *limite = fin;
+            const size_t reste = size_t(fin - p);
+            if (m_tailleSuite == 0) {
+                // Every cask on its own.
+            } else if (reste <= m_tailleSuite) {
+                const Issue issue = lireSuite(p, fin, false);
+                if (issue != Issue::autrement)
+                    return issue == Issue::lue ? std::move(m_casks) : QList<EntreeCask>();
+            } else {
+                const char *borne = p + (m_tailleSuite > reste / 4 ? reste : 4 * m_tailleSuite);
+                if (const auto coupure = coupureProbable(p, p + m_tailleSuite, borne, fin)) {
+                    const Issue issue = lireSuite(p, coupure->finPrecedente, true);
+                    if (issue == Issue::lue) {
+                        p = coupure->suivante;
+                        continue;
+                    }
+                    if (issue == Issue::illisible)
+                        return {};
+                    limite = coupure->suivante;
+                } else {
+                    limite = p + m_tailleSuite;
+                }
+            }
+            // The run could not be taken whole (a guess that missed, a number too large for the
+            // parser, a fault somewhere): cask by cask, up to a cask at or after the limit.
+            do {
+                const Pas pas = lireUnCask(p, fin);
+                if (pas.etat == Pas::erreur)
+                    return {};
+                if (pas.etat == Pas::fin)
+                    return std::move(m_casks);
+                p = pas.suivant;
+            } while (p < limite);
+        }
+    }
+
+private:
+    enum class Issue { lue, autrement, illisible };
+
+    // The casks of [debut, finSuite), parsed as the elements of one array; with `fermer`, the
+    // run stops before the array's end, which is added.
+    Issue lireSuite(const char *debut, const char *finSuite, bool fermer)
+    {
+        const size_t octets = size_t(finSuite - debut);
+        const size_t taille = octets + 1 + (fermer ? 1 : 0);
+        if (m_suite.size() < taille + simdjson::SIMDJSON_PADDING)
+            m_suite.resize(taille + simdjson::SIMDJSON_PADDING);
+        m_suite[0] = '[';
+        std::memcpy(m_suite.data() + 1, debut, octets);
+        if (fermer)
+            m_suite[taille - 1] = ']';
+        // One level more than a cask may nest: the run's own array.
+        if (taille > m_parseur.capacity()
+            && m_parseur.allocate(std::max(taille, std::min(2 * m_tailleSuite, size_t{1} << 20)),
+                                  size_t{profondeurMax} + 1))
+            return Issue::autrement;
+        simdjson::dom::element racine;
+        simdjson::dom::array casks;
+        if (m_parseur.parse(m_suite.data(), taille, false).get(racine) || racine.get_array().get(casks))
+            return Issue::autrement;
+        for (const simdjson::dom::element cask : casks) {
+            simdjson::dom::object objet;
+            if (cask.get_object().get(objet) || !m_lecteur.lireCask(objet))
+                return Issue::illisible;
+        }
+        return Issue::lue;
+    }
+
+    struct Pas {
+        enum { erreur, suite, fin } etat;
+        const char *suivant;
+    };
+
+    Pas lireUnCask(const char *p, const char *fin)
+    {
+        if (p == fin || *p != '{')
+            return {Pas::erreur, nullptr};
+        const char *const finCask = finValeur(p, fin);
+        if (!finCask || !m_analyseur.lireCask(p, size_t(finCask + 1 - p), size_t(fin - p)))
+            return {Pas::erreur, nullptr};
+        p = sauterBlancs(finCask + 1, fin);
+        if (p == fin)
+            return {Pas::erreur, nullptr};
+        if (*p == ',')
+            return {Pas::suite, sauterBlancs(p + 1, fin)};
+        if (*p != ']' || sauterBlancs(p + 1, fin) != fin)
+            return {Pas::erreur, nullptr};
+        return {Pas::fin, nullptr};
+    }
+
+    const size_t m_tailleSuite;
+    Tenue m_arene;
+    QList<EntreeCask> m_casks;
+    Lecteur m_lecteur;
+    Analyseur m_analyseur;
+    simdjson::dom::parser m_parseur;
+    std::vector<char> m_suite;
+};
+
+size_t empreinte(QByteArrayView texte, size_t graine)
+{
+    return qHashBits(texte.data(), size_t(texte.size()), graine);
+}
+
+// Twice as many slots as keys, at least 16, a power of two.
+size_t casesPour(size_t cles)
+{
+    size_t cases = 16;
+    while (cases < 2 * cles)
+        cases *= 2;
+    return cases;
+}
+
+// Texts of the catalogue are valid UTF-8, so UTF-16 with a lone surrogate never equals one.
+std::optional<QByteArray> cleUtf8(QStringView texte)
+{
+    if (!texte.isValidUtf16())
+        return std::nullopt;
+    return texte.toUtf8();
+}
+
+QByteArrayView jetonDe(const EntreeCask &cask)
+{
+    const Fiche *fiche = Acces::fiche(cask);
+    return fiche ? fiche->jeton() : QByteArrayView();
 }
 
 } // namespace
@@ -456,7 +897,6 @@ QUrl url(const Hotes &hotes)
 {
     return hotes.urlCatalogue();
 }
-
 QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
                                                       QDateTime maintenant, Hotes hotes)
 {
@@ -467,7 +907,7 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
         const qint64 age = modifie.isValid() ? modifie.msecsTo(maintenant) : -1;
         if (age < 0 || age >= fraicheurSecondes * 1000)
             return QList<EntreeCask>();
-        return lireCache(cache);
+        return lireFichier(cache);
     });
     if (!casks.isEmpty())
         co_return casks;
@@ -492,44 +932,34 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
             co_return casks;
     }
 
-    casks = co_await QtConcurrent::run([cache] { return lireCache(cache); });
+    casks = co_await QtConcurrent::run([cache] { return lireFichier(cache); });
     if (!casks.isEmpty())
         co_return casks;
     co_return std::nullopt;
 }
 
-QList<EntreeCask> analyser(const QByteArray &donnees)
+QList<EntreeCask> analyser(QByteArrayView donnees)
 {
-    const char *const fin = donnees.constData() + donnees.size();
+    return analyser(donnees, tailleSuite);
+}
+
+QList<EntreeCask> analyser(QByteArrayView donnees, size_t tailleSuite)
+{
+    const char *const fin = donnees.data() + donnees.size();
     // A UTF-8 byte-order mark may open the document.
-    const char *p = sauterBlancs(donnees.constData() + (donnees.startsWith("\xEF\xBB\xBF") ? 3 : 0), fin);
+    const char *p = sauterBlancs(donnees.data() + (donnees.startsWith("\xEF\xBB\xBF") ? 3 : 0), fin);
     if (p == fin || *p != '[')
         return {};
     p = sauterBlancs(p + 1, fin);
     if (p < fin && *p == ']')
         return {};
+    return Lecture(size_t(donnees.size()), tailleSuite).lire(p, fin);
+}
 
-    QList<EntreeCask> casks;
-    Analyseur analyseur;
-    for (;;) {
-        if (p == fin || *p != '{')
-            return {};
-        const char *const finCask = finValeur(p, fin);
-        if (!finCask)
-            return {};
-        if (!analyseur.lireCask(p, static_cast<size_t>(finCask + 1 - p), static_cast<size_t>(fin - p), casks))
-            return {};
-        p = sauterBlancs(finCask + 1, fin);
-        if (p == fin)
-            return {};
-        if (*p == ',') {
-            p = sauterBlancs(p + 1, fin);
-            continue;
-        }
-        if (*p != ']' || sauterBlancs(p + 1, fin) != fin)
-            return {};
-        return casks;
-    }
+QList<EntreeCask> lireFichier(const QString &chemin)
+{
+    const std::optional<Plateforme::OctetsEnBloc> octets = Plateforme::lireFichierEnBloc(chemin, tailleMax);
+    return octets ? analyser(octets->vue()) : QList<EntreeCask>();
 }
 
 QString nettoyer(QStringView version)
@@ -538,54 +968,136 @@ QString nettoyer(QStringView version)
 }
 
 Index::Index(const QList<EntreeCask> &casks)
+    : m_casks(casks)
+    , m_graine(QHashSeed::globalSeed())
 {
-    parJeton.reserve(casks.size());
-    parApp.reserve(casks.size());
+    size_t noms = 0;
     for (const EntreeCask &cask : casks) {
-        parJeton.insert(cask.jeton, cask);
-        if (cask.apps.size() == 1) {
-            parApp[cask.apps.first()].append(cask);
-            continue;
-        }
-        QSet<QString> vus;
-        for (const QString &nom : cask.apps) {
-            if (!vus.contains(nom)) {
-                vus.insert(nom);
-                parApp[nom].append(cask);
+        if (const Fiche *fiche = Acces::fiche(cask))
+            noms += fiche->apps;
+    }
+    m_jetons.assign(casesPour(size_t(casks.size())), 0);
+    m_noms.assign(casesPour(noms), 0);
+    m_groupes.reserve(noms);
+    m_liens.reserve(noms);
+    for (qsizetype i = 0; i < casks.size(); ++i) {
+        const auto position = quint32(i);
+        const QByteArrayView jeton = jetonDe(casks.at(i));
+        quint32 &parJeton = m_jetons[caseDuJeton(jeton, empreinte(jeton, m_graine))];
+        if (!parJeton)
+            ++m_nombreJetons;
+        parJeton = position + 1;
+
+        const Fiche *fiche = Acces::fiche(casks.at(i));
+        for (quint32 rang = 0; fiche && rang < fiche->apps; ++rang) {
+            const QByteArrayView nom = fiche->app(rang);
+            quint32 &parNom = m_noms[caseDuNom(nom, empreinte(nom, m_graine))];
+            if (!parNom) {
+                m_groupes.push_back(Groupe{aucun, aucun, position, rang});
+                parNom = quint32(m_groupes.size());
             }
+            Groupe &groupe = m_groupes[parNom - 1];
+            // The same name twice in one cask.
+            if (groupe.dernier != aucun && m_liens[groupe.dernier].cask == position)
+                continue;
+            m_liens.push_back(Lien{position, aucun});
+            const auto lien = quint32(m_liens.size() - 1);
+            if (groupe.dernier == aucun)
+                groupe.premier = lien;
+            else
+                m_liens[groupe.dernier].suivant = lien;
+            groupe.dernier = lien;
         }
     }
 }
 
+QByteArrayView Index::nomDuGroupe(const Groupe &groupe) const
+{
+    return Acces::fiche(m_casks.at(groupe.cask))->app(groupe.rang);
+}
+
+size_t Index::caseDuJeton(QByteArrayView jeton, size_t empreinte) const
+{
+    const size_t masque = m_jetons.size() - 1;
+    for (size_t c = empreinte & masque;; c = (c + 1) & masque) {
+        const quint32 occupant = m_jetons[c];
+        if (!occupant || jetonDe(m_casks.at(occupant - 1)) == jeton)
+            return c;
+    }
+}
+
+size_t Index::caseDuNom(QByteArrayView nom, size_t empreinte) const
+{
+    const size_t masque = m_noms.size() - 1;
+    for (size_t c = empreinte & masque;; c = (c + 1) & masque) {
+        const quint32 occupant = m_noms[c];
+        if (!occupant || nomDuGroupe(m_groupes[occupant - 1]) == nom)
+            return c;
+    }
+}
+
+const Index::Groupe *Index::groupe(QByteArrayView nom) const
+{
+    const quint32 occupant = m_noms[caseDuNom(nom, empreinte(nom, m_graine))];
+    return occupant ? &m_groupes[occupant - 1] : nullptr;
+}
+
+QList<EntreeCask> Index::parApp(QStringView nom) const
+{
+    QList<EntreeCask> casks;
+    const std::optional<QByteArray> cle = cleUtf8(nom);
+    const Groupe *trouve = cle ? groupe(*cle) : nullptr;
+    for (quint32 lien = trouve ? trouve->premier : aucun; lien != aucun; lien = m_liens[lien].suivant)
+        casks.append(m_casks.at(m_liens[lien].cask));
+    return casks;
+}
+
+std::optional<EntreeCask> Index::parJeton(QStringView jeton) const
+{
+    const std::optional<QByteArray> cle = cleUtf8(jeton);
+    if (!cle)
+        return std::nullopt;
+    const quint32 occupant = m_jetons[caseDuJeton(*cle, empreinte(*cle, m_graine))];
+    if (!occupant)
+        return std::nullopt;
+    return m_casks.at(occupant - 1);
+}
+
 std::optional<EntreeCask> correspondance(const AppDuMac &app, const Index &index)
 {
-    if (app.cask()) {
-        const auto trouve = index.parJeton.constFind(*app.cask());
-        if (trouve == index.parJeton.cend())
-            return std::nullopt;
-        return *trouve;
-    }
+    if (app.cask())
+        return index.parJeton(*app.cask());
 
     const QString fichier = app.nomFichier();
-    const auto candidats = index.parApp.constFind(fichier);
-    if (candidats == index.parApp.cend())
+    const std::optional<QByteArray> cle = cleUtf8(fichier);
+    const Index::Groupe *candidats = cle ? index.groupe(*cle) : nullptr;
+    if (!candidats)
         return std::nullopt;
-    const QString derive =
-        (fichier.endsWith(u".app") ? fichier.chopped(4) : fichier).toLower().replace(u' ', u'-');
+    const std::optional<QByteArray> derive =
+        cleUtf8((fichier.endsWith(u".app") ? fichier.chopped(4) : fichier).toLower().replace(u' ', u'-'));
+    const std::optional<QByteArray> identifiant = cleUtf8(app.identifiant());
 
-    const EntreeCask *retenu = nullptr;
-    for (const EntreeCask &cask : *candidats) {
-        const bool garde = cask.identifiants.isEmpty() ? cask.jeton == derive
-                                                       : cask.identifiants.contains(app.identifiant());
+    const auto quitte = [&identifiant](const Fiche &cask) {
+        for (quint32 i = 0; identifiant && i < cask.identifiants; ++i) {
+            if (cask.identifiant(i) == *identifiant)
+                return true;
+        }
+        return false;
+    };
+    std::optional<quint32> retenu;
+    for (quint32 lien = candidats->premier; lien != Index::aucun; lien = index.m_liens[lien].suivant) {
+        const quint32 position = index.m_liens[lien].cask;
+        const Fiche &cask = *Acces::fiche(index.m_casks.at(position));
+        const bool garde = cask.identifiants == 0 ? derive && cask.jeton() == *derive : quitte(cask);
         if (!garde)
             continue;
         if (retenu)
             return std::nullopt;
-        retenu = &cask;
+        retenu = position;
     }
     if (!retenu)
         return std::nullopt;
-    return *retenu;
+    return index.m_casks.at(*retenu);
 }
 
 } // namespace Tessolin::CatalogueHomebrew

@@ -13,19 +13,12 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <span>
 #include <utility>
 #include <vector>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -50,145 +43,68 @@ QString joindre(const QString &dossier, QStringView nom)
     return chemin.append(nom);
 }
 
+// The keys read of a bundle's property lists.
+constexpr const char *clesInfos[] = {"CFBundleIdentifier", "CFBundleVersion", "CFBundleShortVersionString",
+                                     "SUFeedURL", "SUAllowsAutomaticUpdates"};
+constexpr const char *clesVersion[] = {"CFBundleVersion", "CFBundleShortVersionString"};
+constexpr const char *clesIdentifiant[] = {"CFBundleIdentifier"};
+constexpr const char *clesVersionEtIdentifiant[] = {"CFBundleIdentifier", "CFBundleVersion",
+                                                    "CFBundleShortVersionString"};
+constexpr const char *clesMetadonnees[] = {"bundleVersion", "bundleShortVersionString", "itemId"};
+
 // A bundle's own property list. A link there reads as unreadable: followed, it would let a bundle
 // take another file's identity, out of the bundle included.
-std::optional<QVariantMap> lireInfos(const QString &chemin)
+std::optional<QVariantMap> lireInfos(const QString &chemin, std::span<const char *const> cles)
 {
-    return Plateforme::lireFichierDictionnaire(chemin, Plateforme::Liens::refuser);
+    return Plateforme::lireFichierCles(chemin, Plateforme::Liens::refuser, cles);
 }
 
 // Every symbolic link resolved; a path that does not resolve (dangling, looping) stays as it
 // reads, cleaned.
 QString resoudre(const QString &chemin)
 {
-    const QByteArray nom = QFile::encodeName(chemin);
-    const std::unique_ptr<char, decltype(&std::free)> resolu(::realpath(nom.constData(), nullptr), &std::free);
-    return resolu ? QFile::decodeName(resolu.get()) : QDir::cleanPath(chemin);
+    return Plateforme::cheminResolu(chemin).value_or(QDir::cleanPath(chemin));
 }
 
-// A folder being listed, held by its descriptor so that what is opened below it is what was listed.
-class Dossier
-{
-public:
-    struct Entree {
-        QString nom;
-        QByteArray octets;
-        unsigned char type = DT_UNKNOWN; // DT_DIR, DT_LNK, ...; DT_UNKNOWN when it cannot be told
-    };
-
-    enum class Liens { suivre, refuser };
-
-    // The folders handed to the inventory may be links themselves: they are followed.
-    static Dossier ouvrir(const QString &chemin)
-    {
-        const QByteArray nom = QFile::encodeName(chemin);
-        return Dossier(nom.isEmpty() ? -1 : ::open(nom.constData(), drapeaux));
-    }
-
-    Dossier(Dossier &&autre) noexcept
-        : m_fd(std::exchange(autre.m_fd, -1))
-    {
-    }
-    Dossier &operator=(Dossier &&) = delete;
-    ~Dossier()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    Dossier sousDossier(const Entree &entree, Liens liens) const
-    {
-        if (m_fd < 0)
-            return Dossier(-1);
-        const int options = drapeaux | (liens == Liens::refuser ? O_NOFOLLOW : 0);
-        return Dossier(::openat(m_fd, entree.octets.constData(), options));
-    }
-
-    bool ouvert() const noexcept { return m_fd >= 0; }
-
-    // Sorted by name, so that every scan of the same folder meets its entries in the same order.
-    // The folder is read once: a second call finds nothing.
-    QList<Entree> entrees() const
-    {
-        QList<Entree> resultat;
-        if (m_fd < 0)
-            return resultat;
-        alignas(dirent64) char tampon[32768];
-        ssize_t n;
-        while ((n = ::getdents64(m_fd, tampon, sizeof tampon)) > 0) {
-            for (ssize_t position = 0; position < n;) {
-                const auto *e = reinterpret_cast<const dirent64 *>(tampon + position);
-                position += e->d_reclen;
-                const QByteArray octets(e->d_name);
-                if (octets == "." || octets == "..")
-                    continue;
-                unsigned char type = e->d_type;
-                if (type == DT_UNKNOWN) {
-                    struct stat infos {};
-                    if (::fstatat(m_fd, e->d_name, &infos, AT_SYMLINK_NOFOLLOW) == 0)
-                        type = S_ISDIR(infos.st_mode) ? DT_DIR : S_ISLNK(infos.st_mode) ? DT_LNK : DT_REG;
-                }
-                resultat.append(Entree{QFile::decodeName(octets), octets, type});
-            }
-        }
-        std::sort(resultat.begin(), resultat.end(),
-                  [](const Entree &a, const Entree &b) { return a.nom < b.nom; });
-        return resultat;
-    }
-
-    std::optional<QString> lien(const Entree &entree) const
-    {
-        if (m_fd < 0)
-            return std::nullopt;
-        char cible[PATH_MAX];
-        const ssize_t n = ::readlinkat(m_fd, entree.octets.constData(), cible, sizeof cible);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof cible)
-            return std::nullopt;
-        return QFile::decodeName(QByteArray(cible, static_cast<qsizetype>(n)));
-    }
-
-private:
-    static constexpr int drapeaux = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
-
-    explicit Dossier(int fd)
-        : m_fd(fd)
-    {
-    }
-
-    int m_fd = -1;
-};
+using Plateforme::Dossier;
+using Plateforme::Liens;
 
 bool cache(const Dossier::Entree &entree)
 {
     return entree.nom.startsWith(u'.');
 }
 
-// A bundle found by the scan, with its fully resolved path when the scan could tell it for free.
+// A bundle found by the scan, with its fully resolved path when the scan could tell it for free,
+// and the folder it was listed in, below which its files are opened.
 struct Paquet {
     QString chemin;
     QString resolu;
+    std::shared_ptr<const Dossier> dossier;
+    QByteArray nom;
 };
 
 // `resolu` is the resolved path of the folder, or empty when no one needs it. Folders below the
 // first are never links, so a bundle that is a plain folder resolves to its folder's path and its
 // name; only a bundle that is a link costs a resolution.
-void paquetsDans(const Dossier &dossier, const QString &chemin, const QString &resolu, int profondeur,
-                 QList<Paquet> &resultat)
+void paquetsDans(const std::shared_ptr<const Dossier> &dossier, const QString &chemin, const QString &resolu,
+                 int profondeur, QList<Paquet> &resultat)
 {
-    if (profondeur < 1 || !dossier.ouvert())
+    if (profondeur < 1 || !dossier->ouvert())
         return;
-    for (const Dossier::Entree &entree : dossier.entrees()) {
+    for (const Dossier::Entree &entree : dossier->entrees()) {
         if (cache(entree))
             continue;
         if (entree.nom.endsWith(u".app")) {
             QString cheminPaquet = joindre(chemin, entree.nom);
             QString resoluPaquet;
             if (!resolu.isEmpty())
-                resoluPaquet = entree.type == DT_DIR ? joindre(resolu, entree.nom) : resoudre(cheminPaquet);
-            resultat.append(Paquet{std::move(cheminPaquet), std::move(resoluPaquet)});
-        } else if (entree.type == DT_DIR && profondeur > 1) {
-            paquetsDans(dossier.sousDossier(entree, Dossier::Liens::refuser), joindre(chemin, entree.nom),
-                        resolu.isEmpty() ? resolu : joindre(resolu, entree.nom), profondeur - 1, resultat);
+                resoluPaquet =
+                    entree.sorte == Dossier::Sorte::dossier ? joindre(resolu, entree.nom) : resoudre(cheminPaquet);
+            resultat.append(Paquet{std::move(cheminPaquet), std::move(resoluPaquet), dossier, entree.octets});
+        } else if (entree.sorte == Dossier::Sorte::dossier && profondeur > 1) {
+            paquetsDans(std::make_shared<const Dossier>(dossier->sousDossier(entree, Liens::refuser)),
+                        joindre(chemin, entree.nom), resolu.isEmpty() ? resolu : joindre(resolu, entree.nom),
+                        profondeur - 1, resultat);
         }
     }
 }
@@ -198,8 +114,8 @@ QList<Paquet> paquetsResolus(const QString &dossier, int profondeur, bool resoud
     QList<Paquet> resultat;
     if (profondeur < 1)
         return resultat;
-    const Dossier racine = Dossier::ouvrir(dossier);
-    if (racine.ouvert())
+    const auto racine = std::make_shared<const Dossier>(Dossier::ouvrir(dossier));
+    if (racine->ouvert())
         paquetsDans(racine, dossier, resoudreChemins ? resoudre(dossier) : QString(), profondeur, resultat);
     return resultat;
 }
@@ -256,196 +172,30 @@ bool dansSetapp(QStringView chemin)
     return false;
 }
 
-// `creativeCloud` is asked only when an Adobe application needs the answer: on this platform
-// the look-up scans the application folders once more.
-std::optional<AppDuMac> lireResolu(const QString &chemin, const QString &resolu, const Casks &casks,
-                                   const std::function<bool()> &creativeCloud, const QString &hoteGitHub)
+// The files of an iPhone application are read below its "Wrapper", into `tampon`.
+std::optional<AppDuMac> lireEnveloppe(const QString &chemin, QByteArray &tampon)
 {
-    const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"));
-    if (!infos)
-        return lireAppIPhone(chemin);
-
-    QString identifiant = texte(*infos, u"CFBundleIdentifier"_s).value_or(QString());
-    const bool recu = Plateforme::existe(joindre(chemin, u"Contents/_MASReceipt/receipt"));
-    // The system's own applications are not listed; Apple's applications from the App Store are.
-    if (identifiant.startsWith(u"com.apple.") && !recu)
+    const Dossier wrapper = Dossier::ouvrir(joindre(chemin, u"Wrapper"));
+    if (!wrapper.ouvert())
         return std::nullopt;
-
-    auto [version, build] = versionDe(*infos);
-    std::optional<QString> flux = texte(*infos, u"SUFeedURL"_s);
-    if (flux && flux->isEmpty())
-        flux.reset();
-
-    FamilleApp famille = FamilleApp::autre;
-    std::optional<QString> cask;
-    bool setapp = false;
-    std::optional<QString> microsoftID;
-    std::optional<SourceElectron> electron;
-    std::optional<Gestionnaire> gestionnaire;
-    const auto tokenCask = casks.constFind(resolu);
-    const auto &microsoft = SourceMicrosoft::table();
-
-    if (identifiant.toLower().endsWith(u"-setapp") || dansSetapp(chemin)) {
-        famille = FamilleApp::gereeAilleurs;
-        gestionnaire = Gestionnaire::setapp;
-        setapp = true;
-    } else if (recu) {
-        famille = FamilleApp::appStore;
-        if (tokenCask != casks.cend())
-            cask = *tokenCask;
-    } else if (tokenCask != casks.cend()) {
-        famille = FamilleApp::homebrew;
-        cask = *tokenCask;
-    } else if (flux) {
-        famille = FamilleApp::sparkle;
-    } else if (const auto id = microsoft.constFind(identifiant); id != microsoft.cend()) {
-        famille = FamilleApp::microsoft;
-        microsoftID = *id;
-    } else if ((electron = FluxElectron::lire(chemin, hoteGitHub))) {
-        famille = FamilleApp::electron;
-    } else if (identifiant.startsWith(u"com.adobe.")) {
-        famille = FamilleApp::gereeAilleurs;
-        gestionnaire = creativeCloud() ? Gestionnaire::creativeCloud : Gestionnaire::lApp;
-    }
-
-    const auto autorise = infos->constFind(u"SUAllowsAutomaticUpdates"_s);
-    const bool autoPermise = autorise == infos->cend() ? true : Plateforme::booleenSouple(*autorise).value_or(true);
-
-    return AppDuMac({.chemin = chemin,
-                     .nom = nomAffiche(chemin),
-                     .identifiant = std::move(identifiant),
-                     .version = std::move(version),
-                     .build = std::move(build),
-                     .famille = famille,
-                     .flux = std::move(flux),
-                     .cask = std::move(cask),
-                     .autoPermiseParLApp = autoPermise,
-                     .setapp = setapp,
-                     .microsoftID = std::move(microsoftID),
-                     .electron = std::move(electron),
-                     .gestionnaire = gestionnaire});
-}
-
-// Sorted as the file manager lists names: numbers by value, case ignored, in the user's language.
-// The records are sorted through their positions: moving whole records costs more than the comparisons.
-QList<AppDuMac> trierParNom(QList<AppDuMac> apps)
-{
-    QCollator collateur;
-    collateur.setNumericMode(true);
-    collateur.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<qsizetype> ordre(static_cast<size_t>(apps.size()));
-    std::iota(ordre.begin(), ordre.end(), 0);
-    std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
-        return collateur.compare(apps.at(a).nom(), apps.at(b).nom()) < 0;
-    });
-    QList<AppDuMac> triees;
-    triees.reserve(apps.size());
-    for (const qsizetype i : ordre)
-        triees.append(std::move(apps[i]));
-    return triees;
-}
-
-} // namespace
-
-QStringList dossiersParDefaut()
-{
-    return {u"/Applications"_s, joindre(QDir::homePath(), u"Applications")};
-}
-
-QStringList caskroomsParDefaut()
-{
-    static const QStringList caskrooms{u"/opt/homebrew/Caskroom"_s, u"/usr/local/Caskroom"_s};
-    return caskrooms;
-}
-
-QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms,
-                       const MetadonneesSpotlight &spotlight, const TrouveurApp &trouverApp, const Hotes &hotes)
-{
-    const Casks casks = casksInstalles(caskrooms);
-    std::optional<bool> creativeCloudInstalle;
-    const std::function<bool()> creativeCloud = [&] {
-        if (!creativeCloudInstalle)
-            creativeCloudInstalle = trouverApp && trouverApp(Gestionnaires::creativeCloud.toString()).has_value();
-        return *creativeCloudInstalle;
-    };
-
-    QSet<QString> vus;
-    QList<AppDuMac> apps;
-    for (const QString &dossier : dossiers) {
-        const QList<Paquet> trouves = paquetsResolus(dossier, profondeurScan, true);
-        apps.reserve(apps.size() + trouves.size());
-        for (const auto &[chemin, resolu] : trouves) {
-            if (vus.contains(resolu))
-                continue;
-            vus.insert(resolu);
-            if (auto app = lireResolu(chemin, resolu, casks, creativeCloud, hotes.webGitHub))
-                apps.append(std::move(*app));
-        }
-    }
-    return avecSpotlight(trierParNom(std::move(apps)), spotlight);
-}
-
-QStringList paquets(const QString &dossier, int profondeur)
-{
-    QStringList resultat;
-    for (Paquet &paquet : paquetsResolus(dossier, profondeur, false))
-        resultat.append(std::move(paquet.chemin));
-    return resultat;
-}
-
-Casks casksInstalles(const QStringList &caskrooms)
-{
-    Casks casks;
-    for (const QString &caskroom : caskrooms) {
-        const Dossier racine = Dossier::ouvrir(caskroom);
-        for (const Dossier::Entree &token : racine.entrees()) {
-            if (cache(token))
-                continue;
-            const Dossier dossierToken = racine.sousDossier(token, Dossier::Liens::suivre);
-            for (const Dossier::Entree &version : dossierToken.entrees()) {
-                if (cache(version))
-                    continue;
-                const Dossier dossierVersion = dossierToken.sousDossier(version, Dossier::Liens::suivre);
-                const QString cheminVersion = joindre(joindre(caskroom, token.nom), version.nom);
-                for (const Dossier::Entree &entree : dossierVersion.entrees()) {
-                    if (entree.type != DT_LNK || !entree.nom.endsWith(u".app"))
-                        continue;
-                    const auto cible = dossierVersion.lien(entree);
-                    if (!cible)
-                        continue;
-                    const QString chemin = cible->startsWith(u'/') ? *cible : joindre(cheminVersion, *cible);
-                    casks.insert(resoudre(chemin), token.nom);
-                }
-            }
-        }
-    }
-    return casks;
-}
-
-std::optional<AppDuMac> lire(const QString &chemin, const Casks &casks, bool creativeCloud, const Hotes &hotes)
-{
-    return lireResolu(chemin, resoudre(chemin), casks, [creativeCloud] { return creativeCloud; }, hotes.webGitHub);
-}
-
-std::optional<AppDuMac> lireAppIPhone(const QString &chemin)
-{
-    const QString wrapper = joindre(chemin, u"Wrapper");
-    const Dossier dossier = Dossier::ouvrir(wrapper);
-    if (!dossier.ouvert())
-        return std::nullopt;
-    const QList<Dossier::Entree> entrees = dossier.entrees();
+    const QList<Dossier::Entree> entrees = wrapper.entrees();
     const auto interne = std::find_if(entrees.cbegin(), entrees.cend(),
                                       [](const Dossier::Entree &e) { return e.nom.endsWith(u".app"); });
     if (interne == entrees.cend())
         return std::nullopt;
 
-    const auto infos = lireInfos(joindre(joindre(wrapper, interne->nom), u"Info.plist"));
+    const auto lire = [&](const QByteArray &relatif, std::span<const char *const> cles) {
+        return wrapper.lireFichier(relatif, Plateforme::tailleMaxPropriete, Liens::refuser, tampon)
+            ? Plateforme::lireCles(tampon, cles)
+            : std::nullopt;
+    };
+    const auto infos = lire(interne->octets + "/Info.plist", clesVersionEtIdentifiant);
     if (!infos)
         return std::nullopt;
     auto identifiant = texte(*infos, u"CFBundleIdentifier"_s);
     if (!identifiant)
         return std::nullopt;
-    const QVariantMap meta = lireInfos(joindre(wrapper, u"iTunesMetadata.plist")).value_or(QVariantMap());
+    const QVariantMap meta = lire("iTunesMetadata.plist", clesMetadonnees).value_or(QVariantMap());
 
     const auto interneOuMeta = [&](const QString &cle, const QString &cleMeta) {
         auto valeur = texte(*infos, cle);
@@ -464,6 +214,259 @@ std::optional<AppDuMac> lireAppIPhone(const QString &chemin)
                      .autoPermiseParLApp = true,
                      .appIPhone = true,
                      .itemId = itemId});
+}
+
+// One bundle as the scan reads it.
+struct Lu {
+    std::optional<AppDuMac> app;
+    // Its own Info.plist names it Creative Cloud, as the look-up by identifier would find it.
+    bool creativeCloud = false;
+    // An Adobe application, whose manager depends on whether Creative Cloud is installed: lApp
+    // until that is known.
+    bool adobe = false;
+};
+
+// `tampon` serves from one bundle to the next.
+Lu lireResolu(const Paquet &paquet, const Casks &casks, const QString &hoteGitHub, QByteArray &tampon)
+{
+    const QString &chemin = paquet.chemin;
+    const auto sous = [&paquet](QByteArrayView relatif) {
+        QByteArray chemin;
+        chemin.reserve(paquet.nom.size() + 1 + relatif.size());
+        return chemin.append(paquet.nom).append('/').append(relatif);
+    };
+    // A link there reads as unreadable: followed, it would let a bundle take another file's identity.
+    const auto infos = paquet.dossier->lireFichier(sous("Contents/Info.plist"), Plateforme::tailleMaxPropriete,
+                                                   Liens::refuser, tampon)
+        ? Plateforme::lireCles(tampon, clesInfos)
+        : std::nullopt;
+    if (!infos)
+        return Lu{lireEnveloppe(chemin, tampon)};
+
+    QString identifiant = texte(*infos, u"CFBundleIdentifier"_s).value_or(QString());
+    Lu lu;
+    lu.creativeCloud = identifiant == Gestionnaires::creativeCloud;
+    const bool recu = paquet.dossier->existe(sous("Contents/_MASReceipt/receipt"));
+    // The system's own applications are not listed; Apple's applications from the App Store are.
+    if (identifiant.startsWith(u"com.apple.") && !recu)
+        return lu;
+
+    auto [version, build] = versionDe(*infos);
+    std::optional<QString> flux = texte(*infos, u"SUFeedURL"_s);
+    if (flux && flux->isEmpty())
+        flux.reset();
+
+    FamilleApp famille = FamilleApp::autre;
+    std::optional<QString> cask;
+    bool setapp = false;
+    std::optional<QString> microsoftID;
+    std::optional<SourceElectron> electron;
+    std::optional<Gestionnaire> gestionnaire;
+    const auto tokenCask = casks.constFind(paquet.resolu);
+    const auto &microsoft = SourceMicrosoft::table();
+
+    if (identifiant.toLower().endsWith(u"-setapp") || dansSetapp(chemin)) {
+        famille = FamilleApp::gereeAilleurs;
+        gestionnaire = Gestionnaire::setapp;
+        setapp = true;
+    } else if (recu) {
+        famille = FamilleApp::appStore;
+        if (tokenCask != casks.cend())
+            cask = *tokenCask;
+    } else if (tokenCask != casks.cend()) {
+        famille = FamilleApp::homebrew;
+        cask = *tokenCask;
+    } else if (flux) {
+        famille = FamilleApp::sparkle;
+    } else if (const auto id = microsoft.constFind(identifiant); id != microsoft.cend()) {
+        famille = FamilleApp::microsoft;
+        microsoftID = *id;
+    } else if (paquet.dossier->lireFichier(sous(FluxElectron::fichierUtf8), FluxElectron::tailleMax, Liens::refuser,
+                                           tampon)
+               && (electron = FluxElectron::source(tampon, hoteGitHub))) {
+        famille = FamilleApp::electron;
+    } else if (identifiant.startsWith(u"com.adobe.")) {
+        famille = FamilleApp::gereeAilleurs;
+        gestionnaire = Gestionnaire::lApp;
+        lu.adobe = true;
+    }
+
+    const auto autorise = infos->constFind(u"SUAllowsAutomaticUpdates"_s);
+    const bool autoPermise = autorise == infos->cend() ? true : Plateforme::booleenSouple(*autorise).value_or(true);
+
+    lu.app = AppDuMac({.chemin = chemin,
+                       .nom = nomAffiche(chemin),
+                       .identifiant = std::move(identifiant),
+                       .version = std::move(version),
+                       .build = std::move(build),
+                       .famille = famille,
+                       .flux = std::move(flux),
+                       .cask = std::move(cask),
+                       .autoPermiseParLApp = autoPermise,
+                       .setapp = setapp,
+                       .microsoftID = std::move(microsoftID),
+                       .electron = std::move(electron),
+                       .gestionnaire = gestionnaire});
+    return lu;
+}
+
+// Sorted as the file manager lists names: numbers by value, case ignored, in the user's language.
+// The records are sorted through their positions, then each is moved once to its place, in place:
+// moving whole records, or filling a second list of them, costs more than the comparisons.
+QList<AppDuMac> trierParNom(QList<AppDuMac> apps)
+{
+    QCollator collateur;
+    collateur.setNumericMode(true);
+    collateur.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto n = static_cast<size_t>(apps.size());
+    std::vector<size_t> ordre(n);
+    std::iota(ordre.begin(), ordre.end(), 0);
+    AppDuMac *const records = apps.data();
+    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) {
+        return collateur.compare(records[a].nom(), records[b].nom()) < 0;
+    });
+    // Place k receives record ordre[k]: each cycle of the permutation is followed once.
+    std::vector<bool> place(n);
+    for (size_t debut = 0; debut < n; ++debut) {
+        if (place[debut] || ordre[debut] == debut)
+            continue;
+        AppDuMac premier = std::move(records[debut]);
+        size_t k = debut;
+        for (;;) {
+            place[k] = true;
+            const size_t source = ordre[k];
+            if (source == debut) {
+                records[k] = std::move(premier);
+                break;
+            }
+            records[k] = std::move(records[source]);
+            k = source;
+        }
+    }
+    return apps;
+}
+
+// Without `trouverApp`, Creative Cloud is looked up among the bundles of this same pass: the look-up
+// by identifier would read the same Info.plist files of the same folders, in the same order.
+QList<AppDuMac> listerAvec(const QStringList &dossiers, const QStringList &caskrooms,
+                           const MetadonneesSpotlight &spotlight, const TrouveurApp *trouverApp, const Hotes &hotes)
+{
+    const Casks casks = casksInstalles(caskrooms);
+    QList<QList<Paquet>> parDossier;
+    qsizetype nombre = 0;
+    for (const QString &dossier : dossiers) {
+        parDossier.append(paquetsResolus(dossier, profondeurScan, true));
+        nombre += parDossier.last().size();
+    }
+    QSet<QString> vus;
+    vus.reserve(nombre);
+    QList<AppDuMac> apps;
+    apps.reserve(nombre);
+    QList<qsizetype> adobe;
+    bool creativeCloudLu = false;
+    QByteArray tampon;
+    for (const QList<Paquet> &trouves : std::as_const(parDossier)) {
+        for (const Paquet &paquet : trouves) {
+            if (vus.contains(paquet.resolu))
+                continue;
+            vus.insert(paquet.resolu);
+            Lu lu = lireResolu(paquet, casks, hotes.webGitHub, tampon);
+            creativeCloudLu = creativeCloudLu || lu.creativeCloud;
+            if (!lu.app)
+                continue;
+            if (lu.adobe)
+                adobe.append(apps.size());
+            apps.append(std::move(*lu.app));
+        }
+    }
+    // Asked once, and only when an Adobe application needs the answer.
+    if (!adobe.isEmpty()) {
+        const bool creativeCloud = trouverApp
+            ? *trouverApp && (*trouverApp)(Gestionnaires::creativeCloud.toString()).has_value()
+            : creativeCloudLu;
+        for (const qsizetype i : std::as_const(adobe))
+            apps[i].gestionnaire = creativeCloud ? Gestionnaire::creativeCloud : Gestionnaire::lApp;
+    }
+    return avecSpotlight(trierParNom(std::move(apps)), spotlight);
+}
+
+} // namespace
+
+QStringList dossiersParDefaut()
+{
+    return {u"/Applications"_s, joindre(QDir::homePath(), u"Applications")};
+}
+
+QStringList caskroomsParDefaut()
+{
+    static const QStringList caskrooms{u"/opt/homebrew/Caskroom"_s, u"/usr/local/Caskroom"_s};
+    return caskrooms;
+}
+
+QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms,
+                       const MetadonneesSpotlight &spotlight, const TrouveurApp &trouverApp, const Hotes &hotes)
+{
+    return listerAvec(dossiers, caskrooms, spotlight, &trouverApp, hotes);
+}
+
+QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms,
+                       const MetadonneesSpotlight &spotlight, const Hotes &hotes)
+{
+    return listerAvec(dossiers, caskrooms, spotlight, nullptr, hotes);
+}
+
+QStringList paquets(const QString &dossier, int profondeur)
+{
+    QStringList resultat;
+    for (Paquet &paquet : paquetsResolus(dossier, profondeur, false))
+        resultat.append(std::move(paquet.chemin));
+    return resultat;
+}
+
+Casks casksInstalles(const QStringList &caskrooms)
+{
+    Casks casks;
+    for (const QString &caskroom : caskrooms) {
+        const Dossier racine = Dossier::ouvrir(caskroom);
+        for (const Dossier::Entree &token : racine.entrees()) {
+            if (cache(token))
+                continue;
+            const Dossier dossierToken = racine.sousDossier(token, Liens::suivre);
+            for (const Dossier::Entree &version : dossierToken.entrees()) {
+                if (cache(version))
+                    continue;
+                const Dossier dossierVersion = dossierToken.sousDossier(version, Liens::suivre);
+                const QString cheminVersion = joindre(joindre(caskroom, token.nom), version.nom);
+                for (const Dossier::Entree &entree : dossierVersion.entrees()) {
+                    if (entree.sorte != Dossier::Sorte::lien || !entree.nom.endsWith(u".app"))
+                        continue;
+                    const auto cible = dossierVersion.lien(entree);
+                    if (!cible)
+                        continue;
+                    const QString chemin = cible->startsWith(u'/') ? *cible : joindre(cheminVersion, *cible);
+                    casks.insert(resoudre(chemin), token.nom);
+                }
+            }
+        }
+    }
+    return casks;
+}
+
+std::optional<AppDuMac> lire(const QString &chemin, const Casks &casks, bool creativeCloud, const Hotes &hotes)
+{
+    const Paquet paquet{chemin, resoudre(chemin), std::make_shared<const Dossier>(Dossier::courant()),
+                        QFile::encodeName(chemin)};
+    QByteArray tampon;
+    Lu lu = lireResolu(paquet, casks, hotes.webGitHub, tampon);
+    if (lu.app && lu.adobe && creativeCloud)
+        lu.app->gestionnaire = Gestionnaire::creativeCloud;
+    return std::move(lu.app);
+}
+
+std::optional<AppDuMac> lireAppIPhone(const QString &chemin)
+{
+    QByteArray tampon;
+    return lireEnveloppe(chemin, tampon);
 }
 
 QList<AppDuMac> avecSpotlight(QList<AppDuMac> apps, const MetadonneesSpotlight &spotlight)
@@ -492,7 +495,7 @@ QList<AppDuMac> avecSpotlight(QList<AppDuMac> apps, const MetadonneesSpotlight &
 
 std::optional<Version> versionInstallee(const QString &chemin)
 {
-    const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"));
+    const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"), clesVersion);
     if (!infos)
         return std::nullopt;
     return versionDe(*infos);
@@ -522,7 +525,7 @@ std::optional<QString> trouverApp(const QString &identifiant, const QStringList 
         return std::nullopt;
     for (const QString &dossier : dossiers) {
         for (const QString &chemin : paquets(dossier, profondeurScan)) {
-            const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"));
+            const auto infos = lireInfos(joindre(chemin, u"Contents/Info.plist"), clesIdentifiant);
             if (infos && texte(*infos, u"CFBundleIdentifier"_s) == identifiant)
                 return chemin;
         }

@@ -53,9 +53,14 @@ inline constexpr int profondeurScan = 3;
 QStringList dossiersParDefaut();
 QStringList caskroomsParDefaut();
 
+// Creative Cloud is installed when `trouverApp` finds it, asked at most once per scan.
 QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms,
                        const MetadonneesSpotlight &spotlight, const TrouveurApp &trouverApp,
                        const Hotes &hotes = {});
+// The same, with the look-up of Creative Cloud by identifier in these folders (`trouverApp` below)
+// answered from the bundles read by the scan itself.
+QList<AppDuMac> lister(const QStringList &dossiers, const QStringList &caskrooms,
+                       const MetadonneesSpotlight &spotlight, const Hotes &hotes = {});
 
 // The bundles under a folder down to `profondeur` levels; never enters a bundle or a linked folder.
 QStringList paquets(const QString &dossier, int profondeur);

@@ -174,9 +174,12 @@ std::optional<SourceElectron> lire(const QString &cheminApp, const QString &hote
         chemin += u'/';
     chemin += fichier;
     const auto octets = Plateforme::lireFichierBorne(chemin, tailleMax, Plateforme::Liens::refuser);
-    if (!octets)
-        return std::nullopt;
-    const auto texte = texteUtf8(*octets);
+    return octets ? source(*octets, hoteGitHub) : std::nullopt;
+}
+
+std::optional<SourceElectron> source(const QByteArray &octets, const QString &hoteGitHub)
+{
+    const auto texte = texteUtf8(octets);
     if (!texte)
         return std::nullopt;
     const auto url = adresse(*texte, hoteGitHub);

@@ -4,6 +4,7 @@
 #include "Installees/VersionProposee.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
@@ -34,11 +35,14 @@ inline size_t qHash(const SourceElectron &source, size_t graine = 0) noexcept
 namespace FluxElectron {
 
 inline constexpr QStringView fichier = u"Contents/Resources/app-update.yml";
+inline constexpr QByteArrayView fichierUtf8 = "Contents/Resources/app-update.yml";
 inline constexpr qint64 tailleMax = 65536;
 
 using Cles = QHash<QString, QString>;
 
 std::optional<SourceElectron> lire(const QString &cheminApp, const QString &hoteGitHub);
+// The source that the file's bytes name.
+std::optional<SourceElectron> source(const QByteArray &octets, const QString &hoteGitHub);
 std::optional<Cles> cles(QStringView texte);
 std::optional<QUrl> adresse(QStringView texte, const QString &hoteGitHub);
 

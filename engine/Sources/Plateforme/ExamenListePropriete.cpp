@@ -66,7 +66,7 @@ private:
                     return m_n;
                 continue;
             }
-            if (caracteres.contains(m_d[q]))
+            if (std::find(caracteres.begin(), caracteres.end(), m_d[q]) != caracteres.end())
                 return q;
         }
         return m_n;

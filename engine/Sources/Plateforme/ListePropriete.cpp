@@ -3,6 +3,7 @@
 #include "Plateforme/ExamenListePropriete.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListeProprieteBinaire.h"
+#include "Plateforme/ListeProprieteXmlSimple.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Tessolin::Plateforme {
 
@@ -117,6 +119,53 @@ std::optional<QVariant> versVariant(plist_t noeud, int profondeur)
     }
 }
 
+// Whether versVariant reads the node and all below it: the kinds it knows, no deeper than it goes.
+// The same walk without a single allocation.
+bool lisible(plist_t noeud, int profondeur)
+{
+    if (!noeud || profondeur > profondeurMax)
+        return false;
+    switch (plist_get_node_type(noeud)) {
+    case PLIST_BOOLEAN:
+    case PLIST_UINT:
+    case PLIST_REAL:
+    case PLIST_STRING:
+    case PLIST_DATA:
+    case PLIST_DATE:
+    case PLIST_UID:
+        return true;
+    case PLIST_ARRAY: {
+        const uint32_t n = plist_array_get_size(noeud);
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!lisible(plist_array_get_item(noeud, i), profondeur + 1))
+                return false;
+        }
+        return true;
+    }
+    case PLIST_DICT: {
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(noeud, &it);
+        if (!it)
+            return true;
+        bool lu = true;
+        for (;;) {
+            plist_t valeur = nullptr;
+            plist_dict_next_item(noeud, it, nullptr, &valeur);
+            if (!valeur)
+                break;
+            if (!lisible(valeur, profondeur + 1)) {
+                lu = false;
+                break;
+            }
+        }
+        std::free(it);
+        return lu;
+    }
+    default:
+        return false;
+    }
+}
+
 plist_t depuisVariant(const QVariant &valeur, int profondeur)
 {
     if (profondeur > profondeurMax)
@@ -178,20 +227,32 @@ bool estBinaire(const QByteArray &octets)
     return plist_is_binary(octets.constData(), static_cast<uint32_t>(octets.size())) != 0;
 }
 
-// The only way a document reaches libplist.
-Noeud lireNoeud(const QByteArray &octets)
+enum class Examen { refuse, xml, binaire };
+
+// The only way a document is read: examined first, whoever reads it then.
+Examen examiner(const QByteArray &octets)
 {
     if (octets.isEmpty() || octets.size() > tailleMaxPropriete)
-        return nullptr;
+        return Examen::refuse;
+    if (estBinaire(octets))
+        return binaireAcceptable(octets) ? Examen::binaire : Examen::refuse;
+    return xmlAcceptable(octets) ? Examen::xml : Examen::refuse;
+}
+
+Noeud parser(const QByteArray &octets, Examen examen)
+{
     const auto longueur = static_cast<uint32_t>(octets.size());
     plist_t racine = nullptr;
-    if (estBinaire(octets)) {
-        if (binaireAcceptable(octets))
-            plist_from_bin(octets.constData(), longueur, &racine);
-    } else if (xmlAcceptable(octets)) {
+    if (examen == Examen::binaire)
+        plist_from_bin(octets.constData(), longueur, &racine);
+    else if (examen == Examen::xml)
         plist_from_xml(octets.constData(), longueur, &racine);
-    }
     return Noeud(racine);
+}
+
+Noeud lireNoeud(const QByteArray &octets)
+{
+    return parser(octets, examiner(octets));
 }
 
 QByteArray enBinaire(plist_t noeud)
@@ -282,6 +343,71 @@ std::optional<QVariantMap> lireFichierDictionnaire(const QString &chemin, Liens 
     if (!octets)
         return std::nullopt;
     return lireDictionnaire(*octets);
+}
+
+std::optional<QVariantMap> lireCles(const QByteArray &octets, std::span<const char *const> cles)
+{
+    const Examen examen = examiner(octets);
+    if (examen == Examen::xml) {
+        if (auto simple = clesXmlSimple(octets, cles))
+            return simple;
+    } else if (examen == Examen::binaire) {
+        if (auto simple = clesBinaireSimple(octets, cles))
+            return simple;
+    }
+    const Noeud racine = parser(octets, examen);
+    if (!racine || plist_get_node_type(racine.get()) != PLIST_DICT)
+        return std::nullopt;
+    QVariantMap dictionnaire;
+    plist_dict_iter it = nullptr;
+    plist_dict_new_iter(racine.get(), &it);
+    if (!it)
+        return dictionnaire;
+    // The last of a key repeated wins, as in the whole reading.
+    std::vector<plist_t> retenues(cles.size(), nullptr);
+    bool lu = true;
+    for (;;) {
+        plist_t valeur = nullptr;
+        plist_dict_next_item(racine.get(), it, nullptr, &valeur);
+        if (!valeur)
+            break;
+        if (!lisible(valeur, 1)) {
+            lu = false;
+            break;
+        }
+        const plist_t cle = plist_dict_item_get_key(valeur);
+        if (!cle)
+            continue;
+        // A key that opens on a byte-order mark needs its text; the others compare in place.
+        char *avecMarque = nullptr;
+        if (plist_key_val_compare_with_size(cle, "\xEF\xBB\xBF", 3) == 0)
+            plist_get_key_val(cle, &avecMarque);
+        for (size_t i = 0; i < cles.size(); ++i) {
+            if (avecMarque ? cleDemandee(avecMarque, cles[i]) : plist_key_val_compare(cle, cles[i]) == 0)
+                retenues[i] = valeur;
+        }
+        std::free(avecMarque);
+    }
+    std::free(it);
+    if (!lu)
+        return std::nullopt;
+    for (size_t i = 0; i < cles.size(); ++i) {
+        if (!retenues[i])
+            continue;
+        std::optional<QVariant> valeur = versVariant(retenues[i], 1);
+        if (!valeur)
+            return std::nullopt;
+        dictionnaire.insert(QString::fromUtf8(cles[i]), std::move(*valeur));
+    }
+    return dictionnaire;
+}
+
+std::optional<QVariantMap> lireFichierCles(const QString &chemin, Liens liens, std::span<const char *const> cles)
+{
+    const auto octets = lireFichierBorne(chemin, tailleMaxPropriete, liens);
+    if (!octets)
+        return std::nullopt;
+    return lireCles(*octets, cles);
 }
 
 QByteArray ecrirePropriete(const QVariant &racine, FormatPropriete format)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <span>
 
 namespace Tessolin::Plateforme {
 
@@ -23,6 +24,12 @@ std::optional<QVariant> lireFichierPropriete(const QString &chemin);
 // The same, answering only a dictionary root. A bundle's own files are read with `Liens::refuser`.
 std::optional<QVariantMap> lireDictionnaire(const QByteArray &octets);
 std::optional<QVariantMap> lireFichierDictionnaire(const QString &chemin, Liens liens = Liens::suivre);
+
+// Only these keys of a dictionary document, each as lireDictionnaire gives it; the document is
+// examined and refused exactly as lireDictionnaire refuses it, whatever the keys. What is read
+// of the document is what the keys need, not every value.
+std::optional<QVariantMap> lireCles(const QByteArray &octets, std::span<const char *const> cles);
+std::optional<QVariantMap> lireFichierCles(const QString &chemin, Liens liens, std::span<const char *const> cles);
 
 enum class FormatPropriete { xml, binaire };
 

@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <vector>
 
 namespace Tessolin::Plateforme {
 
@@ -170,6 +171,165 @@ std::optional<QString> GrapheBinaire::texte(const Objet &objet) const
     for (qsizetype i = 0; i < texte.size(); ++i)
         texte[i] = QChar(qFromBigEndian<quint16>(corps.data() + 2 * i));
     return texte;
+}
+
+namespace {
+
+class LectureSimple
+{
+public:
+    explicit LectureSimple(const GrapheBinaire &graphe)
+        : m_graphe(graphe)
+        , m_vus(graphe.nombre())
+    {
+    }
+
+    // Whether the object and all it refers to are of the plain kinds, each object looked at once.
+    bool simple(quint64 index)
+    {
+        if (m_vus[index])
+            return true;
+        m_vus[index] = true;
+        const auto objet = m_graphe.objet(index);
+        if (!objet)
+            return false;
+        const int petit = objet->marqueur & 0x0F;
+        switch (objet->type()) {
+        case 0x0:
+            return petit == 0x8 || petit == 0x9;
+        case 0x1:
+            return petit <= 3 && m_graphe.octets(*objet);
+        case 0x2:
+        case 0x3:
+        case 0x4:
+            return m_graphe.octets(*objet).has_value();
+        case 0x5:
+            return ascii(*objet).has_value();
+        case 0x6:
+            return utf16Simple(*objet);
+        case 0xA:
+        case 0xD:
+            for (quint64 rang = 0; rang < m_graphe.nombreReferences(*objet); ++rang) {
+                const auto enfant = m_graphe.reference(*objet, rang);
+                const bool cle = objet->dictionnaire() && rang < objet->longueur;
+                if (!enfant || !simple(*enfant) || (cle && !texteCle(*enfant)))
+                    return false;
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    std::optional<QByteArrayView> texteCle(quint64 index) const
+    {
+        const auto objet = m_graphe.objet(index);
+        return objet && objet->type() == 0x5 ? ascii(*objet) : std::nullopt;
+    }
+
+    // A text, an integer or a boolean, as libplist's tree converts it; nothing for another kind.
+    std::optional<QVariant> valeur(quint64 index) const
+    {
+        const auto objet = m_graphe.objet(index);
+        if (!objet)
+            return std::nullopt;
+        switch (objet->type()) {
+        case 0x0:
+            return QVariant(objet->marqueur == 0x09);
+        case 0x1: {
+            const auto octets = m_graphe.octets(*objet);
+            if (!octets)
+                return std::nullopt;
+            quint64 entier = 0;
+            for (qsizetype i = 1; i < octets->size(); ++i)
+                entier = (entier << 8) | static_cast<uchar>((*octets)[i]);
+            // Stored as the 64-bit pattern it reads as.
+            return QVariant(static_cast<qint64>(entier));
+        }
+        case 0x5: {
+            const auto texte = ascii(*objet);
+            if (!texte)
+                return std::nullopt;
+            return QVariant(QString::fromUtf8(texte->data(), texte->size()));
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+
+private:
+    std::optional<QByteArrayView> ascii(const GrapheBinaire::Objet &objet) const
+    {
+        const auto octets = m_graphe.octets(objet);
+        if (!octets)
+            return std::nullopt;
+        const QByteArrayView corps = octets->sliced(static_cast<qsizetype>(objet.contenu - objet.debut));
+        for (const char c : corps) {
+            if (c == '\0' || static_cast<uchar>(c) >= 0x80)
+                return std::nullopt;
+        }
+        return corps;
+    }
+
+    bool utf16Simple(const GrapheBinaire::Objet &objet) const
+    {
+        const auto octets = m_graphe.octets(objet);
+        if (!octets)
+            return false;
+        const QByteArrayView corps = octets->sliced(static_cast<qsizetype>(objet.contenu - objet.debut));
+        // libplist refuses an empty one.
+        if (corps.isEmpty())
+            return false;
+        for (qsizetype i = 0; i + 1 < corps.size(); i += 2) {
+            const auto unite = static_cast<quint16>(static_cast<uchar>(corps[i]) << 8 | static_cast<uchar>(corps[i + 1]));
+            if (unite == 0 || (unite >= 0xDC00 && unite <= 0xDFFF))
+                return false;
+            if (unite >= 0xD800 && unite <= 0xDBFF) {
+                i += 2;
+                if (i + 1 >= corps.size())
+                    return false;
+                const auto bas = static_cast<quint16>(static_cast<uchar>(corps[i]) << 8 | static_cast<uchar>(corps[i + 1]));
+                if (bas < 0xDC00 || bas > 0xDFFF)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    const GrapheBinaire &m_graphe;
+    std::vector<bool> m_vus;
+};
+
+bool tailleSimple(int taille)
+{
+    return taille == 1 || taille == 2 || taille == 4 || taille == 8;
+}
+
+} // namespace
+
+std::optional<QVariantMap> clesBinaireSimple(QByteArrayView octets, std::span<const char *const> cles)
+{
+    const auto graphe = GrapheBinaire::ouvrir(octets);
+    if (!graphe || !tailleSimple(graphe->tailleDecalage()) || !tailleSimple(graphe->tailleReference()))
+        return std::nullopt;
+    const auto racine = graphe->objet(graphe->racine());
+    LectureSimple lecture(*graphe);
+    if (!racine || !racine->dictionnaire() || !lecture.simple(graphe->racine()))
+        return std::nullopt;
+    QVariantMap resultat;
+    for (quint64 rang = 0; rang < racine->longueur; ++rang) {
+        const auto cle = lecture.texteCle(*graphe->reference(*racine, rang));
+        for (const char *voulue : cles) {
+            if (*cle != QByteArrayView(voulue))
+                continue;
+            const QString nom = QString::fromUtf8(voulue);
+            const auto valeur = lecture.valeur(*graphe->reference(*racine, racine->longueur + rang));
+            if (!valeur || resultat.contains(nom))
+                return std::nullopt;
+            resultat.insert(nom, *valeur);
+        }
+    }
+    return resultat;
 }
 
 quint64 EcrivainBinaire::feuille(QByteArrayView octets)

@@ -4,8 +4,10 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
+#include <span>
 
 namespace Tessolin::Plateforme {
 
@@ -33,6 +35,8 @@ public:
 
     quint64 nombre() const noexcept { return m_nombre; }
     quint64 racine() const noexcept { return m_racine; }
+    int tailleDecalage() const noexcept { return m_tailleDecalage; }
+    int tailleReference() const noexcept { return m_tailleReference; }
 
     // Nothing when the object's position, length or references leave the table.
     std::optional<Objet> objet(quint64 index) const;
@@ -56,6 +60,16 @@ private:
     int m_tailleDecalage = 0;
     int m_tailleReference = 0;
 };
+
+// Some keys of a binary property list of the plainest form, read in place without building its
+// tree: offsets and references of 1, 2, 4 or 8 bytes, and objects that are booleans, integers of up
+// to 8 bytes, reals, dates, data, ASCII texts, UTF-16 texts (not empty, no lone surrogate, no NUL),
+// arrays, and dictionaries whose keys are ASCII texts. Nothing as soon as the document is of another
+// form, or a key asked for is repeated or holds anything but a text, an integer or a boolean:
+// libplist then reads it. For a document it answers, what libplist 2.2 reads is a dictionary whose
+// every value converts, and these keys hold there what is answered here. Only for a document that
+// binaireAcceptable() has accepted.
+std::optional<QVariantMap> clesBinaireSimple(QByteArrayView octets, std::span<const char *const> cles);
 
 // Writes a binary property list from objects given leaf by leaf and container by container.
 class EcrivainBinaire

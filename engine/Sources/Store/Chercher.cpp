@@ -72,7 +72,8 @@ QCoro::Task<ReponseSource> chercherUne(AppDuMac app, std::shared_ptr<ReseauVaviV
         const auto cask = CatalogueHomebrew::correspondance(app, *index);
         if (!cask)
             co_return ReponseSource::absente();
-        co_return ReponseSource::trouvee(VersionProposee{cask->version, cask->version, std::nullopt});
+        const QString version = cask->version();
+        co_return ReponseSource::trouvee(VersionProposee{version, version, std::nullopt});
     }
     case FamilleApp::appStore:
     case FamilleApp::gereeAilleurs:

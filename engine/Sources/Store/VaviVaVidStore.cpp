@@ -63,9 +63,7 @@ VaviVaVidStore::VaviVaVidStore(Configuration configuration, QObject *parent)
 
     lister = [dossiers = m_dossiers, caskrooms = configuration.caskrooms, hotes = m_hotes] {
         const SpotlightReel spotlight;
-        return Inventaire::lister(
-            dossiers, caskrooms, spotlight,
-            [dossiers](const QString &identifiant) { return Inventaire::trouverApp(identifiant, dossiers); }, hotes);
+        return Inventaire::lister(dossiers, caskrooms, spotlight, hotes);
     };
 
     auto brew = std::make_shared<BrewReel>();

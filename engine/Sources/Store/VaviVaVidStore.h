@@ -39,7 +39,7 @@ namespace Tessolin {
 class SurveillanceInstallations;
 
 namespace CatalogueHomebrew {
-struct Index;
+class Index;
 }
 
 // A version newly found for an installed application.
