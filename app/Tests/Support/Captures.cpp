@@ -156,6 +156,44 @@ QString Scene::enregistrer(const QString &zone, const QString &nom)
     return image.save(chemin, "PNG") ? chemin : QString();
 }
 
+Prise::Prise(QQuickWindow *fenetre, QString zone)
+    : m_fenetre(fenetre)
+    , m_zone(std::move(zone))
+{
+    if (m_fenetre)
+        QObject::connect(m_fenetre, &QQuickWindow::frameSwapped, m_fenetre, [this] { ++m_images; });
+}
+
+bool Prise::afficher()
+{
+    if (!m_fenetre)
+        return false;
+    m_fenetre->setPosition(0, 0);
+    if (QScreen *ecran = m_fenetre->screen())
+        QCursor::setPos(ecran, ecran->geometry().bottomRight());
+    m_fenetre->show();
+    m_fenetre->requestActivate();
+    return QTest::qWaitForWindowExposed(m_fenetre, 10000) && QTest::qWaitForWindowActive(m_fenetre, 10000)
+        && attendreUneImage();
+}
+
+bool Prise::attendreUneImage()
+{
+    const int avant = m_images;
+    m_fenetre->update();
+    return QTest::qWaitFor([&] { return m_images > avant; }, 5000);
+}
+
+QImage Prise::enregistrer(const QString &nom)
+{
+    if (!attendreUneImage())
+        return {};
+    const QImage image = m_fenetre->grabWindow();
+    if (!image.save(dossierCaptures(m_zone) + u'/' + nom + u".png"_s, "PNG"))
+        return {};
+    return image;
+}
+
 std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille)
 {
     auto scene = Scene::depuisTexte("import QtQuick\nimport Ilvaren.Kit\n" + qml, taille);

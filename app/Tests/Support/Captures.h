@@ -86,6 +86,26 @@ private:
     int m_images = 0;
 };
 
+// A window of the application as the user sees it: shown at the top left, the pointer away,
+// active, and read back once it has drawn.
+class Prise
+{
+public:
+    // Its captures go to <build>/captures/<zone>/.
+    Prise(QQuickWindow *fenetre, QString zone);
+
+    bool afficher();
+    // Waits (a few seconds at most) until the window has drawn one more frame.
+    bool attendreUneImage();
+    // Written to <build>/captures/<zone>/<nom>.png; the image, null on failure.
+    QImage enregistrer(const QString &nom);
+
+private:
+    QQuickWindow *m_fenetre;
+    QString m_zone;
+    int m_images = 0;
+};
+
 // A scene of QML text that imports QtQuick and Ilvaren.Kit, shown; what went wrong is warned.
 std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille);
 
