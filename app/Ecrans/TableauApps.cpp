@@ -1,5 +1,7 @@
 #include "TableauApps.h"
 
+#include "LigneApp.h"
+
 #include "Store/VaviVaVidStore.h"
 
 #include <QCollator>
@@ -9,44 +11,11 @@
 #include <numeric>
 
 using namespace Qt::StringLiterals;
-using Tessolin::EtatAuto;
 using Tessolin::FamilleApp;
 using Tessolin::FiltreApps;
 using Tessolin::StatutApp;
 
 namespace Ilvaren {
-
-namespace {
-
-// Who updates the application, as the rows say it.
-QString texteFamille(const Tessolin::AppDuMac &app, Language langue)
-{
-    switch (app.famille()) {
-    case FamilleApp::appStore:
-        return u"Mac App Store"_s;
-    case FamilleApp::homebrew:
-        return u"Homebrew"_s;
-    case FamilleApp::sparkle:
-        return choisir(langue, u"L'app (Sparkle)"_s, u"The app (Sparkle)"_s, u"La app (Sparkle)"_s,
-                       u"Die App (Sparkle)"_s);
-    case FamilleApp::microsoft:
-        return u"Microsoft AutoUpdate"_s;
-    case FamilleApp::electron:
-        return choisir(langue, u"L'app (Electron)"_s, u"The app (Electron)"_s, u"La app (Electron)"_s,
-                       u"Die App (Electron)"_s);
-    case FamilleApp::autre:
-        return choisir(langue, u"Autre"_s, u"Other"_s, u"Otra"_s, u"Andere"_s);
-    case FamilleApp::gereeAilleurs:
-        break;
-    }
-    if (app.gestionnaire == Tessolin::Gestionnaire::creativeCloud)
-        return u"Adobe Creative Cloud"_s;
-    if (app.gestionnaire == Tessolin::Gestionnaire::setapp)
-        return u"Setapp"_s;
-    return choisir(langue, u"L'app elle-même"_s, u"The app itself"_s, u"La propia app"_s, u"Die App selbst"_s);
-}
-
-} // namespace
 
 QString titre(FiltreApps filtre, Language langue)
 {
@@ -102,35 +71,13 @@ LigneTableauApps LigneTableauApps::calculer(const Tessolin::VaviVaVidStore &stor
     } else {
         ligne.installee = app.version();
     }
-    ligne.famille = texteFamille(app, langue);
-    ligne.cleAuto = TableauApps::cleAuto(store.etatAuto(app));
-    ligne.action = TableauApps::cleAction(statut);
+    ligne.famille = titreFamille(app, langue);
+    ligne.cleAuto = cleTriAuto(store.etatAuto(app));
+    ligne.action = cleTriAction(statut);
     return ligne;
 }
 
 namespace TableauApps {
-
-QString cleAuto(EtatAuto etat)
-{
-    return QString::number(static_cast<int>(etat));
-}
-
-QString cleAction(StatutApp statut)
-{
-    switch (statut) {
-    case StatutApp::miseAJour:
-        return u"0"_s;
-    case StatutApp::inconnue:
-        return u"1"_s;
-    case StatutApp::ignoree:
-        return u"2"_s;
-    case StatutApp::gereeAilleurs:
-        return u"3"_s;
-    case StatutApp::aJour:
-        break;
-    }
-    return u"4"_s;
-}
 
 const std::array<ColonneTableau, 6> &colonnes()
 {

@@ -49,9 +49,6 @@ struct LigneTableauApps {
 
 namespace TableauApps {
 
-QString cleAuto(Tessolin::EtatAuto etat);
-QString cleAction(Tessolin::StatutApp statut);
-
 struct ColonneTableau {
     Colonne colonne;
     // What QML and the sort order call the column: its key's name.

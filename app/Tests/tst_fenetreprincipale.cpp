@@ -1,5 +1,13 @@
 #include "CadrePrincipal.h"
+#include "FenetrePrincipale.h"
+#include "Magasin.h"
+#include "ModeleTableau.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -70,6 +78,60 @@ private Q_SLOTS:
         QFETCH(bool, aPart);
         QFETCH(bool, attendu);
         QCOMPARE(CadrePrincipal::garde(sousTest, aPart), attendu);
+    }
+
+    // In a test run the shared window keeps no frame, and showing it does nothing.
+    void sousTest()
+    {
+        FenetrePrincipale &principale = FenetrePrincipale::partage();
+        QCOMPARE(principale.cadres(), nullptr);
+        principale.montrer();
+        QCOMPARE(principale.fenetre(), nullptr);
+    }
+
+    // A frame saved out of sight opens centred on the primary screen; later moves are saved
+    // there, and a second show reuses the window with its search text.
+    void cadreEnregistre()
+    {
+        QTemporaryDir dossier;
+        QSettings cadres(dossier.filePath(u"cadres.ini"_s), QSettings::IniFormat);
+        cadres.setValue(CadrePrincipal::nom, QRect(-5000, -5000, 950, 640));
+        auto store = Magasin::fabriquerPourTests();
+        FenetrePrincipale principale(*store, &cadres);
+        int reglages = 0;
+        principale.ouvrirReglages = [&reglages] { ++reglages; };
+        principale.preparer();
+        QQuickWindow *const fenetre = principale.fenetre();
+        QVERIFY(fenetre);
+        const QRect zone = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(fenetre->geometry().size(), QSize(950, 640));
+        QCOMPARE(fenetre->geometry().center(), zone.center());
+        QCOMPARE(fenetre->minimumWidth(), 900);
+
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre));
+        const QRect deplace(zone.topLeft() + QPoint(40, 60), QSize(1000, 700));
+        fenetre->setGeometry(deplace);
+        QTRY_COMPARE(fenetre->geometry(), deplace);
+        principale.tableau()->setRecherche(u"cadran"_s);
+        fenetre->close();
+        QTRY_VERIFY(!fenetre->isVisible());
+        QCOMPARE(cadres.value(CadrePrincipal::nom).toRect(), deplace);
+
+        principale.preparer();
+        QCOMPARE(principale.fenetre(), fenetre);
+        QCOMPARE(principale.tableau()->recherche(), u"cadran"_s);
+        // The settings button calls the closure of the moment.
+        principale.tableau()->demanderReglages();
+        QCOMPARE(reglages, 1);
+
+        // Without a place for frames nothing is read nor written.
+        FenetrePrincipale autre(*store, nullptr);
+        autre.preparer();
+        QVERIFY(autre.fenetre());
+        auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();
+        QVERIFY(vue);
+        QCOMPARE(vue->size(), QSizeF(900, 620));
     }
 };
 

@@ -15,7 +15,7 @@ Item {
     required property ModeleApps modele
     required property var largeurs
 
-    implicitHeight: Math.max(36, cellules.implicitHeight + 8)
+    implicitHeight: Math.max(36, app.implicitHeight, action.implicitHeight, interrupteur.implicitHeight) + 8
 
     Row {
         id: cellules
@@ -27,7 +27,6 @@ Item {
             objectName: "celluleApp"
             width: rangee.largeurs[0]
             height: parent.height
-            implicitHeight: app.implicitHeight
 
             HoverHandler {
                 id: survolApp
@@ -46,6 +45,7 @@ Item {
                 spacing: 8
 
                 IconeAppDuMac {
+                    objectName: "icone"
                     chemin: rangee.ligne.chemin
                     taille: 22
                 }
@@ -130,6 +130,7 @@ Item {
             height: parent.height
 
             BoutonMettreAJour {
+                id: action
                 x: 6
                 width: Math.min(implicitWidth, parent.width - 12)
                 anchors.verticalCenter: parent.verticalCenter
@@ -145,6 +146,7 @@ Item {
             height: parent.height
 
             InterrupteurAuto {
+                id: interrupteur
                 x: 6
                 width: Math.min(implicitWidth, parent.width - 12)
                 anchors.verticalCenter: parent.verticalCenter
