@@ -104,22 +104,19 @@ QList<QQuickItem *> visibles(QQuickItem *racine, const QString &objectName)
     return trouves;
 }
 
-// Until the chips' selection has come to rest and every icon shown is drawn.
-bool auRepos(QQuickWindow *fenetre, Prise &prise)
+// Until the chips' selection lies on the chosen chip and every icon shown is drawn.
+bool auRepos(QQuickItem *racine)
 {
-    QQuickItem *const racine = fenetre->contentItem();
-    QObject *const capsule = trouver(racine, u"capsuleChoisie"_s);
+    QObject *const puces = trouver(racine, u"puces"_s);
+    auto *const capsule = qobject_cast<QQuickItem *>(trouver(racine, u"capsuleChoisie"_s));
     return QTest::qWaitFor(
         [&] {
-            const qreal x = capsule->property("x").toReal();
-            const qreal largeur = capsule->property("width").toReal();
-            if (!prise.attendreUneImage())
+            const auto *const choisie = puces->property("puceChoisie").value<QQuickItem *>();
+            if (!choisie || rectDansFenetre(capsule) != rectDansFenetre(choisie))
                 return false;
-            for (QQuickItem *const icone : visibles(racine, u"icone"_s)) {
-                if (icone->property("status").toInt() != 1)
-                    return false;
-            }
-            return capsule->property("x").toReal() == x && capsule->property("width").toReal() == largeur;
+            const QList<QQuickItem *> icones = visibles(racine, u"icone"_s);
+            return std::all_of(icones.cbegin(), icones.cend(),
+                               [](const QQuickItem *icone) { return icone->property("status").toInt() == 1; });
         },
         10000);
 }
@@ -229,7 +226,8 @@ private Q_SLOTS:
         const Language langue = ambiance.langue;
 
         const auto verifier = [&](const QString &nom) {
-            QVERIFY(auRepos(fenetre, prise));
+            // A row laid out by the last frame may still be loading its icon.
+            QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
             QVERIFY(!prise.enregistrer(nom + u'-' + ambiance.nom()).isNull());
             const auto attendues =
                 TableauApps::lignes(store, static_cast<FiltreApps>(tableau.filtre()), tableau.recherche(),
