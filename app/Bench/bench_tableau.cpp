@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
@@ -78,7 +79,8 @@ void frappe(benchmark::State &etat)
     qsizetype rang = 0;
     for (auto _ : etat) {
         tableau.setRecherche(textes.at(rang++ % textes.size()));
-        benchmark::DoNotOptimize(tableau.nombreLignes());
+        // The proxy may keep its work for the first read.
+        benchmark::DoNotOptimize(tableau.lignes()->data(tableau.lignes()->index(0, 0)));
     }
 }
 BENCHMARK(frappe)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -93,8 +95,10 @@ void tri(benchmark::State &etat)
     QCoreApplication::processEvents();
     const QStringList cles{u"installee"_s, u"nouvelle"_s, u"action"_s, u"nom"_s};
     qsizetype rang = 0;
-    for (auto _ : etat)
+    for (auto _ : etat) {
         tableau.trier(cles.at(rang++ % cles.size()));
+        benchmark::DoNotOptimize(tableau.lignes()->data(tableau.lignes()->index(0, 0)));
+    }
 }
 BENCHMARK(tri)->Arg(2000)->Unit(benchmark::kMillisecond);
 
