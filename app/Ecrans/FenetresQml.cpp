@@ -77,6 +77,7 @@ std::unique_ptr<QQuickWindow> construire(const Description &description, std::fu
         {u"proprietes"_s, description.proprietes},
         {u"taille"_s, description.taille},
         {u"miniaturisable"_s, description.miniaturisable},
+        {u"minimum"_s, description.minimum},
         {u"title"_s, description.titre},
     };
     std::unique_ptr<QObject> objet(composant.createWithInitialProperties(proprietes));

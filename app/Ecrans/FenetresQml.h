@@ -23,13 +23,16 @@ struct Description {
     QString contenu;
     // Its initial properties.
     QVariantMap proprietes;
-    // The content's fixed size; the menu bar, when shown, comes above it.
+    // The content's size; the menu bar, when shown, comes above it.
     QSize taille;
     QString titre;
     bool miniaturisable = false;
+    // Empty: the size is fixed. Otherwise the window can be resized down to this content size,
+    // and the content follows it.
+    QSize minimum;
 };
 
-// A hidden window of a fixed size around the content, centred on the screen. Closing it, by
+// A hidden window around the content, centred on the screen. Closing it, by
 // the user or by close(), only hides it and then runs `fermee`. Empty, with a warning, when the
 // content cannot be made.
 std::unique_ptr<QQuickWindow> construire(const Description &description, std::function<void()> fermee);

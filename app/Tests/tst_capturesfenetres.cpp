@@ -25,54 +25,6 @@ Q_DECLARE_METATYPE(Ilvaren::Tests::Ambiance)
 
 namespace {
 
-// A window of the application as the user sees it: shown at the top left, the pointer away,
-// active, and read back once it has drawn.
-class Prise
-{
-public:
-    explicit Prise(QQuickWindow *fenetre)
-        : m_fenetre(fenetre)
-    {
-        if (m_fenetre)
-            QObject::connect(m_fenetre, &QQuickWindow::frameSwapped, m_fenetre, [this] { ++m_images; });
-    }
-
-    bool afficher()
-    {
-        if (!m_fenetre)
-            return false;
-        m_fenetre->setPosition(0, 0);
-        if (QScreen *ecran = m_fenetre->screen())
-            QCursor::setPos(ecran, ecran->geometry().bottomRight());
-        m_fenetre->show();
-        m_fenetre->requestActivate();
-        return QTest::qWaitForWindowExposed(m_fenetre, 10000) && QTest::qWaitForWindowActive(m_fenetre, 10000)
-            && attendreUneImage();
-    }
-
-    bool attendreUneImage()
-    {
-        const int avant = m_images;
-        m_fenetre->update();
-        return QTest::qWaitFor([&] { return m_images > avant; }, 5000);
-    }
-
-    // Written to captures/fenetres/<nom>.png; the image, null on failure.
-    QImage enregistrer(const QString &nom)
-    {
-        if (!attendreUneImage())
-            return {};
-        const QImage image = m_fenetre->grabWindow();
-        if (!image.save(dossierCaptures(u"fenetres"_s) + u'/' + nom + u".png"_s, "PNG"))
-            return {};
-        return image;
-    }
-
-private:
-    QQuickWindow *m_fenetre;
-    int m_images = 0;
-};
-
 QList<Ambiance> ambiances()
 {
     return {Ambiance::jour(Language::fr), Ambiance::nuit(Language::fr), Ambiance::jour(Language::de),
@@ -172,7 +124,7 @@ private Q_SLOTS:
         accueil.services.poserPolitique = [&politiques](Activation::Politique p) { politiques.append(p); };
         int suites = 0;
         accueil.preparer([&suites] { ++suites; });
-        Prise prise(accueil.fenetre());
+        Prise prise(accueil.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QVERIFY(!prise.enregistrer(u"accueil-"_s + ambiance.nom()).isNull());
         QCOMPARE(accueil.fenetre()->title(), u"Ilvaren"_s);
@@ -229,7 +181,7 @@ private Q_SLOTS:
         int changements = 0;
         reglages.auChangementDeLangue = [&changements] { ++changements; };
         reglages.preparer(RubriqueReglages::general);
-        Prise prise(reglages.fenetre());
+        Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QVERIFY(!prise.enregistrer(u"reglages-general-refus-"_s + ambiance.nom()).isNull());
         QCOMPARE(reglages.fenetre()->title(), FenetreReglages::titre(ambiance.langue));
@@ -263,7 +215,7 @@ private Q_SLOTS:
         Demarrage::dernierRefus() = RefusOuverture::horsApplications;
         FenetreReglages reglages;
         reglages.preparer(RubriqueReglages::general);
-        Prise prise(reglages.fenetre());
+        Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QVERIFY(!prise.enregistrer(u"reglages-general-horsApplications-jour-en"_s).isNull());
         QObject *const racine = reglages.fenetre()->contentItem();
@@ -280,7 +232,7 @@ private Q_SLOTS:
         MenuPrincipal::installer();
         FenetreAPropos aPropos;
         aPropos.preparer();
-        Prise prise(aPropos.fenetre());
+        Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QQuickItem *const racine = aPropos.fenetre()->contentItem();
 
@@ -300,7 +252,7 @@ private Q_SLOTS:
 
         FenetreAPropos autre;
         autre.preparer();
-        Prise autrePrise(autre.fenetre());
+        Prise autrePrise(autre.fenetre(), u"fenetres"_s);
         QVERIFY(autrePrise.afficher());
         QQuickItem *const edition = trouverTexte(autre.fenetre()->contentItem(), u"Bearbeiten"_s);
         QTest::mouseClick(autre.fenetre(), Qt::LeftButton, {}, centre(edition).toPoint());
@@ -336,7 +288,7 @@ private Q_SLOTS:
         MenuPrincipal::installer();
         FenetreReglages reglages;
         reglages.preparer(RubriqueReglages::misesAJour);
-        Prise prise(reglages.fenetre());
+        Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QVERIFY(!prise.enregistrer(u"reglages-misesAJour-actives-"_s + ambiance.nom()).isNull());
         QObject *const racine = reglages.fenetre()->contentItem();
@@ -370,7 +322,7 @@ private Q_SLOTS:
         MenuPrincipal::installer();
         FenetreAPropos aPropos;
         aPropos.preparer();
-        Prise prise(aPropos.fenetre());
+        Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QVERIFY(!prise.enregistrer(u"apropos-"_s + ambiance.nom()).isNull());
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
@@ -398,7 +350,7 @@ private Q_SLOTS:
         FenetreMiseAJour fenetre;
         fenetre.preparer({IssueVerification::Cas::trouvee,
                           MiseAJourIlvaren{u"210"_s, u"2.1"_s, QUrl(u"https://ilvaren.exemple/2.1"_s)}});
-        Prise prise(fenetre.fenetre());
+        Prise prise(fenetre.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
         QVERIFY(!prise.enregistrer(u"miseajour-jour-de"_s).isNull());
         QCOMPARE(texte(fenetre.fenetre(), u"message"_s), u"Ilvaren 2.1 ist verfügbar."_s);

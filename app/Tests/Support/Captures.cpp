@@ -115,29 +115,17 @@ void Scene::creer(const QUrl &adresse, const QByteArray *texte, const QVariantMa
         m_erreurs = u"la racine n'est ni une fenêtre ni un élément"_s;
         return;
     }
-    QObject::connect(m_fenetre, &QQuickWindow::frameSwapped, m_fenetre, [this] { ++m_images; });
+    m_prise = std::make_unique<Prise>(m_fenetre, QString());
 }
 
 bool Scene::attendreUneImage()
 {
-    const int avant = m_images;
-    m_fenetre->update();
-    return QTest::qWaitFor([&] { return m_images > avant; }, 5000);
+    return m_prise && m_prise->attendreUneImage();
 }
 
 bool Scene::afficher()
 {
-    if (!m_fenetre)
-        return false;
-    // At the top left of the screen, the pointer at the bottom right: no control is hovered.
-    m_fenetre->setPosition(0, 0);
-    if (QScreen *ecran = m_fenetre->screen())
-        QCursor::setPos(ecran, ecran->geometry().bottomRight());
-    m_fenetre->show();
-    // Active, so that its shortcuts work as in front of the user.
-    m_fenetre->requestActivate();
-    return QTest::qWaitForWindowExposed(m_fenetre, 10000) && QTest::qWaitForWindowActive(m_fenetre, 10000)
-        && attendreUneImage();
+    return m_prise && m_prise->afficher();
 }
 
 QImage Scene::capturer()
@@ -154,6 +142,51 @@ QString Scene::enregistrer(const QString &zone, const QString &nom)
         return {};
     const QString chemin = dossierCaptures(zone) + u'/' + nom + u".png"_s;
     return image.save(chemin, "PNG") ? chemin : QString();
+}
+
+Prise::Prise(QQuickWindow *fenetre, QString zone)
+    : m_fenetre(fenetre)
+    , m_zone(std::move(zone))
+{
+    if (m_fenetre)
+        m_suivi = QObject::connect(m_fenetre, &QQuickWindow::frameSwapped, m_fenetre, [this] { ++m_images; });
+}
+
+Prise::~Prise()
+{
+    QObject::disconnect(m_suivi);
+}
+
+bool Prise::afficher()
+{
+    if (!m_fenetre)
+        return false;
+    // At the top left of the screen, the pointer at the bottom right: no control is hovered.
+    m_fenetre->setPosition(0, 0);
+    if (QScreen *ecran = m_fenetre->screen())
+        QCursor::setPos(ecran, ecran->geometry().bottomRight());
+    m_fenetre->show();
+    // Active, so that its shortcuts work as in front of the user.
+    m_fenetre->requestActivate();
+    return QTest::qWaitForWindowExposed(m_fenetre, 10000) && QTest::qWaitForWindowActive(m_fenetre, 10000)
+        && attendreUneImage();
+}
+
+bool Prise::attendreUneImage()
+{
+    const int avant = m_images;
+    m_fenetre->update();
+    return QTest::qWaitFor([&] { return m_images > avant; }, 5000);
+}
+
+QImage Prise::enregistrer(const QString &nom)
+{
+    if (!attendreUneImage())
+        return {};
+    const QImage image = m_fenetre->grabWindow();
+    if (!image.save(dossierCaptures(m_zone) + u'/' + nom + u".png"_s, "PNG"))
+        return {};
+    return image;
 }
 
 std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille)

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMetaObject>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -43,6 +44,31 @@ void retablirAmbiance();
 
 // <build>/captures/<area>, made when missing.
 QString dossierCaptures(const QString &zone);
+
+// A window of the application as the user sees it: shown at the top left, the pointer away,
+// active, and read back once it has drawn.
+class Prise
+{
+public:
+    // Its captures go to <build>/captures/<zone>/.
+    Prise(QQuickWindow *fenetre, QString zone);
+    ~Prise();
+
+    Prise(const Prise &) = delete;
+    Prise &operator=(const Prise &) = delete;
+
+    bool afficher();
+    // Waits (a few seconds at most) until the window has drawn one more frame.
+    bool attendreUneImage();
+    // Written to <build>/captures/<zone>/<nom>.png; the image, null on failure.
+    QImage enregistrer(const QString &nom);
+
+private:
+    QQuickWindow *m_fenetre;
+    QString m_zone;
+    QMetaObject::Connection m_suivi;
+    int m_images = 0;
+};
 
 // One QML scene in a window of its own: a component whose root is a window, or an item that
 // gets a window of `taille`.
@@ -83,7 +109,7 @@ private:
     QQuickWindow *m_fenetre = nullptr;
     QQuickItem *m_racine = nullptr;
     QString m_erreurs;
-    int m_images = 0;
+    std::unique_ptr<Prise> m_prise;
 };
 
 // A scene of QML text that imports QtQuick and Ilvaren.Kit, shown; what went wrong is warned.

@@ -1,0 +1,195 @@
+// The main window's table: a keystroke in its search field, and the window's first frame and
+// resident memory, with 20 and with 2,000 applications.
+//
+// The first frame and the memory are measured in a fresh copy of this program per run (the
+// option "--fenetre=N"), so that neither the libraries nor a window made before count twice.
+#include "FenetrePrincipale.h"
+#include "Magasin.h"
+#include "ModeleApps.h"
+#include "ModeleTableau.h"
+#include "Reglages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtCore/qtestsupport_core.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using Tessolin::FamilleApp;
+
+namespace {
+
+QString programme;
+
+// `nombre` applications of every family, a quarter with an update.
+void remplir(Tessolin::VaviVaVidStore &store, int nombre)
+{
+    const QList<FamilleApp> familles{FamilleApp::homebrew,  FamilleApp::appStore, FamilleApp::sparkle,
+                                     FamilleApp::microsoft, FamilleApp::electron, FamilleApp::gereeAilleurs,
+                                     FamilleApp::autre};
+    QList<Tessolin::AppDuMac> apps;
+    Tessolin::Etat etat;
+    for (int rang = 0; rang < nombre; ++rang) {
+        const FamilleApp famille = familles.at(rang % familles.size());
+        const QString nom = u"Application %1"_s.arg(rang * 7919 % nombre);
+        const QString version = u"%1.%2"_s.arg(1 + rang % 5).arg(rang % 13);
+        Tessolin::AppDuMac app({.chemin = u"/nulle/part/"_s + nom + u".app"_s,
+                                .nom = nom,
+                                .identifiant = u"com.exemple.app%1"_s.arg(rang),
+                                .version = version,
+                                .build = version,
+                                .famille = famille,
+                                .cask = famille == FamilleApp::homebrew ? std::optional(u"app%1"_s.arg(rang))
+                                                                        : std::nullopt});
+        if (rang % 4 == 0)
+            etat.proposees.insert(app.chemin(), {{u"9.0"_s, u"9.0"_s, std::nullopt}, QDateTime::currentDateTimeUtc()});
+        apps.append(std::move(app));
+    }
+    store.setApps(apps);
+    store.setEtat(etat);
+}
+
+AppSettings &reglages()
+{
+    static QTemporaryDir dossier;
+    static AppSettings reglages(std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat));
+    return reglages;
+}
+
+// One keystroke: the search text grows by a letter or loses it, and the proxy filters and keeps
+// its order by name.
+void frappe(benchmark::State &etat)
+{
+    auto store = Magasin::fabriquerPourTests();
+    remplir(*store, static_cast<int>(etat.range(0)));
+    ModeleApps source(store.get());
+    ModeleTableau tableau(store.get(), &source, reglages());
+    QCoreApplication::processEvents();
+    const QStringList textes{u"app"_s, u"appl"_s, u"applic"_s, u"1"_s, u"12"_s, QString()};
+    qsizetype rang = 0;
+    for (auto _ : etat) {
+        tableau.setRecherche(textes.at(rang++ % textes.size()));
+        // The proxy may keep its work for the first read.
+        benchmark::DoNotOptimize(tableau.lignes()->data(tableau.lignes()->index(0, 0)));
+    }
+}
+BENCHMARK(frappe)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A click on a column header: the whole table sorted again.
+void tri(benchmark::State &etat)
+{
+    auto store = Magasin::fabriquerPourTests();
+    remplir(*store, static_cast<int>(etat.range(0)));
+    ModeleApps source(store.get());
+    ModeleTableau tableau(store.get(), &source, reglages());
+    QCoreApplication::processEvents();
+    const QStringList cles{u"installee"_s, u"nouvelle"_s, u"action"_s, u"nom"_s};
+    qsizetype rang = 0;
+    for (auto _ : etat) {
+        tableau.trier(cles.at(rang++ % cles.size()));
+        benchmark::DoNotOptimize(tableau.lignes()->data(tableau.lignes()->index(0, 0)));
+    }
+}
+BENCHMARK(tri)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+struct Mesure {
+    double premiereImage = 0; // ms
+    double rss = 0;           // MiB
+};
+
+Mesure mesurer(int nombre)
+{
+    QProcess copie;
+    copie.start(programme, {u"--fenetre=%1"_s.arg(nombre)});
+    if (!copie.waitForFinished(60000) || copie.exitCode() != 0)
+        return {};
+    const QList<QByteArray> champs = copie.readAllStandardOutput().trimmed().split(' ');
+    if (champs.size() != 2)
+        return {};
+    return {champs.at(0).toDouble(), champs.at(1).toDouble()};
+}
+
+// The median of several fresh copies.
+void fenetre(benchmark::State &etat)
+{
+    QList<Mesure> mesures;
+    for (auto _ : etat)
+        mesures.append(mesurer(static_cast<int>(etat.range(0))));
+    const auto mediane = [&mesures](double Mesure::*champ) {
+        QList<double> valeurs;
+        for (const Mesure &mesure : std::as_const(mesures))
+            valeurs.append(mesure.*champ);
+        std::sort(valeurs.begin(), valeurs.end());
+        return valeurs.isEmpty() ? 0.0 : valeurs.at(valeurs.size() / 2);
+    };
+    etat.counters[u"premiere_image_ms"_s.toStdString()] = mediane(&Mesure::premiereImage);
+    etat.counters[u"rss_mio"_s.toStdString()] = mediane(&Mesure::rss);
+}
+BENCHMARK(fenetre)->Arg(20)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+double rssMio()
+{
+    QFile statut(u"/proc/self/status"_s);
+    if (!statut.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &ligne : statut.readAll().split('\n')) {
+        if (ligne.startsWith("VmRSS:"))
+            return ligne.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The copy: builds the window over `nombre` applications, shows it and prints the time to its
+// first frame and the resident memory once it is drawn.
+int copie(int nombre)
+{
+    auto store = Magasin::fabriquerPourTests();
+    remplir(*store, nombre);
+    QElapsedTimer chrono;
+    chrono.start();
+    FenetrePrincipale principale(*store, nullptr);
+    principale.preparer();
+    QQuickWindow *const fenetre = principale.fenetre();
+    if (!fenetre)
+        return 1;
+    bool dessinee = false;
+    QObject::connect(fenetre, &QQuickWindow::frameSwapped, fenetre, [&dessinee] { dessinee = true; });
+    fenetre->show();
+    if (!QTest::qWaitFor([&dessinee] { return dessinee; }, 30000))
+        return 1;
+    const double ms = chrono.nsecsElapsed() / 1e6;
+    std::printf("%.2f %.1f\n", ms, rssMio());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Nothing of the user's: a home of its own, and a screen of its own when none is given.
+    QTemporaryDir maison;
+    qputenv("HOME", QFile::encodeName(maison.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(maison.filePath(u"config"_s)));
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    programme = QCoreApplication::applicationFilePath();
+    for (const QString &argument : QCoreApplication::arguments()) {
+        if (argument.startsWith(u"--fenetre="_s))
+            return copie(argument.mid(10).toInt());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CadrePrincipal.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QQuickWindow;
+class QSettings;
+
+namespace Tessolin {
+class VaviVaVidStore;
+}
+
+namespace Ilvaren {
+
+class ModeleTableau;
+
+// The main window: the table of applications, made on the first show and kept for the life of
+// the process; closing it only hides it, so its search, filter and sort order stay.
+class FenetrePrincipale : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `cadres`: where the frame is kept, none for nowhere.
+    FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, QObject *parent = nullptr);
+    ~FenetrePrincipale() override;
+
+    // Over the application's store; keeps its frame in the settings unless in a test run or
+    // with a separate data folder.
+    static FenetrePrincipale &partage();
+
+    // Shows the settings window; a no-op until the application delegate wires it. Read at
+    // each press of the header's settings button.
+    std::function<void()> ouvrirReglages;
+
+    QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
+    QSettings *cadres() const noexcept { return m_cadres; }
+    ModeleTableau *tableau() const noexcept { return m_tableau.get(); }
+
+    // Nothing under a test run; otherwise prepares the window and brings it to the front.
+    void montrer();
+    // Builds the window once.
+    void preparer();
+
+    // The hidden window around the table, 900 x 620 and at least 900 x 480, centred, titled
+    // "Ilvaren" in every language; with `cadres`, at the frame saved there, and every later move
+    // and resize saved there. Empty when the content cannot be made.
+    static std::unique_ptr<QQuickWindow> construire(ModeleTableau *tableau, QSettings *cadres);
+
+private:
+    Tessolin::VaviVaVidStore &m_store;
+    QSettings *m_cadres;
+    std::unique_ptr<QAbstractItemModel> m_source;
+    std::unique_ptr<ModeleTableau> m_tableau;
+    std::unique_ptr<QQuickWindow> m_fenetre;
+};
+
+} // namespace Ilvaren

@@ -1,0 +1,263 @@
+#include "TableauApps.h"
+
+#include "LigneApp.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+using namespace Qt::StringLiterals;
+using Tessolin::FamilleApp;
+using Tessolin::FiltreApps;
+using Tessolin::StatutApp;
+
+namespace Ilvaren {
+
+QString titre(FiltreApps filtre, Language langue)
+{
+    switch (filtre) {
+    case FiltreApps::toutes:
+        return choisir(langue, u"Toutes"_s, u"All"_s, u"Todas"_s, u"Alle"_s);
+    case FiltreApps::aMettreAJour:
+        return choisir(langue, u"À mettre à jour"_s, u"To update"_s, u"Por actualizar"_s, u"Zu aktualisieren"_s);
+    case FiltreApps::enAuto:
+        return choisir(langue, u"En auto"_s, u"Auto"_s, u"En auto"_s, u"Automatisch"_s);
+    case FiltreApps::ignorees:
+        return choisir(langue, u"Ignorées"_s, u"Skipped"_s, u"Omitidas"_s, u"Übersprungen"_s);
+    case FiltreApps::gereesAilleurs:
+        return choisir(langue, u"Gérées ailleurs"_s, u"Managed elsewhere"_s, u"Gestión externa"_s,
+                       u"Anderswo verwaltet"_s);
+    case FiltreApps::inconnue:
+        return choisir(langue, u"Version inconnue"_s, u"Unknown version"_s, u"Versión desconocida"_s,
+                       u"Version unbekannt"_s);
+    }
+    return {};
+}
+
+const QString &LigneTableauApps::cle(Colonne colonne) const
+{
+    switch (colonne) {
+    case Colonne::nom:
+        return nom;
+    case Colonne::installee:
+        return installee;
+    case Colonne::nouvelle:
+        return nouvelle;
+    case Colonne::action:
+        return action;
+    case Colonne::etatAuto:
+        return cleAuto;
+    case Colonne::famille:
+        break;
+    }
+    return famille;
+}
+
+LigneTableauApps LigneTableauApps::calculer(const Tessolin::VaviVaVidStore &store, const Tessolin::AppDuMac &app,
+                                            Language langue)
+{
+    const StatutApp statut = store.statut(app);
+    LigneTableauApps ligne;
+    ligne.app = app;
+    ligne.nom = app.nom();
+    if (statut == StatutApp::miseAJour) {
+        const auto versions = store.versionsAffichees(app);
+        ligne.installee = versions.installee;
+        ligne.nouvelle = versions.nouvelle;
+    } else {
+        ligne.installee = app.version();
+    }
+    ligne.famille = titreFamille(app, langue);
+    ligne.cleAuto = cleTriAuto(store.etatAuto(app));
+    ligne.action = cleTriAction(statut);
+    return ligne;
+}
+
+namespace TableauApps {
+
+const std::array<ColonneTableau, 6> &colonnes()
+{
+    static const std::array<ColonneTableau, 6> colonnes{{
+        {Colonne::nom, u"nom"_s, {u"App"_s, u"App"_s, u"App"_s, u"App"_s}, 148, 148},
+        {Colonne::installee, u"installee"_s, {u"Installée"_s, u"Installed"_s, u"Instalada"_s, u"Installiert"_s}, 60,
+         64},
+        {Colonne::nouvelle, u"nouvelle"_s, {u"Nouvelle"_s, u"New"_s, u"Nueva"_s, u"Neu"_s}, 146, 146},
+        {Colonne::action, u"action"_s, {u"Action"_s, u"Action"_s, u"Acción"_s, u"Aktion"_s}, 130, 132},
+        {Colonne::etatAuto, u"auto"_s, {u"Auto"_s, u"Auto"_s, u"Auto"_s, u"Auto"_s}, 114, 114},
+        {Colonne::famille, u"famille"_s,
+         {u"Mise à jour par"_s, u"Updated by"_s, u"Se actualiza con"_s, u"Aktualisiert über"_s}, 142, 142},
+    }};
+    return colonnes;
+}
+
+std::optional<Colonne> colonneDepuisCle(QStringView cle)
+{
+    for (const ColonneTableau &colonne : colonnes()) {
+        if (colonne.cle == cle)
+            return colonne.colonne;
+    }
+    return std::nullopt;
+}
+
+std::array<double, 6> largeurs(double disponible)
+{
+    std::array<double, 6> resultat{};
+    double ideales = 0;
+    double marges = 0;
+    for (const ColonneTableau &colonne : colonnes()) {
+        ideales += colonne.ideale;
+        marges += colonne.ideale - colonne.minimum;
+    }
+    const double surplus = disponible - ideales;
+    for (size_t i = 0; i < resultat.size(); ++i) {
+        const ColonneTableau &colonne = colonnes()[i];
+        if (surplus >= 0)
+            resultat[i] = colonne.ideale + surplus * colonne.ideale / ideales;
+        else if (marges > 0)
+            resultat[i] = std::max<double>(colonne.minimum,
+                                           colonne.ideale + surplus * (colonne.ideale - colonne.minimum) / marges);
+        else
+            resultat[i] = colonne.minimum;
+    }
+    return resultat;
+}
+
+Tri triInitial()
+{
+    return {{Colonne::nom, Qt::AscendingOrder}};
+}
+
+Tri cliquer(Tri tri, Colonne colonne)
+{
+    Qt::SortOrder ordre = Qt::AscendingOrder;
+    if (!tri.isEmpty() && tri.first().colonne == colonne)
+        ordre = tri.first().ordre == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    tri.removeIf([colonne](const CritereTri &critere) { return critere.colonne == colonne; });
+    tri.prepend({colonne, ordre});
+    return tri;
+}
+
+const QCollator &collateur()
+{
+    static const QCollator collateur = [] {
+        // The C locale only compares code points; the root collation compares numbers too.
+        const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+        QCollator nouveau(locale);
+        nouveau.setNumericMode(true);
+        nouveau.setCaseSensitivity(Qt::CaseInsensitive);
+        return nouveau;
+    }();
+    return collateur;
+}
+
+int comparer(const QString &a, const QString &b)
+{
+    const int resultat = collateur().compare(a, b);
+    return resultat < 0 ? -1 : resultat > 0 ? 1 : 0;
+}
+
+bool avant(const LigneTableauApps &a, const LigneTableauApps &b, const Tri &tri)
+{
+    for (const CritereTri &critere : tri) {
+        const int resultat = comparer(a.cle(critere.colonne), b.cle(critere.colonne));
+        if (resultat != 0)
+            return critere.ordre == Qt::AscendingOrder ? resultat < 0 : resultat > 0;
+    }
+    return false;
+}
+
+QList<LigneTableauApps> lignes(const Tessolin::VaviVaVidStore &store, FiltreApps filtre, const QString &recherche,
+                               const Tri &tri, Language langue)
+{
+    QList<LigneTableauApps> resultat;
+    for (const Tessolin::AppDuMac &app : store.filtrer(filtre, recherche))
+        resultat.append(LigneTableauApps::calculer(store, app, langue));
+    std::stable_sort(resultat.begin(), resultat.end(),
+                     [&tri](const LigneTableauApps &a, const LigneTableauApps &b) { return avant(a, b, tri); });
+    return resultat;
+}
+
+int nombre(const Tessolin::VaviVaVidStore &store, FiltreApps filtre)
+{
+    return static_cast<int>(store.filtrer(filtre, QString()).size());
+}
+
+QList<Puce> rangeeDesFiltres(const std::function<int(FiltreApps)> &nombres, Language langue)
+{
+    QList<Puce> puces;
+    for (const FiltreApps filtre : Tessolin::allCases<FiltreApps>())
+        puces.append({filtre, titre(filtre, langue) + u" · "_s + QString::number(nombres(filtre))});
+    return puces;
+}
+
+bool avecBandeauStore(const QList<Tessolin::AppDuMac> &apps)
+{
+    return std::any_of(apps.cbegin(), apps.cend(),
+                       [](const Tessolin::AppDuMac &app) { return app.famille() == FamilleApp::appStore; });
+}
+
+bool avecTexteAucune(int lignes, bool verificationEnCours)
+{
+    return lignes == 0 && !verificationEnCours;
+}
+
+QString invite(Language langue)
+{
+    return choisir(langue, u"Rechercher une app"_s, u"Search apps"_s, u"Buscar una app"_s, u"App suchen"_s);
+}
+
+QString verifierMaintenant(Language langue)
+{
+    return choisir(langue, u"Vérifier maintenant"_s, u"Check now"_s, u"Comprobar ahora"_s, u"Jetzt prüfen"_s);
+}
+
+QString reglages(Language langue)
+{
+    return choisir(langue, u"Réglages…"_s, u"Settings…"_s, u"Ajustes…"_s, u"Einstellungen…"_s);
+}
+
+QString aucune(Language langue)
+{
+    return choisir(langue, u"Aucune app ne correspond"_s, u"No matching app"_s, u"Ninguna app coincide"_s,
+                   u"Keine passende App"_s);
+}
+
+QString ouvrirReglages(Language langue)
+{
+    return choisir(langue, u"Ouvrir les réglages"_s, u"Open settings"_s, u"Abrir ajustes"_s,
+                   u"Einstellungen öffnen"_s);
+}
+
+QString phrase(Language langue)
+{
+    return choisir(langue,
+                   u"Ilvaren vérifie au lancement, puis à l'intervalle choisi dans les Réglages. Une app ouverte "
+                   "n'est jamais mise à jour."_s,
+                   u"Ilvaren checks at launch, then at the interval chosen in Settings. An open app is never "
+                   "updated."_s,
+                   u"Ilvaren comprueba al abrirse y luego con el intervalo elegido en Ajustes. Una app abierta nunca "
+                   "se actualiza."_s,
+                   u"Ilvaren prüft beim Start, dann im Abstand, der in den Einstellungen gewählt ist. Eine geöffnete "
+                   "App wird nie aktualisiert."_s);
+}
+
+QString texteBandeau(Language langue)
+{
+    return choisir(langue,
+                   u"Les apps du Mac App Store se mettent à jour toutes ensemble, dans les réglages de macOS (Mise "
+                   "à jour de logiciels › Mises à jour automatiques)."_s,
+                   u"Mac App Store apps update all together, in macOS settings (Software Update › Automatic "
+                   "updates)."_s,
+                   u"Las apps de la Mac App Store se actualizan todas juntas, en los ajustes de macOS (Actualización "
+                   "de software › Actualizaciones automáticas)."_s,
+                   u"Apps aus dem Mac App Store werden gemeinsam aktualisiert, in den macOS-Einstellungen "
+                   "(Softwareupdate › Automatische Updates)."_s);
+}
+
+} // namespace TableauApps
+
+} // namespace Ilvaren

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "L10n.h"
+
+#include "Enumerations.h"
+#include "Installees/AppDuMac.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+class QCollator;
+
+namespace Tessolin {
+class VaviVaVidStore;
+}
+
+namespace Ilvaren {
+
+// The chip title of a filter.
+QString titre(Tessolin::FiltreApps filtre, Language langue);
+
+// The columns of the main window's table, in their order.
+enum class Colonne { nom, installee, nouvelle, action, etatAuto, famille };
+
+// One row of the main table: the texts that its columns sort by.
+struct LigneTableauApps {
+    Tessolin::AppDuMac app;
+    QString nom;
+    QString installee;
+    // Empty unless an update is shown.
+    QString nouvelle;
+    QString famille;
+    // The Auto state's rank, "0" (on) to "3" (unavailable).
+    QString cleAuto;
+    // The status's rank: "0" with an update first, "4" up to date last.
+    QString action;
+
+    bool operator==(const LigneTableauApps &) const = default;
+
+    const QString &cle(Colonne colonne) const;
+
+    static LigneTableauApps calculer(const Tessolin::VaviVaVidStore &store, const Tessolin::AppDuMac &app,
+                                     Language langue);
+};
+
+namespace TableauApps {
+
+struct ColonneTableau {
+    Colonne colonne;
+    // What QML and the sort order call the column: its key's name.
+    QString cle;
+    LString titre;
+    int minimum;
+    int ideale;
+};
+
+const std::array<ColonneTableau, 6> &colonnes();
+std::optional<Colonne> colonneDepuisCle(QStringView cle);
+
+// The widths of the columns in `disponible` points: each at its ideal width, the room left
+// shared in proportion to the ideal widths; short of room, each gives up its share of what lies
+// between its ideal and its minimum, never less than the minimum.
+std::array<double, 6> largeurs(double disponible);
+
+struct CritereTri {
+    Colonne colonne;
+    Qt::SortOrder ordre;
+
+    bool operator==(const CritereTri &) const = default;
+};
+// The comparators in order: the first decides, the next break its ties.
+using Tri = QList<CritereTri>;
+
+// By name, ascending.
+Tri triInitial();
+// A click on a column's header: the column becomes the first comparator, ascending, or in the
+// other order when it was first already; its older place in the list goes.
+Tri cliquer(Tri tri, Colonne colonne);
+
+// The localized comparison of key texts, numbers within them compared by value, case ignored.
+const QCollator &collateur();
+// The same comparison of two key texts, numbers within them compared by value; -1, 0, 1.
+int comparer(const QString &a, const QString &b);
+// Whether `a` comes before `b` in the order; equal rows keep their order.
+bool avant(const LigneTableauApps &a, const LigneTableauApps &b, const Tri &tri);
+
+// The table's rows: the store's applications of the filter that match the search, in the
+// store's order, then sorted.
+QList<LigneTableauApps> lignes(const Tessolin::VaviVaVidStore &store, Tessolin::FiltreApps filtre,
+                               const QString &recherche, const Tri &tri, Language langue);
+
+// The chips' count of a filter: its applications whatever the search.
+int nombre(const Tessolin::VaviVaVidStore &store, Tessolin::FiltreApps filtre);
+
+struct Puce {
+    Tessolin::FiltreApps filtre;
+    QString titre;
+
+    bool operator==(const Puce &) const = default;
+};
+
+// Every filter in its order, titled "<title> · <count>".
+QList<Puce> rangeeDesFiltres(const std::function<int(Tessolin::FiltreApps)> &nombres, Language langue);
+
+// The Mac App Store banner shows while an App Store application is installed.
+bool avecBandeauStore(const QList<Tessolin::AppDuMac> &apps);
+// The no-match text shows over an empty table, never while a check runs.
+bool avecTexteAucune(int lignes, bool verificationEnCours);
+
+QString invite(Language langue);
+QString verifierMaintenant(Language langue);
+QString reglages(Language langue);
+QString aucune(Language langue);
+QString ouvrirReglages(Language langue);
+QString phrase(Language langue);
+QString texteBandeau(Language langue);
+
+} // namespace TableauApps
+
+} // namespace Ilvaren

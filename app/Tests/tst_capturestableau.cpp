@@ -1,0 +1,308 @@
+#include "Captures.h"
+#include "FenetrePrincipale.h"
+#include "MenuPrincipal.h"
+#include "ModeleTableau.h"
+#include "Reglages.h"
+#include "StoreDeTest.h"
+#include "TableauApps.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using namespace Ilvaren::Tests;
+using Tessolin::FamilleApp;
+using Tessolin::FiltreApps;
+
+Q_DECLARE_METATYPE(Ilvaren::Tests::Ambiance)
+
+namespace {
+
+// Sixty applications of every family, status and Auto state, some with a last result.
+void remplir(Tessolin::Tests::BancStore &banc)
+{
+    const QStringList mots{u"Atelier"_s, u"Boussole"_s, u"Cadran"_s,  u"Dune"_s,   u"Écluse"_s,
+                           u"Falaise"_s, u"Grenier"_s,  u"Hublot"_s,  u"Ivoire"_s, u"Jardin"_s,
+                           u"Kiosque"_s, u"Lanterne"_s, u"Mistral"_s, u"Nacre"_s,  u"Orée"_s};
+    const QList<FamilleApp> familles{FamilleApp::homebrew,  FamilleApp::appStore, FamilleApp::sparkle,
+                                     FamilleApp::microsoft, FamilleApp::electron, FamilleApp::gereeAilleurs,
+                                     FamilleApp::autre};
+    const QList<std::optional<Tessolin::Gestionnaire>> gestionnaires{
+        Tessolin::Gestionnaire::setapp, Tessolin::Gestionnaire::creativeCloud, Tessolin::Gestionnaire::lApp,
+        std::nullopt};
+    QList<Tessolin::AppDuMac> apps;
+    Tessolin::Etat etat;
+    etat.derniereVerification = QDateTime(QDate(2025, 3, 4), QTime(9, 5), QTimeZone::utc());
+    for (int rang = 0; rang < 60; ++rang) {
+        const FamilleApp famille = familles.at(rang % familles.size());
+        const QString nom = mots.at(rang % mots.size()) + (rang < mots.size() ? QString() : u" %1"_s.arg(rang / 15 + 1));
+        const QString version = u"%1.%2"_s.arg(1 + rang % 4).arg(rang % 11);
+        Tessolin::Tests::DescriptionApp description{.nom = nom, .famille = famille, .version = version};
+        if (famille == FamilleApp::homebrew)
+            description.cask = nom.toLower().remove(u' ');
+        if (famille == FamilleApp::microsoft) {
+            description.build = version;
+            description.microsoftID = u"MS%1"_s.arg(rang);
+        }
+        if (famille == FamilleApp::sparkle) {
+            description.build = version;
+            description.autoPermiseParLApp = rang % 2 == 0;
+        }
+        if (famille == FamilleApp::gereeAilleurs)
+            description.gestionnaire = gestionnaires.at(rang / familles.size() % gestionnaires.size());
+        const Tessolin::AppDuMac app = Tessolin::Tests::appDeTest(description);
+        apps.append(app);
+
+        // By rank: an update, up to date, unknown, a skipped version.
+        const QString nouvelle = u"%1.%2"_s.arg(2 + rang % 4).arg(rang % 7);
+        switch (rang / familles.size() % 4) {
+        case 0:
+            etat.proposees.insert(app.chemin(), {{nouvelle, nouvelle, std::nullopt}, *etat.derniereVerification});
+            break;
+        case 1:
+            etat.proposees.insert(app.chemin(), {{version, version, std::nullopt}, *etat.derniereVerification});
+            break;
+        case 3:
+            etat.proposees.insert(app.chemin(), {{nouvelle, nouvelle, std::nullopt}, *etat.derniereVerification});
+            etat.ignorees.insert(app.chemin(), nouvelle);
+            break;
+        default:
+            break;
+        }
+        if (description.cask && rang % 3 == 0)
+            etat.casksAuto.insert(*description.cask);
+        const QDateTime quand = *etat.derniereVerification;
+        if (rang % 9 == 0)
+            etat.resultats.insert(app.chemin(), {Tessolin::ResultatAction::fait(), quand});
+        else if (rang % 13 == 0)
+            etat.resultats.insert(app.chemin(), {Tessolin::ResultatAction::echec(u"le disque est plein"_s), quand});
+    }
+    banc.store->setApps(apps);
+    banc.store->setEtat(etat);
+}
+
+QList<Ambiance> ambiances()
+{
+    QList<Ambiance> ambiances;
+    for (const Language langue : toutesLesLangues)
+        ambiances << Ambiance::jour(langue) << Ambiance::nuit(langue);
+    return ambiances;
+}
+
+QList<QQuickItem *> visibles(QQuickItem *racine, const QString &objectName)
+{
+    QList<QQuickItem *> trouves;
+    for (QObject *const objet : trouverTous(racine, objectName)) {
+        auto *const item = qobject_cast<QQuickItem *>(objet);
+        if (item && item->isVisible())
+            trouves.append(item);
+    }
+    return trouves;
+}
+
+// Until the chips' selection lies on the chosen chip and every icon shown is drawn.
+bool auRepos(QQuickItem *racine)
+{
+    QObject *const puces = trouver(racine, u"puces"_s);
+    auto *const capsule = qobject_cast<QQuickItem *>(trouver(racine, u"capsuleChoisie"_s));
+    return QTest::qWaitFor(
+        [&] {
+            const auto *const choisie = puces->property("puceChoisie").value<QQuickItem *>();
+            if (!choisie || rectDansFenetre(capsule) != rectDansFenetre(choisie))
+                return false;
+            const QList<QQuickItem *> icones = visibles(racine, u"icone"_s);
+            return std::all_of(icones.cbegin(), icones.cend(),
+                               [](const QQuickItem *icone) { return icone->property("status").toInt() == 1; });
+        },
+        10000);
+}
+
+// The names that the table shows, top to bottom.
+QStringList nomsAffiches(QQuickItem *racine)
+{
+    QList<QQuickItem *> cellules = visibles(racine, u"celluleApp"_s);
+    const QRectF liste = rectDansFenetre(qobject_cast<QQuickItem *>(trouver(racine, u"lignes"_s)));
+    cellules.removeIf([&liste](QQuickItem *cellule) { return !liste.contains(rectDansFenetre(cellule).center()); });
+    std::sort(cellules.begin(), cellules.end(),
+              [](QQuickItem *a, QQuickItem *b) { return rectDansFenetre(a).y() < rectDansFenetre(b).y(); });
+    QStringList noms;
+    for (QQuickItem *const cellule : std::as_const(cellules)) {
+        QQuickItem *nom = nullptr;
+        const std::function<void(QQuickItem *)> chercher = [&](QQuickItem *item) {
+            if (!nom && item->inherits("QQuickText") && item->objectName() == u"nom"_s)
+                nom = item;
+            for (QQuickItem *const enfant : item->childItems())
+                chercher(enfant);
+        };
+        chercher(cellule);
+        noms.append(nom ? nom->property("text").toString() : QString());
+    }
+    return noms;
+}
+
+QStringList noms(const QList<LigneTableauApps> &lignes, qsizetype combien)
+{
+    QStringList noms;
+    for (const LigneTableauApps &ligne : lignes.first(std::min(combien, lignes.size())))
+        noms.append(ligne.nom);
+    return noms;
+}
+
+// No visible text of the content is cut by the width it was given, nor lies outside the window.
+// A text that a clipping view (the table's list, the chips' strip) scrolls partly or wholly out
+// of sight is left alone.
+void verifierTextes(QQuickWindow *fenetre)
+{
+    const QRectF cadre(QPointF(0, 0), fenetre->size());
+    const std::function<void(QQuickItem *, QRectF, bool)> parcourir = [&](QQuickItem *item, QRectF vu, bool defile) {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        if (item->clip()) {
+            vu = vu.intersected(rectDansFenetre(item));
+            defile = true;
+        }
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+            const QString texte = item->property("text").toString();
+            const QRectF rect = rectDansFenetre(item);
+            const bool entier = vu.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
+            QVERIFY2(entier || defile, qPrintable(u"hors de la fenêtre : "_s + texte));
+            QVERIFY2(!entier || !item->property("truncated").toBool(), qPrintable(u"coupé : "_s + texte));
+        }
+        for (QQuickItem *const enfant : item->childItems())
+            parcourir(enfant, vu, defile);
+    };
+    parcourir(fenetre->contentItem(), cadre, false);
+}
+
+} // namespace
+
+class TestCapturesTableau : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
+    }
+
+    void cleanup()
+    {
+        retablirAmbiance();
+    }
+
+    void fenetre_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : ambiances())
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    // The filters, a search with and without a match, and a sort by two columns.
+    void fenetre()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        MenuPrincipal::installer();
+        Tessolin::Tests::BancStore banc;
+        remplir(banc);
+        Tessolin::VaviVaVidStore &store = *banc.store;
+        FenetrePrincipale principale(store, nullptr);
+        principale.preparer();
+        QQuickWindow *const fenetre = principale.fenetre();
+        QVERIFY(fenetre);
+        QCOMPARE(fenetre->title(), u"Ilvaren"_s);
+        QCOMPARE(fenetre->width(), 900);
+        QVERIFY(fenetre->minimumHeight() < fenetre->height());
+        ModeleTableau &tableau = *principale.tableau();
+        QCoreApplication::processEvents();
+        Prise prise(fenetre, u"fenetre"_s);
+        QVERIFY(prise.afficher());
+        QQuickItem *const racine = fenetre->contentItem();
+        const Language langue = ambiance.langue;
+
+        const auto verifier = [&](const QString &nom) {
+            // A row laid out by the last frame may still be loading its icon.
+            QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
+            QVERIFY(!prise.enregistrer(nom + u'-' + ambiance.nom()).isNull());
+            const auto attendues =
+                TableauApps::lignes(store, static_cast<FiltreApps>(tableau.filtre()), tableau.recherche(),
+                                    tableau.tri(), langue);
+            QCOMPARE(trouver(racine, u"lignes"_s)->property("count").toInt(), attendues.size());
+            const QStringList affiches = nomsAffiches(racine);
+            QCOMPARE(affiches, noms(attendues, affiches.size()));
+            QVERIFY(affiches.size() >= std::min<qsizetype>(attendues.size(), 5));
+            QCOMPARE(trouver(racine, u"aucune"_s)->property("visible").toBool(), attendues.isEmpty());
+            verifierTextes(fenetre);
+        };
+
+        // The header, the hero card, the banner and the chips, whatever the filter.
+        QCOMPARE(trouver(racine, u"recherche"_s)->property("invite").toString(), TableauApps::invite(langue));
+        QVERIFY(trouver(racine, u"bandeauStore"_s)->property("visible").toBool());
+        QVERIFY(trouverTexte(racine, TableauApps::texteBandeau(langue)));
+        QCOMPARE(trouver(racine, u"phare"_s)->property("nombre").toInt(),
+                 TableauApps::nombre(store, FiltreApps::aMettreAJour));
+        for (const TableauApps::Puce &puce : TableauApps::rangeeDesFiltres(
+                 [&store](FiltreApps filtre) { return TableauApps::nombre(store, filtre); }, langue))
+            QVERIFY2(trouverTexte(racine, puce.titre), qPrintable(puce.titre));
+        for (const TableauApps::ColonneTableau &colonne : TableauApps::colonnes())
+            QVERIFY(trouverTexte(racine, choisir(langue, colonne.titre)));
+
+        // Every filter in each language, by day in French and Spanish, by night in English and
+        // German; all applications in every look.
+        const bool jour = ambiance.apparence.schema == Schema::clair;
+        const bool tousLesFiltres = (langue == Language::fr || langue == Language::es) == jour;
+        for (const FiltreApps filtre : Tessolin::allCases<FiltreApps>()) {
+            if (filtre != FiltreApps::toutes && !tousLesFiltres)
+                continue;
+            tableau.setFiltre(static_cast<int>(filtre));
+            verifier(u"filtre-"_s + Tessolin::nom(filtre));
+        }
+        tableau.setFiltre(static_cast<int>(FiltreApps::toutes));
+
+        // Typed into the field, as the user does; the chips keep their counts.
+        auto *const saisie = qobject_cast<QQuickItem *>(trouver(racine, u"saisie"_s));
+        saisie->forceActiveFocus();
+        for (const char lettre : "boussole")
+            if (lettre)
+                QTest::keyClick(fenetre, lettre);
+        QTRY_COMPARE(tableau.recherche(), u"boussole"_s);
+        verifier(u"recherche"_s);
+        QVERIFY(trouverTexte(racine, TableauApps::rangeeDesFiltres([](FiltreApps) { return 60; }, langue)
+                                         .first()
+                                         .titre));
+        tableau.setRecherche(u"zzz"_s);
+        verifier(u"recherche-vide"_s);
+        QVERIFY(trouverTexte(racine, TableauApps::aucune(langue)));
+        tableau.setRecherche({});
+
+        // A click on two column headers: by Auto, ties by action.
+        for (const QString &titre : {choisir(langue, TableauApps::colonnes()[3].titre),
+                                     choisir(langue, TableauApps::colonnes()[4].titre)}) {
+            QQuickItem *const entete = trouverTexte(trouver(racine, u"entetes"_s), titre);
+            QVERIFY(entete);
+            QTest::mouseClick(fenetre, Qt::LeftButton, {}, centre(entete).toPoint());
+        }
+        QCOMPARE(tableau.tri(), (TableauApps::Tri{{Colonne::etatAuto, Qt::AscendingOrder},
+                                                  {Colonne::action, Qt::AscendingOrder},
+                                                  {Colonne::nom, Qt::AscendingOrder}}));
+        verifier(u"tri-auto-action"_s);
+
+        // Hidden, then shown again: the same window, its state as it was.
+        tableau.setRecherche(u"dune"_s);
+        fenetre->close();
+        QTRY_VERIFY(!fenetre->isVisible());
+        principale.preparer();
+        QCOMPARE(principale.fenetre(), fenetre);
+        QVERIFY(prise.afficher());
+        QCOMPARE(trouver(racine, u"saisie"_s)->property("text").toString(), u"dune"_s);
+        QCOMPARE(tableau.tri().first().colonne, Colonne::etatAuto);
+    }
+};
+
+QTEST_MAIN(TestCapturesTableau)
+#include "tst_capturestableau.moc"

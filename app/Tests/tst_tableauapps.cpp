@@ -1,0 +1,448 @@
+#include "ModeleTableau.h"
+#include "ProxyTableauApps.h"
+#include "Reglages.h"
+#include "StoreDeTest.h"
+#include "TableauApps.h"
+
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using Tessolin::EtatAuto;
+using Tessolin::FamilleApp;
+using Tessolin::FiltreApps;
+using Tessolin::StatutApp;
+using Tessolin::Tests::appDeTest;
+using Tessolin::Tests::DescriptionApp;
+using TableauApps::CritereTri;
+using TableauApps::Tri;
+
+Q_DECLARE_METATYPE(Ilvaren::Language)
+Q_DECLARE_METATYPE(Ilvaren::Colonne)
+Q_DECLARE_METATYPE(Ilvaren::TableauApps::Tri)
+Q_DECLARE_METATYPE(Tessolin::FiltreApps)
+
+namespace {
+
+// A store of a few applications, one per status and Auto state, with their versions.
+struct Banc {
+    Tessolin::Tests::BancStore banc;
+    QList<Tessolin::AppDuMac> apps;
+
+    // `proposee`: the version found, none for an unknown one; `ignoree`: that version skipped.
+    void ajouter(const DescriptionApp &description, std::optional<QString> proposee = std::nullopt,
+                 bool ignoree = false, bool enAuto = false)
+    {
+        const Tessolin::AppDuMac app = appDeTest(description);
+        apps.append(app);
+        banc.store->setApps(apps);
+        banc.store->modifierEtat([&](Tessolin::Etat &etat) {
+            if (proposee)
+                etat.proposees.insert(app.chemin(), {{*proposee, *proposee, std::nullopt}, QDateTime::currentDateTimeUtc()});
+            if (ignoree)
+                etat.ignorees.insert(app.chemin(), *proposee);
+            if (enAuto)
+                etat.casksAuto.insert(*app.cask());
+        });
+    }
+
+    Tessolin::VaviVaVidStore &store() { return *banc.store; }
+};
+
+// Every status, every Auto state and every family, with names and versions that sort apart.
+void remplir(Banc &banc)
+{
+    banc.ajouter({.nom = u"Zèbre"_s, .famille = FamilleApp::homebrew, .version = u"1.10"_s, .cask = u"zebre"_s},
+                 u"2.0"_s, false, true);
+    banc.ajouter({.nom = u"agenda"_s, .famille = FamilleApp::homebrew, .version = u"1.9"_s, .cask = u"agenda"_s},
+                 u"1.9"_s);
+    banc.ajouter({.nom = u"Bloc 10"_s, .famille = FamilleApp::microsoft, .version = u"16.1"_s, .build = u"16.1"_s,
+                  .microsoftID = u"BLOC"_s});
+    banc.ajouter({.nom = u"Bloc 9"_s, .famille = FamilleApp::sparkle, .version = u"3.0"_s, .build = u"3.0"_s},
+                 u"3.1"_s, true);
+    banc.ajouter({.nom = u"Carnet"_s, .famille = FamilleApp::gereeAilleurs, .version = u"5.0"_s,
+                  .gestionnaire = Tessolin::Gestionnaire::setapp});
+    banc.ajouter({.nom = u"Dessin"_s, .famille = FamilleApp::appStore, .version = u"2.0"_s}, u"2.10"_s);
+}
+
+QStringList noms(const QList<LigneTableauApps> &lignes)
+{
+    QStringList noms;
+    for (const LigneTableauApps &ligne : lignes)
+        noms.append(ligne.nom);
+    return noms;
+}
+
+QStringList noms(const ProxyTableauApps &proxy)
+{
+    QStringList noms;
+    for (int rang = 0; rang < proxy.rowCount(); ++rang)
+        noms.append(proxy.ligne(proxy.chemin(rang))->nom);
+    return noms;
+}
+
+// The rows of a list model with the bundle path as its one role, in the store's order.
+std::unique_ptr<QStandardItemModel> source(const QList<Tessolin::AppDuMac> &apps)
+{
+    auto modele = std::make_unique<QStandardItemModel>();
+    modele->setItemRoleNames({{Qt::UserRole + 7, "chemin"}});
+    for (const Tessolin::AppDuMac &app : apps) {
+        auto *const element = new QStandardItem;
+        element->setData(app.chemin(), Qt::UserRole + 7);
+        modele->appendRow(element);
+    }
+    return modele;
+}
+
+} // namespace
+
+class TestTableauApps : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each row's texts and sort keys, by status and Auto state.
+    void ligne_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<Language>("langue");
+        QTest::addColumn<StatutApp>("statut");
+        QTest::addColumn<EtatAuto>("etatAuto");
+        QTest::addColumn<QStringList>("attendu"); // installee, nouvelle, famille, auto, action
+
+        QTest::newRow("update, Auto on") << u"Zèbre"_s << Language::en << StatutApp::miseAJour << EtatAuto::actif
+                                         << QStringList{u"1.10"_s, u"2.0"_s, u"Homebrew"_s, u"0"_s, u"0"_s};
+        QTest::newRow("up to date, Auto off") << u"agenda"_s << Language::en << StatutApp::aJour << EtatAuto::inactif
+                                              << QStringList{u"1.9"_s, QString(), u"Homebrew"_s, u"1"_s, u"4"_s};
+        QTest::newRow("unknown, set in the app")
+            << u"Bloc 10"_s << Language::de << StatutApp::inconnue << EtatAuto::regleDansLApp
+            << QStringList{u"16.1"_s, QString(), u"Microsoft AutoUpdate"_s, u"2"_s, u"1"_s};
+        QTest::newRow("skipped: installed version, no new one")
+            << u"Bloc 9"_s << Language::fr << StatutApp::ignoree << EtatAuto::regleDansLApp
+            << QStringList{u"3.0"_s, QString(), u"L'app (Sparkle)"_s, u"2"_s, u"2"_s};
+        QTest::newRow("managed by Setapp") << u"Carnet"_s << Language::es << StatutApp::gereeAilleurs
+                                           << EtatAuto::indisponible
+                                           << QStringList{u"5.0"_s, QString(), u"Setapp"_s, u"3"_s, u"3"_s};
+        QTest::newRow("App Store, update") << u"Dessin"_s << Language::fr << StatutApp::miseAJour
+                                           << EtatAuto::indisponible
+                                           << QStringList{u"2.0"_s, u"2.10"_s, u"Mac App Store"_s, u"3"_s, u"0"_s};
+    }
+
+    void ligne()
+    {
+        QFETCH(QString, nom);
+        QFETCH(Language, langue);
+        QFETCH(StatutApp, statut);
+        QFETCH(EtatAuto, etatAuto);
+        QFETCH(QStringList, attendu);
+        Banc banc;
+        remplir(banc);
+        const auto app = std::find_if(banc.apps.cbegin(), banc.apps.cend(),
+                                      [&nom](const Tessolin::AppDuMac &a) { return a.nom() == nom; });
+        QCOMPARE(banc.store().statut(*app), statut);
+        QCOMPARE(banc.store().etatAuto(*app), etatAuto);
+        const LigneTableauApps ligne = LigneTableauApps::calculer(banc.store(), *app, langue);
+        QCOMPARE(ligne.app, *app);
+        QCOMPARE(ligne.nom, nom);
+        QCOMPARE((QStringList{ligne.installee, ligne.nouvelle, ligne.famille, ligne.cleAuto, ligne.action}), attendu);
+    }
+
+    // Who updates an application managed elsewhere, in the last column.
+    void famille_data()
+    {
+        QTest::addColumn<std::optional<Tessolin::Gestionnaire>>("gestionnaire");
+        QTest::addColumn<Language>("langue");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("Creative Cloud") << std::optional(Tessolin::Gestionnaire::creativeCloud) << Language::de
+                                        << u"Adobe Creative Cloud"_s;
+        QTest::newRow("itself") << std::optional(Tessolin::Gestionnaire::lApp) << Language::en << u"The app itself"_s;
+        QTest::newRow("no manager") << std::optional<Tessolin::Gestionnaire>() << Language::de << u"Die App selbst"_s;
+    }
+
+    void famille()
+    {
+        QFETCH(std::optional<Tessolin::Gestionnaire>, gestionnaire);
+        QFETCH(Language, langue);
+        QFETCH(QString, attendu);
+        Banc banc;
+        banc.ajouter({.nom = u"Ailleurs"_s, .famille = FamilleApp::gereeAilleurs, .gestionnaire = gestionnaire});
+        QCOMPARE(LigneTableauApps::calculer(banc.store(), banc.apps.first(), langue).famille, attendu);
+    }
+
+    // Each column in both orders, by the C++ rows and by the proxy over a list model alike.
+    void ordre_data()
+    {
+        QTest::addColumn<Tri>("tri");
+        QTest::addColumn<QStringList>("attendu");
+        const auto un = [](Colonne colonne, Qt::SortOrder ordre) { return Tri{{colonne, ordre}}; };
+        const QStringList parNom{u"agenda"_s, u"Bloc 9"_s, u"Bloc 10"_s, u"Carnet"_s, u"Dessin"_s, u"Zèbre"_s};
+        QList<QString> inverse(parNom.crbegin(), parNom.crend());
+
+        QTest::newRow("name, numbers by value, case ignored") << TableauApps::triInitial() << parNom;
+        QTest::newRow("name descending") << un(Colonne::nom, Qt::DescendingOrder) << QStringList(inverse);
+        QTest::newRow("installed") << un(Colonne::installee, Qt::AscendingOrder)
+                                   << QStringList{u"agenda"_s, u"Zèbre"_s, u"Dessin"_s, u"Bloc 9"_s, u"Carnet"_s,
+                                                  u"Bloc 10"_s};
+        // Without an update the key is empty, before every new version; ties keep the store's order.
+        QTest::newRow("new") << un(Colonne::nouvelle, Qt::AscendingOrder)
+                             << QStringList{u"agenda"_s, u"Bloc 10"_s, u"Bloc 9"_s, u"Carnet"_s, u"Zèbre"_s,
+                                            u"Dessin"_s};
+        QTest::newRow("new descending") << un(Colonne::nouvelle, Qt::DescendingOrder)
+                                        << QStringList{u"Dessin"_s, u"Zèbre"_s, u"agenda"_s, u"Bloc 10"_s,
+                                                       u"Bloc 9"_s, u"Carnet"_s};
+        QTest::newRow("action: updates first, up to date last")
+            << un(Colonne::action, Qt::AscendingOrder)
+            << QStringList{u"Zèbre"_s, u"Dessin"_s, u"Bloc 10"_s, u"Bloc 9"_s, u"Carnet"_s, u"agenda"_s};
+        QTest::newRow("action descending") << un(Colonne::action, Qt::DescendingOrder)
+                                           << QStringList{u"agenda"_s, u"Carnet"_s, u"Bloc 9"_s, u"Bloc 10"_s,
+                                                          u"Zèbre"_s, u"Dessin"_s};
+        QTest::newRow("Auto: on, off, in the app, unavailable")
+            << un(Colonne::etatAuto, Qt::AscendingOrder)
+            << QStringList{u"Zèbre"_s, u"agenda"_s, u"Bloc 10"_s, u"Bloc 9"_s, u"Carnet"_s, u"Dessin"_s};
+        QTest::newRow("Auto descending") << un(Colonne::etatAuto, Qt::DescendingOrder)
+                                         << QStringList{u"Carnet"_s, u"Dessin"_s, u"Bloc 10"_s, u"Bloc 9"_s,
+                                                        u"agenda"_s, u"Zèbre"_s};
+        QTest::newRow("updated by") << un(Colonne::famille, Qt::AscendingOrder)
+                                    << QStringList{u"Zèbre"_s, u"agenda"_s, u"Bloc 9"_s, u"Dessin"_s,
+                                                   u"Bloc 10"_s, u"Carnet"_s};
+        QTest::newRow("updated by descending") << un(Colonne::famille, Qt::DescendingOrder)
+                                               << QStringList{u"Carnet"_s, u"Bloc 10"_s, u"Dessin"_s, u"Bloc 9"_s,
+                                                              u"Zèbre"_s, u"agenda"_s};
+        QTest::newRow("Auto, then name descending")
+            << Tri{{Colonne::etatAuto, Qt::AscendingOrder}, {Colonne::nom, Qt::DescendingOrder}}
+            << QStringList{u"Zèbre"_s, u"agenda"_s, u"Bloc 10"_s, u"Bloc 9"_s, u"Dessin"_s, u"Carnet"_s};
+    }
+
+    void ordre()
+    {
+        QFETCH(Tri, tri);
+        QFETCH(QStringList, attendu);
+        Banc banc;
+        remplir(banc);
+        QCOMPARE(noms(TableauApps::lignes(banc.store(), FiltreApps::toutes, {}, tri, Language::fr)), attendu);
+
+        const auto modele = source(banc.apps);
+        ProxyTableauApps proxy;
+        proxy.setLangue(Language::fr);
+        proxy.setSourceModel(modele.get());
+        proxy.setStore(&banc.store());
+        proxy.setTri(tri);
+        QCOMPARE(noms(proxy), attendu);
+    }
+
+    // The store's filter, then the search, in the store's order before the sort; the proxy agrees.
+    void filtreEtRecherche_data()
+    {
+        QTest::addColumn<FiltreApps>("filtre");
+        QTest::addColumn<QString>("recherche");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("all") << FiltreApps::toutes << QString()
+                             << QStringList{u"agenda"_s, u"Bloc 9"_s, u"Bloc 10"_s, u"Carnet"_s, u"Dessin"_s,
+                                            u"Zèbre"_s};
+        QTest::newRow("to update") << FiltreApps::aMettreAJour << QString() << QStringList{u"Dessin"_s, u"Zèbre"_s};
+        QTest::newRow("to update, searched") << FiltreApps::aMettreAJour << u"  ZÈB\t"_s << QStringList{u"Zèbre"_s};
+        QTest::newRow("Auto") << FiltreApps::enAuto << QString() << QStringList{u"Zèbre"_s};
+        QTest::newRow("skipped") << FiltreApps::ignorees << QString() << QStringList{u"Bloc 9"_s};
+        QTest::newRow("managed elsewhere") << FiltreApps::gereesAilleurs << QString() << QStringList{u"Carnet"_s};
+        QTest::newRow("unknown") << FiltreApps::inconnue << QString() << QStringList{u"Bloc 10"_s};
+        QTest::newRow("by identifier") << FiltreApps::toutes << u"com.exemple.bloc"_s
+                                       << QStringList{u"Bloc 9"_s, u"Bloc 10"_s};
+        QTest::newRow("no match") << FiltreApps::toutes << u"zz"_s << QStringList{};
+    }
+
+    void filtreEtRecherche()
+    {
+        QFETCH(FiltreApps, filtre);
+        QFETCH(QString, recherche);
+        QFETCH(QStringList, attendu);
+        Banc banc;
+        remplir(banc);
+        QCOMPARE(noms(TableauApps::lignes(banc.store(), filtre, recherche, TableauApps::triInitial(), Language::en)),
+                 attendu);
+
+        const auto modele = source(banc.apps);
+        ProxyTableauApps proxy;
+        proxy.setSourceModel(modele.get());
+        proxy.setStore(&banc.store());
+        proxy.setFiltre(filtre);
+        proxy.setRecherche(recherche);
+        QCOMPARE(noms(proxy), attendu);
+    }
+
+    // Clicks on the column headers.
+    void cliquer_data()
+    {
+        QTest::addColumn<QList<Colonne>>("clics");
+        QTest::addColumn<Tri>("attendu");
+        QTest::newRow("none") << QList<Colonne>{} << Tri{{Colonne::nom, Qt::AscendingOrder}};
+        QTest::newRow("first column again: descending")
+            << QList<Colonne>{Colonne::nom} << Tri{{Colonne::nom, Qt::DescendingOrder}};
+        QTest::newRow("twice: ascending again")
+            << QList<Colonne>{Colonne::nom, Colonne::nom} << Tri{{Colonne::nom, Qt::AscendingOrder}};
+        QTest::newRow("another column first, the name breaks ties")
+            << QList<Colonne>{Colonne::action}
+            << Tri{{Colonne::action, Qt::AscendingOrder}, {Colonne::nom, Qt::AscendingOrder}};
+        QTest::newRow("an older column comes back first, ascending")
+            << QList<Colonne>{Colonne::nom, Colonne::action, Colonne::nom}
+            << Tri{{Colonne::nom, Qt::AscendingOrder}, {Colonne::action, Qt::AscendingOrder}};
+    }
+
+    void cliquer()
+    {
+        QFETCH(QList<Colonne>, clics);
+        QFETCH(Tri, attendu);
+        Tri tri = TableauApps::triInitial();
+        for (const Colonne colonne : clics)
+            tri = TableauApps::cliquer(tri, colonne);
+        QCOMPARE(tri, attendu);
+    }
+
+    // The chips in their order, titled with their counts.
+    void puces_data()
+    {
+        QTest::addColumn<Language>("langue");
+        QTest::addColumn<QStringList>("attendu");
+        QTest::newRow("fr") << Language::fr
+                            << QStringList{u"Toutes · 6"_s, u"À mettre à jour · 2"_s, u"En auto · 1"_s,
+                                           u"Ignorées · 1"_s, u"Gérées ailleurs · 1"_s, u"Version inconnue · 1"_s};
+        QTest::newRow("en") << Language::en
+                            << QStringList{u"All · 6"_s, u"To update · 2"_s, u"Auto · 1"_s, u"Skipped · 1"_s,
+                                           u"Managed elsewhere · 1"_s, u"Unknown version · 1"_s};
+        QTest::newRow("es") << Language::es
+                            << QStringList{u"Todas · 6"_s, u"Por actualizar · 2"_s, u"En auto · 1"_s,
+                                           u"Omitidas · 1"_s, u"Gestión externa · 1"_s,
+                                           u"Versión desconocida · 1"_s};
+        QTest::newRow("de") << Language::de
+                            << QStringList{u"Alle · 6"_s, u"Zu aktualisieren · 2"_s, u"Automatisch · 1"_s,
+                                           u"Übersprungen · 1"_s, u"Anderswo verwaltet · 1"_s,
+                                           u"Version unbekannt · 1"_s};
+    }
+
+    void puces()
+    {
+        QFETCH(Language, langue);
+        QFETCH(QStringList, attendu);
+        Banc banc;
+        remplir(banc);
+        const auto puces = TableauApps::rangeeDesFiltres(
+            [&banc](FiltreApps filtre) { return TableauApps::nombre(banc.store(), filtre); }, langue);
+        QStringList titres;
+        for (const TableauApps::Puce &puce : puces) {
+            QCOMPARE(puce.titre.section(u" · "_s, 0, 0), titre(puce.filtre, langue));
+            titres.append(puce.titre);
+        }
+        QCOMPARE(titres, attendu);
+        QCOMPARE(puces.first().filtre, FiltreApps::toutes);
+        QCOMPARE(puces.last().filtre, FiltreApps::inconnue);
+    }
+
+    // The content's state: the chips and the hero card count ignore the search; the banner
+    // follows the App Store applications; the no-match text shows over an empty table.
+    void contenu()
+    {
+        QTemporaryDir dossier;
+        AppSettings reglages(std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat));
+        reglages.setLanguageChoice(u"en"_s);
+        Banc banc;
+        remplir(banc);
+        const auto modele = source(banc.apps);
+        ModeleTableau tableau(&banc.store(), modele.get(), reglages);
+        const QVariantList puces = tableau.puces();
+        QCOMPARE(tableau.nombreAMettreAJour(), 2);
+        QVERIFY(tableau.bandeauStore());
+        QCOMPARE(tableau.nombreLignes(), 6);
+
+        tableau.setRecherche(u"bloc"_s);
+        QCOMPARE(tableau.nombreLignes(), 2);
+        tableau.setFiltre(static_cast<int>(FiltreApps::aMettreAJour));
+        QCOMPARE(tableau.nombreLignes(), 0);
+        QVERIFY(tableau.texteAucune());
+        QCOMPARE(tableau.puces(), puces);
+        QCOMPARE(tableau.nombreAMettreAJour(), 2);
+        tableau.setRecherche({});
+        QCOMPARE(tableau.nombreLignes(), 2);
+        QVERIFY(!tableau.texteAucune());
+
+        // A sort order survives the store's changes.
+        tableau.trier(u"nom"_s);
+        QCOMPARE(tableau.varianteTri(), (QVariantList{QVariantMap{{u"cle"_s, u"nom"_s}, {u"croissant"_s, false}}}));
+        QCOMPARE(tableau.lignes()->data(tableau.lignes()->index(0, 0), Qt::UserRole + 7).toString(),
+                 banc.apps.first().chemin());
+
+        // No App Store application left: no banner.
+        banc.apps.removeIf([](const Tessolin::AppDuMac &app) { return app.famille() == FamilleApp::appStore; });
+        banc.store().setApps(banc.apps);
+        QTRY_VERIFY(!tableau.bandeauStore());
+        QCOMPARE(tableau.nombreAMettreAJour(), 1);
+        QCOMPARE(tableau.puces().first().toMap().value(u"titre"_s), u"All · 5"_s);
+        QCOMPARE(tableau.varianteTri().size(), 1);
+
+        // The language changes the texts and the titles.
+        reglages.setLanguageChoice(u"de"_s);
+        QTRY_COMPARE(tableau.textes().value(u"aucune"_s), u"Keine passende App"_s);
+        QCOMPARE(tableau.colonnes().last().toMap().value(u"titre"_s), u"Aktualisiert über"_s);
+    }
+
+    void texteAucune_data()
+    {
+        QTest::addColumn<int>("lignes");
+        QTest::addColumn<bool>("verification");
+        QTest::addColumn<bool>("attendu");
+        QTest::newRow("empty") << 0 << false << true;
+        QTest::newRow("empty while a check runs") << 0 << true << false;
+        QTest::newRow("rows") << 3 << false << false;
+    }
+
+    void texteAucune()
+    {
+        QFETCH(int, lignes);
+        QFETCH(bool, verification);
+        QFETCH(bool, attendu);
+        QCOMPARE(TableauApps::avecTexteAucune(lignes, verification), attendu);
+    }
+
+    void bandeau()
+    {
+        QVERIFY(!TableauApps::avecBandeauStore({}));
+        QVERIFY(!TableauApps::avecBandeauStore({appDeTest({.nom = u"A"_s, .famille = FamilleApp::homebrew})}));
+        QVERIFY(TableauApps::avecBandeauStore({appDeTest({.nom = u"A"_s, .famille = FamilleApp::homebrew}),
+                                               appDeTest({.nom = u"B"_s, .famille = FamilleApp::appStore})}));
+    }
+
+    // The columns at the window's widths: ideal widths and more, never under the minimum.
+    void largeurs_data()
+    {
+        QTest::addColumn<double>("disponible");
+        QTest::addColumn<QList<double>>("attendu");
+        QTest::newRow("ideal") << 746.0 << QList<double>{148, 64, 146, 132, 114, 142};
+        QTest::newRow("wider: shared by ideal width")
+            << 1492.0 << QList<double>{296, 128, 292, 264, 228, 284};
+        QTest::newRow("narrower: down to the minimum") << 743.0 << QList<double>{148, 62, 146, 131, 114, 142};
+        QTest::newRow("too narrow: the minimum") << 500.0 << QList<double>{148, 60, 146, 130, 114, 142};
+    }
+
+    void largeurs()
+    {
+        QFETCH(double, disponible);
+        QFETCH(QList<double>, attendu);
+        const auto largeurs = TableauApps::largeurs(disponible);
+        QCOMPARE(QList<double>(largeurs.begin(), largeurs.end()), attendu);
+    }
+
+    void colonnes()
+    {
+        QStringList cles;
+        for (const TableauApps::ColonneTableau &colonne : TableauApps::colonnes()) {
+            cles.append(colonne.cle);
+            QCOMPARE(TableauApps::colonneDepuisCle(colonne.cle), colonne.colonne);
+        }
+        QCOMPARE(cles, (QStringList{u"nom"_s, u"installee"_s, u"nouvelle"_s, u"action"_s, u"auto"_s, u"famille"_s}));
+        QCOMPARE(TableauApps::colonneDepuisCle(u"Nom"), std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestTableauApps)
+#include "tst_tableauapps.moc"
