@@ -1,7 +1,14 @@
 #pragma once
 
+#include "Alerte.h"
+#include "L10n.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+class QMessageBox;
 
 namespace Ilvaren::Emplacement {
 
@@ -19,5 +26,17 @@ QStringList dossiersApplications(const QString &maison);
 bool dansApplications(const QString &executable, const QString &maison);
 // The same for this process's executable and home.
 bool dansApplications();
+
+// Alerts of the guard shown by this process.
+int appelsAuSysteme();
+
+// The guard's alert: its first button quits, its second continues.
+Alerte::Textes textes(Language langue);
+
+// Brings the application to the front and asks whether to go on from outside an Applications
+// folder; `reponse` is told true to continue. Under a test run it answers true at once and
+// shows nothing. Answers the alert shown, if any.
+QMessageBox *demanderReel(std::function<void(bool continuer)> reponse);
+QMessageBox *demanderReel(bool sousTest, Language langue, std::function<void(bool continuer)> reponse);
 
 } // namespace Ilvaren::Emplacement

@@ -1,4 +1,5 @@
 #include "ArretSurSignal.h"
+#include "Reglages.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
 #include "UneSeuleIlvaren.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -253,6 +255,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(maison + u"/.local/bin"_s));
         // The executable installed in the home of this test process, which its copies inherit.
         QVERIFY(QFile::copy(QStringLiteral(ILVAREN_EXECUTABLE), cheminInstalle()));
+        // The copies share the settings of separate data folders: past the welcome window, they
+        // show no window of their own.
+        QSettings suite(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, DossierDonnees::suite);
+        suite.setValue(u"ilvaren.premierLancementFait"_s, true);
     }
 
     // No copy is left on the bus from an earlier test.

@@ -1,0 +1,196 @@
+#include "AppDelegate.h"
+
+#include "Dock.h"
+#include "Emplacement.h"
+#include "FenetreAPropos.h"
+#include "FenetreAccueil.h"
+#include "FenetreMiseAJour.h"
+#include "FenetreReglages.h"
+#include "InfosBundle.h"
+#include "Magasin.h"
+#include "MenuPrincipal.h"
+#include "MisesAJour.h"
+#include "Notifications.h"
+#include "PremierPlan.h"
+#include "Quitter.h"
+#include "TestHost.h"
+#include "UneSeuleIlvaren.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+#include <unistd.h>
+
+namespace Ilvaren {
+
+AppDelegate::Parametres AppDelegate::Parametres::reels()
+{
+    return {
+        .sousTest = TestHost::isActive(),
+        .aPart = DossierDonnees::aPart,
+        .dansApplications = [] { return Emplacement::dansApplications(); },
+        .store = Magasin::partage,
+        .reglages = AppSettings::shared,
+        .infos = InfosBundle::principales(),
+        .bus = QDBusConnection::sessionBus(),
+        .pid = static_cast<qint32>(::getpid()),
+        .terminer = [] { QCoreApplication::quit(); },
+    };
+}
+
+AppDelegate::AppDelegate(Parametres parametres, QObject *parent)
+    : QObject(parent)
+    , m_parametres(std::move(parametres))
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    Notifier::auClic() = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->montrerFenetrePrincipale();
+    };
+    Notifier::auClicMiseAJourIlvaren() = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->verifierMiseAJourIlvaren();
+    };
+    if (CentreNotifications *const centre = Notifier::centre())
+        centre->installer();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // Nothing below may touch the user's session before the user has answered: the rest of the
+    // launch follows the answer.
+    if (m_parametres.sousTest || m_parametres.aPart() || m_parametres.dansApplications()) {
+        apresLaGarde();
+        return;
+    }
+    m_alerte = Emplacement::demanderReel(false, m_parametres.reglages().language(),
+                                         [delegue = QPointer(this)](bool continuer) {
+                                             if (!delegue)
+                                                 return;
+                                             if (!continuer) {
+                                                 delegue->m_parametres.terminer();
+                                                 return;
+                                             }
+                                             Emplacement::horsApplications = true;
+                                             delegue->apresLaGarde();
+                                         });
+}
+
+void AppDelegate::apresLaGarde()
+{
+    m_lance = true;
+    AppSettings &reglages = m_parametres.reglages();
+    const bool sousTest = m_parametres.sousTest;
+
+    // The controllers, and the closures between them: none of them knows another.
+    // PLUG-IN POINT (main window): FenetrePrincipale::partage() is made here, and its
+    // ouvrirReglages shows the settings window on `general`.
+    // PLUG-IN POINT (status item): IconeBarre::partage() is made here; its ouvrirFenetre shows
+    // the main window, ouvrirReglages the settings window on `general`, ouvrirAPropos the about
+    // window.
+    FenetreReglages &fenetreReglages = FenetreReglages::partage();
+    fenetreReglages.auChangementDeLangue = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->changementDeLangue();
+    };
+    MenuPrincipal::Cible &cible = MenuPrincipal::cible();
+    cible.aPropos = [] { FenetreAPropos::partage().montrer(); };
+    cible.reglages = [] { FenetreReglages::partage().montrer(RubriqueReglages::general); };
+    cible.misesAJour = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->verifierMiseAJourIlvaren();
+    };
+    MisesAJour::partage().montrer = [](const IssueVerification &issue) { FenetreMiseAJour::partage().montrer(issue); };
+
+    MenuPrincipal::installer();
+    Dock::poserReel(Dock::regle(Dock::accueilOuvert, reglages.montrerDansLeDock()), sousTest);
+
+    Tessolin::VaviVaVidStore &store = m_parametres.store();
+    m_store = &store;
+    FenetreAccueil::partage().store = &store;
+    if (reglages.premierLancementFait())
+        Annonces::brancher(store, reglages);
+    store.demarrer();
+
+    // PLUG-IN POINT (status item): IconeBarre::partage().installer().
+
+    MisesAJour::partage().demarrer(m_parametres.infos, sousTest, m_parametres.aPart);
+    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_parametres.bus, m_parametres.pid, sousTest,
+                                               [delegue = QPointer(this)] {
+                                                   if (delegue)
+                                                       delegue->montrerDemande();
+                                               });
+    if (!reglages.premierLancementFait())
+        FenetreAccueil::partage().montrer();
+}
+
+bool AppDelegate::applicationShouldHandleReopen()
+{
+    montrerDemande();
+    return false;
+}
+
+void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> reponse)
+{
+    if (!m_store || (!m_store->occupe() && m_store->enCours().isEmpty())) {
+        reponse(true);
+        return;
+    }
+    m_alerte = Quitter::demander(m_parametres.sousTest, m_parametres.reglages().language(), std::move(reponse));
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_termine)
+        return;
+    m_termine = true;
+    delete m_alerte.data();
+    if (m_store)
+        m_store->arreter();
+}
+
+void AppDelegate::quitter()
+{
+    if (m_alerte && m_lance) {
+        // The confirmation already asks.
+        PremierPlan::activer(m_alerte->windowHandle(), m_parametres.sousTest);
+        return;
+    }
+    applicationShouldTerminate([delegue = QPointer(this)](bool terminer) {
+        if (delegue && terminer)
+            delegue->m_parametres.terminer();
+    });
+}
+
+void AppDelegate::montrerDemande()
+{
+    if (Dock::accueilOuvert)
+        FenetreAccueil::partage().montrer();
+    else
+        montrerFenetrePrincipale();
+}
+
+void AppDelegate::montrerFenetrePrincipale()
+{
+    // PLUG-IN POINT (main window): FenetrePrincipale::partage().montrer().
+}
+
+void AppDelegate::verifierMiseAJourIlvaren()
+{
+    MisesAJour::partage().verifierMaintenant();
+}
+
+void AppDelegate::changementDeLangue()
+{
+    MenuPrincipal::installer();
+    FenetreAPropos::partage().retitrer();
+}
+
+} // namespace Ilvaren
