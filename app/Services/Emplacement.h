@@ -1,14 +1,12 @@
 #pragma once
 
-#include "Alerte.h"
+#include "Alertes.h"
 #include "L10n.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
-
-class QMessageBox;
 
 namespace Ilvaren::Emplacement {
 
@@ -31,12 +29,12 @@ bool dansApplications();
 int appelsAuSysteme();
 
 // The guard's alert: its first button quits, its second continues.
-Alerte::Textes textes(Language langue);
+Alerte alerte(Language langue);
 
-// Brings the application to the front and asks whether to go on from outside an Applications
-// folder; `reponse` is told true to continue. Under a test run it answers true at once and
-// shows nothing. Answers the alert shown, if any.
-QMessageBox *demanderReel(std::function<void(bool continuer)> reponse);
-QMessageBox *demanderReel(bool sousTest, Language langue, std::function<void(bool continuer)> reponse);
+// Asks, with the application brought to the front, whether to go on from outside an
+// Applications folder; `reponse` is told true to continue. Under a test run it answers true and
+// shows nothing.
+void demanderReel(std::function<void(bool continuer)> reponse);
+void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse);
 
 } // namespace Ilvaren::Emplacement

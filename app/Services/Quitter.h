@@ -1,21 +1,20 @@
 #pragma once
 
-#include "Alerte.h"
+#include "Alertes.h"
 #include "L10n.h"
 
 #include <functional>
-
-class QMessageBox;
+#include <memory>
 
 // The confirmation asked before quitting while an update runs.
 namespace Ilvaren::Quitter {
 
-Alerte::Textes textes(Language langue);
+// Its texts; the first button quits, the second (and Escape) cancels.
+Alerte alerte(Language langue);
 
-// Brings the application to the front and asks; `reponse` is told true when the user chose to
-// quit. The second button, and Escape, cancel. Under the engine's test run it answers false at
-// once and shows nothing. Answers the alert shown, if any.
-QMessageBox *demander(std::function<void(bool quitter)> reponse);
-QMessageBox *demander(bool sousTest, Language langue, std::function<void(bool quitter)> reponse);
+// Asks, with the application brought to the front; `reponse` is told true when the user chose
+// to quit, false otherwise. Under the engine's test run it answers false and shows nothing.
+void demander(std::function<void(bool quitter)> reponse);
+void demander(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse);
 
 } // namespace Ilvaren::Quitter

@@ -236,7 +236,7 @@ private Q_SLOTS:
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
         QVERIFY(delegue.lance());
-        QCOMPARE(delegue.alerte(), nullptr);
+        QVERIFY(!delegue.enAttenteDeReponse());
 
         Tessolin::VaviVaVidStore &store = *banc.store;
         QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification.has_value() && !store.verificationEnCours(), 30000);

@@ -17,6 +17,7 @@
 #include "MisesAJourDeTest.h"
 #include "Quitter.h"
 #include "ReseauFactice.h"
+#include "Alertes.h"
 #include "SupportApp.h"
 #include "TestHostDelegate.h"
 #include "UneSeuleIlvaren.h"
@@ -24,6 +25,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -44,38 +47,34 @@ using AppLauncher::Route;
 Q_DECLARE_METATYPE(Ilvaren::AppLauncher::Route)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(std::optional<bool>)
-Q_DECLARE_METATYPE(Ilvaren::Alerte::Textes)
+Q_DECLARE_METATYPE(Ilvaren::Alerte)
 
 namespace {
 
 enum class Genre { quitter, garde };
-enum class Geste { premier, second, echap, fermer };
 
-QPushButton *bouton(QMessageBox *alerte, const QString &texte)
+// Alerts answered by the test, in the order they were shown.
+struct AlertesFactices : Alertes {
+    QList<Alerte> montrees;
+    QList<std::function<void(int)>> enAttente;
+
+    void presenter(const Alerte &alerte, std::function<void(int)> reponse) override
+    {
+        montrees.append(alerte);
+        enAttente.append(std::move(reponse));
+    }
+    void repondre(int rang) { enAttente.takeFirst()(rang); }
+};
+
+// The message box shown now, if any.
+QMessageBox *boiteOuverte()
 {
-    for (QAbstractButton *candidat : alerte->buttons()) {
-        if (candidat->text() == texte)
-            return qobject_cast<QPushButton *>(candidat);
+    const QWidgetList fenetres = QApplication::topLevelWidgets();
+    for (QWidget *const fenetre : fenetres) {
+        if (auto *const boite = qobject_cast<QMessageBox *>(fenetre); boite && boite->isVisible())
+            return boite;
     }
     return nullptr;
-}
-
-void faire(QMessageBox *alerte, const Ilvaren::Alerte::Textes &textes, Geste geste)
-{
-    switch (geste) {
-    case Geste::premier:
-        QTest::mouseClick(bouton(alerte, textes.premier), Qt::LeftButton);
-        break;
-    case Geste::second:
-        QTest::mouseClick(bouton(alerte, textes.second), Qt::LeftButton);
-        break;
-    case Geste::echap:
-        QTest::keyClick(alerte, Qt::Key_Escape);
-        break;
-    case Geste::fermer:
-        alerte->close();
-        break;
-    }
 }
 
 // A store that starts under the test run, with no network and a scripted package tool.
@@ -89,7 +88,6 @@ std::unique_ptr<Tessolin::Tests::BancMisesAJour> nouveauBanc()
 } // namespace
 
 Q_DECLARE_METATYPE(Genre)
-Q_DECLARE_METATYPE(Geste)
 
 class TestLancement : public QObject
 {
@@ -97,6 +95,7 @@ class TestLancement : public QObject
 
     int m_terminer = 0;
     int m_storesFaits = 0;
+    std::shared_ptr<AlertesFactices> m_alertes;
 
     // The delegate of a normal run of this process, but for what the test gives.
     AppDelegate::Parametres parametres(Tessolin::VaviVaVidStore &store, bool sousTest = false)
@@ -111,6 +110,7 @@ class TestLancement : public QObject
         };
         parametres.infos = std::nullopt;
         parametres.terminer = [this] { ++m_terminer; };
+        parametres.alertes = m_alertes;
         return parametres;
     }
 
@@ -119,6 +119,7 @@ private Q_SLOTS:
     {
         m_terminer = 0;
         m_storesFaits = 0;
+        m_alertes = std::make_shared<AlertesFactices>();
         Dock::accueilOuvert = false;
         Emplacement::horsApplications = false;
         AppSettings::shared().setLanguageChoice(u"fr"_s);
@@ -236,137 +237,120 @@ private Q_SLOTS:
 
     void textesDesAlertes_data()
     {
-        QTest::addColumn<Genre>("alerte");
+        QTest::addColumn<Genre>("genre");
         QTest::addColumn<Language>("langue");
-        QTest::addColumn<Ilvaren::Alerte::Textes>("textes");
+        QTest::addColumn<Ilvaren::Alerte>("alerte");
         QTest::newRow("quitter fr") << Genre::quitter << Language::fr
-                                    << Ilvaren::Alerte::Textes{u"Une mise à jour est en cours. Quitter quand même ?"_s,
-                                                               u"Ilvaren ne pourra pas noter son résultat."_s,
-                                                               u"Quitter"_s, u"Annuler"_s};
+                                    << Ilvaren::Alerte{u"Une mise à jour est en cours. Quitter quand même ?"_s,
+                                                       u"Ilvaren ne pourra pas noter son résultat."_s,
+                                                       {u"Quitter"_s, u"Annuler"_s}};
         QTest::newRow("quitter en") << Genre::quitter << Language::en
-                                    << Ilvaren::Alerte::Textes{u"An update is in progress. Quit anyway?"_s,
-                                                               u"Ilvaren won't be able to record its result."_s,
-                                                               u"Quit"_s, u"Cancel"_s};
+                                    << Ilvaren::Alerte{u"An update is in progress. Quit anyway?"_s,
+                                                       u"Ilvaren won't be able to record its result."_s,
+                                                       {u"Quit"_s, u"Cancel"_s}};
         QTest::newRow("quitter es") << Genre::quitter << Language::es
-                                    << Ilvaren::Alerte::Textes{
-                                           u"Hay una actualización en curso. ¿Salir de todos modos?"_s,
-                                           u"Ilvaren no podrá anotar su resultado."_s, u"Salir"_s, u"Cancelar"_s};
+                                    << Ilvaren::Alerte{u"Hay una actualización en curso. ¿Salir de todos modos?"_s,
+                                                       u"Ilvaren no podrá anotar su resultado."_s,
+                                                       {u"Salir"_s, u"Cancelar"_s}};
         QTest::newRow("quitter de") << Genre::quitter << Language::de
-                                    << Ilvaren::Alerte::Textes{u"Ein Update läuft gerade. Trotzdem beenden?"_s,
-                                                               u"Ilvaren kann sein Ergebnis dann nicht festhalten."_s,
-                                                               u"Beenden"_s, u"Abbrechen"_s};
+                                    << Ilvaren::Alerte{u"Ein Update läuft gerade. Trotzdem beenden?"_s,
+                                                       u"Ilvaren kann sein Ergebnis dann nicht festhalten."_s,
+                                                       {u"Beenden"_s, u"Abbrechen"_s}};
         QTest::newRow("garde fr") << Genre::garde << Language::fr
-                                  << Ilvaren::Alerte::Textes{
+                                  << Ilvaren::Alerte{
                                          u"Placez Ilvaren dans le dossier Applications"_s,
                                          u"Ilvaren doit être dans le dossier Applications pour s'ouvrir au démarrage "
                                          u"et se mettre à jour. Glissez-la dans Applications, puis ouvrez-la de là."_s,
-                                         u"Quitter"_s, u"Continuer quand même"_s};
+                                         {u"Quitter"_s, u"Continuer quand même"_s}};
         QTest::newRow("garde en") << Genre::garde << Language::en
-                                  << Ilvaren::Alerte::Textes{
+                                  << Ilvaren::Alerte{
                                          u"Move Ilvaren to the Applications folder"_s,
                                          u"Ilvaren must be in the Applications folder to open at login and update "
                                          u"itself. Drag it to Applications, then open it from there."_s,
-                                         u"Quit"_s, u"Continue anyway"_s};
+                                         {u"Quit"_s, u"Continue anyway"_s}};
         QTest::newRow("garde es") << Genre::garde << Language::es
-                                  << Ilvaren::Alerte::Textes{
+                                  << Ilvaren::Alerte{
                                          u"Mueva Ilvaren a la carpeta Aplicaciones"_s,
                                          u"Ilvaren debe estar en la carpeta Aplicaciones para abrirse al iniciar "
                                          u"sesión y actualizarse. Arrástrela a Aplicaciones y ábrala desde allí."_s,
-                                         u"Salir"_s, u"Continuar de todos modos"_s};
+                                         {u"Salir"_s, u"Continuar de todos modos"_s}};
         QTest::newRow("garde de") << Genre::garde << Language::de
-                                  << Ilvaren::Alerte::Textes{
+                                  << Ilvaren::Alerte{
                                          u"Ilvaren in den Ordner „Programme“ verschieben"_s,
                                          u"Ilvaren muss im Ordner „Programme“ liegen, um sich bei der Anmeldung zu "
                                          u"öffnen und sich selbst zu aktualisieren. Ziehen Sie es in „Programme“ und "
                                          u"öffnen Sie es dort."_s,
-                                         u"Beenden"_s, u"Trotzdem fortfahren"_s};
+                                         {u"Beenden"_s, u"Trotzdem fortfahren"_s}};
     }
 
     void textesDesAlertes()
     {
-        QFETCH(Genre, alerte);
+        QFETCH(Genre, genre);
         QFETCH(Language, langue);
-        QFETCH(Ilvaren::Alerte::Textes, textes);
-        QCOMPARE(alerte == Genre::quitter ? Quitter::textes(langue) : Emplacement::textes(langue), textes);
+        QFETCH(Ilvaren::Alerte, alerte);
+        QCOMPARE(genre == Genre::quitter ? Quitter::alerte(langue) : Emplacement::alerte(langue), alerte);
 
         // Shown for real, every text whole; the picture goes with the captures of the screens.
+        AlertesSysteme systeme(false);
         std::optional<bool> reponse;
-        QPointer<QMessageBox> boite =
-            alerte == Genre::quitter
-                ? Quitter::demander(false, langue, [&](bool r) { reponse = r; })
-                : Emplacement::demanderReel(false, langue, [&](bool r) { reponse = r; });
+        if (genre == Genre::quitter)
+            Quitter::demander(false, langue, systeme, [&](bool r) { reponse = r; });
+        else
+            Emplacement::demanderReel(false, langue, systeme, [&](bool r) { reponse = r; });
+        QPointer<QMessageBox> boite = boiteOuverte();
         QVERIFY(boite);
         QVERIFY(QTest::qWaitForWindowExposed(boite));
-        QCOMPARE(boite->text(), textes.message);
-        QCOMPARE(boite->informativeText(), textes.informatif);
-        QCOMPARE(boite->icon(), QMessageBox::Warning);
-        QVERIFY(boite->isModal());
-        QCOMPARE(boite->buttons().size(), 2);
-        QCOMPARE(boite->defaultButton(), bouton(boite, textes.premier));
-        const QImage image = boite->grab().toImage();
-        const QString fichier = (alerte == Genre::quitter ? u"quitter-"_s : u"garde-"_s) + nom(langue);
-        QVERIFY(image.save(Tests::dossierCaptures(u"lancement"_s) + u'/' + fichier + u".png"_s));
-        faire(boite, textes, Geste::second);
-        QTRY_VERIFY_WITH_TIMEOUT(!boite, 5000);
-        QCOMPARE(reponse, std::optional(alerte == Genre::garde));
+        QCOMPARE(boite->text(), alerte.message);
+        QCOMPARE(boite->informativeText(), alerte.informatif);
+        const QString fichier = (genre == Genre::quitter ? u"quitter-"_s : u"garde-"_s) + nom(langue);
+        QVERIFY(boite->grab().toImage().save(Tests::dossierCaptures(u"lancement"_s) + u'/' + fichier + u".png"_s));
+        QAbstractButton *const second = boite->buttons().value(1);
+        QVERIFY(second);
+        QCOMPARE(second->text(), alerte.boutons.value(1));
+        QTest::mouseClick(second, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(reponse.has_value(), 5000);
+        QCOMPARE(*reponse, genre == Genre::garde);
     }
 
     void reponsesDesAlertes_data()
     {
-        QTest::addColumn<Genre>("alerte");
-        QTest::addColumn<Geste>("geste");
-        // Nothing: the alert stays open.
-        QTest::addColumn<std::optional<bool>>("reponse");
-        QTest::newRow("quitter : Quitter") << Genre::quitter << Geste::premier << std::optional(true);
-        QTest::newRow("quitter : Annuler") << Genre::quitter << Geste::second << std::optional(false);
-        QTest::newRow("quitter : Échap") << Genre::quitter << Geste::echap << std::optional(false);
-        QTest::newRow("garde : Quitter") << Genre::garde << Geste::premier << std::optional(false);
-        QTest::newRow("garde : Continuer") << Genre::garde << Geste::second << std::optional(true);
-        QTest::newRow("garde : Échap") << Genre::garde << Geste::echap << std::optional<bool>();
-        QTest::newRow("garde : fermée") << Genre::garde << Geste::fermer << std::optional<bool>();
+        QTest::addColumn<Genre>("genre");
+        // The rank of the button chosen; -1 when the alert went away unanswered.
+        QTest::addColumn<int>("rang");
+        QTest::addColumn<bool>("reponse");
+        QTest::newRow("quitter : Quitter") << Genre::quitter << 0 << true;
+        QTest::newRow("quitter : Annuler ou Échap") << Genre::quitter << 1 << false;
+        QTest::newRow("quitter : sans réponse") << Genre::quitter << -1 << false;
+        QTest::newRow("garde : Quitter") << Genre::garde << 0 << false;
+        QTest::newRow("garde : Continuer") << Genre::garde << 1 << true;
+        QTest::newRow("garde : sans réponse") << Genre::garde << -1 << false;
     }
 
     void reponsesDesAlertes()
     {
-        QFETCH(Genre, alerte);
-        QFETCH(Geste, geste);
-        QFETCH(std::optional<bool>, reponse);
-        int reponses = 0;
+        QFETCH(Genre, genre);
+        QFETCH(int, rang);
+        QFETCH(bool, reponse);
         std::optional<bool> recue;
-        const auto noter = [&](bool r) {
-            ++reponses;
-            recue = r;
-        };
         const int appels = Emplacement::appelsAuSysteme();
-        QPointer<QMessageBox> boite = alerte == Genre::quitter ? Quitter::demander(false, Language::en, noter)
-                                                                : Emplacement::demanderReel(false, Language::en, noter);
-        QVERIFY(QTest::qWaitForWindowExposed(boite));
-        QCOMPARE(Emplacement::appelsAuSysteme(), appels + (alerte == Genre::garde ? 1 : 0));
-        const Ilvaren::Alerte::Textes textes =
-            alerte == Genre::quitter ? Quitter::textes(Language::en) : Emplacement::textes(Language::en);
-        faire(boite, textes, geste);
-        if (reponse) {
-            QTRY_VERIFY_WITH_TIMEOUT(!boite, 5000);
-            QCOMPARE(reponses, 1);
-            QCOMPARE(recue, reponse);
-        } else {
-            QTest::qWait(0);
-            QVERIFY(boite && boite->isVisible());
-            QCOMPARE(reponses, 0);
-            delete boite.data();
-        }
-    }
+        if (genre == Genre::quitter)
+            Quitter::demander(false, Language::en, *m_alertes, [&](bool r) { recue = r; });
+        else
+            Emplacement::demanderReel(false, Language::en, *m_alertes, [&](bool r) { recue = r; });
+        QCOMPARE(Emplacement::appelsAuSysteme(), appels + (genre == Genre::garde ? 1 : 0));
+        QCOMPARE(m_alertes->montrees.size(), 1);
+        QVERIFY(!recue);
+        m_alertes->repondre(rang);
+        QCOMPARE(recue, std::optional(reponse));
 
-    void alertesSousTest()
-    {
-        std::optional<bool> quitter;
-        std::optional<bool> continuer;
-        const int appels = Emplacement::appelsAuSysteme();
-        QCOMPARE(Quitter::demander([&](bool r) { quitter = r; }), nullptr);
-        QCOMPARE(Emplacement::demanderReel([&](bool r) { continuer = r; }), nullptr);
-        QCOMPARE(quitter, std::optional(false));
-        QCOMPARE(continuer, std::optional(true));
-        QCOMPARE(Emplacement::appelsAuSysteme(), appels);
+        // Under a test run nothing is shown: the confirmation says no, the guard goes on.
+        std::optional<bool> sousTest;
+        if (genre == Genre::quitter)
+            Quitter::demander(true, Language::en, *m_alertes, [&](bool r) { sousTest = r; });
+        else
+            Emplacement::demanderReel(true, Language::en, *m_alertes, [&](bool r) { sousTest = r; });
+        QCOMPARE(sousTest, std::optional(genre == Genre::garde));
+        QCOMPARE(m_alertes->montrees.size(), 1);
     }
 
     void garde_data()
@@ -394,10 +378,10 @@ private Q_SLOTS:
         AppDelegate delegue(reglage);
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
-        QCOMPARE(delegue.alerte() != nullptr, montree);
+        QCOMPARE(m_alertes->montrees.size(), montree ? 1 : 0);
+        QCOMPARE(delegue.enAttenteDeReponse(), montree);
         QCOMPARE(delegue.lance(), !montree);
         QCOMPARE(m_storesFaits, montree ? 0 : 1);
-        delete delegue.alerte();
     }
 
     void gardeQuitter()
@@ -408,8 +392,8 @@ private Q_SLOTS:
         reglage.dansApplications = [] { return false; };
         AppDelegate delegue(reglage);
         delegue.applicationDidFinishLaunching();
-        QVERIFY(QTest::qWaitForWindowExposed(delegue.alerte()));
-        faire(delegue.alerte(), Emplacement::textes(Language::fr), Geste::premier);
+        QCOMPARE(m_alertes->montrees, QList{Emplacement::alerte(Language::fr)});
+        m_alertes->repondre(0);
         QCOMPARE(m_terminer, 1);
         QVERIFY(!delegue.lance());
         QCOMPARE(m_storesFaits, 0);
@@ -427,9 +411,8 @@ private Q_SLOTS:
         reglage.dansApplications = [] { return false; };
         AppDelegate delegue(reglage);
         delegue.applicationDidFinishLaunching();
-        QVERIFY(QTest::qWaitForWindowExposed(delegue.alerte()));
         QCOMPARE(m_storesFaits, 0);
-        faire(delegue.alerte(), Emplacement::textes(Language::fr), Geste::second);
+        m_alertes->repondre(1);
         QVERIFY(Emplacement::horsApplications);
         QVERIFY(delegue.lance());
         QCOMPARE(delegue.store(), banc->store.get());
@@ -440,6 +423,23 @@ private Q_SLOTS:
         QCOMPARE(Demarrage::dernierRefus(), std::optional(RefusOuverture::horsApplications));
         QVERIFY(Demarrage::regler(false));
         delegue.applicationWillTerminate();
+    }
+
+    void quitterPendantLaGarde()
+    {
+        // A quit while the guard asks needs no question, and the answer that comes later does
+        // nothing more.
+        const auto banc = nouveauBanc();
+        AppDelegate::Parametres reglage = parametres(*banc->store);
+        reglage.dansApplications = [] { return false; };
+        AppDelegate delegue(reglage);
+        delegue.applicationDidFinishLaunching();
+        delegue.quitter();
+        QCOMPARE(m_terminer, 1);
+        delegue.applicationWillTerminate();
+        m_alertes->repondre(1);
+        QVERIFY(!delegue.lance());
+        QCOMPARE(m_storesFaits, 0);
     }
 
     void etapes_data()
@@ -525,7 +525,7 @@ private Q_SLOTS:
         // Nothing runs: at once, without a word.
         delegue.quitter();
         QCOMPARE(m_terminer, 1);
-        QCOMPARE(delegue.alerte(), nullptr);
+        QVERIFY(m_alertes->montrees.isEmpty());
 
         // An update runs: the user is asked, once however many times the request comes.
         const Tessolin::AppDuMac cadran = Tessolin::Tests::appBrew(u"Cadran"_s, u"cadran"_s);
@@ -540,26 +540,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(banc->brew->enAttente(), 1, 10000);
         QVERIFY(!banc->store->enCours().isEmpty());
         delegue.quitter();
-        QPointer<QMessageBox> confirmation = delegue.alerte();
-        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-        QCOMPARE(confirmation->text(), Quitter::textes(Language::fr).message);
         delegue.quitter();
-        QCOMPARE(delegue.alerte(), confirmation.data());
-        faire(confirmation, Quitter::textes(Language::fr), Geste::echap);
-        QTRY_VERIFY_WITH_TIMEOUT(!confirmation, 5000);
+        QCOMPARE(m_alertes->montrees, QList{Quitter::alerte(Language::fr)});
+        QVERIFY(delegue.enAttenteDeReponse());
+        m_alertes->repondre(1);
         QCOMPARE(m_terminer, 1);
+        QVERIFY(!delegue.enAttenteDeReponse());
 
         delegue.quitter();
-        confirmation = delegue.alerte();
-        QVERIFY(QTest::qWaitForWindowExposed(confirmation));
-        faire(confirmation, Quitter::textes(Language::fr), Geste::premier);
+        QCOMPARE(m_alertes->montrees.size(), 2);
+        m_alertes->repondre(0);
         QCOMPARE(m_terminer, 2);
 
         // Under the engine's test run the confirmation answers no by itself.
         AppDelegate sousTest(parametres(*banc->store, true));
         sousTest.applicationDidFinishLaunching();
         sousTest.quitter();
-        QCOMPARE(sousTest.alerte(), nullptr);
+        QCOMPARE(m_alertes->montrees.size(), 2);
         QCOMPARE(m_terminer, 2);
     }
 

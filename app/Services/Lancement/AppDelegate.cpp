@@ -11,14 +11,13 @@
 #include "MenuPrincipal.h"
 #include "MisesAJour.h"
 #include "Notifications.h"
-#include "PremierPlan.h"
 #include "Quitter.h"
 #include "TestHost.h"
 #include "UneSeuleIlvaren.h"
 
 #include "Store/VaviVaVidStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMessageBox>
 
 #include <unistd.h>
@@ -37,6 +36,7 @@ AppDelegate::Parametres AppDelegate::Parametres::reels()
         .bus = QDBusConnection::sessionBus(),
         .pid = static_cast<qint32>(::getpid()),
         .terminer = [] { QCoreApplication::quit(); },
+        .alertes = Alertes::systeme(),
     };
 }
 
@@ -70,17 +70,19 @@ void AppDelegate::applicationDidFinishLaunching()
         apresLaGarde();
         return;
     }
-    m_alerte = Emplacement::demanderReel(false, m_parametres.reglages().language(),
-                                         [delegue = QPointer(this)](bool continuer) {
-                                             if (!delegue)
-                                                 return;
-                                             if (!continuer) {
-                                                 delegue->m_parametres.terminer();
-                                                 return;
-                                             }
-                                             Emplacement::horsApplications = true;
-                                             delegue->apresLaGarde();
-                                         });
+    m_garde = true;
+    Emplacement::demanderReel(false, m_parametres.reglages().language(), *m_parametres.alertes,
+                              [delegue = QPointer(this)](bool continuer) {
+                                  if (!delegue || delegue->m_termine)
+                                      return;
+                                  delegue->m_garde = false;
+                                  if (!continuer) {
+                                      delegue->m_parametres.terminer();
+                                      return;
+                                  }
+                                  Emplacement::horsApplications = true;
+                                  delegue->apresLaGarde();
+                              });
 }
 
 void AppDelegate::apresLaGarde()
@@ -143,7 +145,13 @@ void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> 
         reponse(true);
         return;
     }
-    m_alerte = Quitter::demander(m_parametres.sousTest, m_parametres.reglages().language(), std::move(reponse));
+    m_confirmation = true;
+    Quitter::demander(m_parametres.sousTest, m_parametres.reglages().language(), *m_parametres.alertes,
+                      [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
+                          if (delegue)
+                              delegue->m_confirmation = false;
+                          reponse(quitter);
+                      });
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -151,20 +159,25 @@ void AppDelegate::applicationWillTerminate()
     if (m_termine)
         return;
     m_termine = true;
-    delete m_alerte.data();
+    // An alert still waiting goes with the process, unanswered.
+    if (m_garde || m_confirmation) {
+        const QWidgetList fenetres = QApplication::topLevelWidgets();
+        for (QWidget *const fenetre : fenetres) {
+            if (qobject_cast<QMessageBox *>(fenetre))
+                delete fenetre;
+        }
+    }
     if (m_store)
         m_store->arreter();
 }
 
 void AppDelegate::quitter()
 {
-    if (m_alerte && m_lance) {
-        // The confirmation already asks.
-        PremierPlan::activer(m_alerte->windowHandle(), m_parametres.sousTest);
+    // The confirmation already asks; a quit at the guard needs no question.
+    if (m_confirmation)
         return;
-    }
     applicationShouldTerminate([delegue = QPointer(this)](bool terminer) {
-        if (delegue && terminer)
+        if (delegue && terminer && !delegue->m_termine)
             delegue->m_parametres.terminer();
     });
 }

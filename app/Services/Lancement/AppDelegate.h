@@ -1,9 +1,9 @@
 #pragma once
 
+#include "Alertes.h"
 #include "Reglages.h"
 
 #include <QDBusConnection>
-#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
@@ -44,6 +44,8 @@ public:
         qint32 pid;
         // Ends the event loop; the end of the process follows.
         std::function<void()> terminer;
+        // Where the guard and the quit confirmation are shown.
+        std::shared_ptr<Alertes> alertes;
 
         // Everything of this process.
         static Parametres reels();
@@ -85,8 +87,8 @@ public:
     const std::unique_ptr<QObject> &ecouteMontrer() const noexcept { return m_ecouteMontrer; }
     // The store, once the launch has made it.
     Tessolin::VaviVaVidStore *store() const noexcept { return m_store; }
-    // The alert open now, if any.
-    QMessageBox *alerte() const noexcept { return m_alerte; }
+    // Whether the guard or the quit confirmation waits for the user.
+    bool enAttenteDeReponse() const noexcept { return m_garde || m_confirmation; }
 
 private:
     void apresLaGarde();
@@ -97,7 +99,8 @@ private:
     bool m_termine = false;
     std::unique_ptr<QObject> m_ecouteMontrer;
     Tessolin::VaviVaVidStore *m_store = nullptr;
-    QPointer<QMessageBox> m_alerte;
+    bool m_garde = false;
+    bool m_confirmation = false;
 };
 
 } // namespace Ilvaren
