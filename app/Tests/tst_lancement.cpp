@@ -85,6 +85,17 @@ std::unique_ptr<Tessolin::Tests::BancMisesAJour> nouveauBanc()
     return banc;
 }
 
+// A store that starts its timer and watcher under the test run, with no network.
+std::unique_ptr<Tessolin::Tests::BancStore> bancQuiDemarre()
+{
+    auto banc = std::make_unique<Tessolin::Tests::BancStore>(Tessolin::Tests::OptionsBanc{
+        .configurer = [](Tessolin::VaviVaVidStore::Configuration &configuration) {
+            configuration.demarrerSousTest = true;
+        }});
+    banc->store->reseau = std::make_shared<Tessolin::Tests::ReseauFactice>();
+    return banc;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Genre)
@@ -459,13 +470,10 @@ private Q_SLOTS:
         AppSettings::shared().setMontrerDansLeDock(dock);
         AppSettings::shared().setLanguageChoice(u"de"_s);
         Activation::partage().setPolitique(dock ? Activation::Politique::accessoire : Activation::Politique::reguliere);
-        Tessolin::Tests::BancStore banc({.configurer = [](Tessolin::VaviVaVidStore::Configuration &configuration) {
-            configuration.demarrerSousTest = true;
-        }});
-        banc.store->reseau = std::make_shared<Tessolin::Tests::ReseauFactice>();
+        const auto banc = bancQuiDemarre();
         const int politiques = Dock::appelsAuSysteme();
 
-        AppDelegate delegue(parametres(*banc.store));
+        AppDelegate delegue(parametres(*banc->store));
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
 
@@ -474,9 +482,9 @@ private Q_SLOTS:
         QCOMPARE(Dock::appelsAuSysteme(), politiques + 1);
         QCOMPARE(Activation::partage().politique(),
                  dock ? Activation::Politique::reguliere : Activation::Politique::accessoire);
-        QCOMPARE(static_cast<bool>(banc.store->annoncer), premierLancementFait);
-        QVERIFY(banc.store->minuteur());
-        QVERIFY(banc.store->surveillance());
+        QCOMPARE(static_cast<bool>(banc->store->annoncer), premierLancementFait);
+        QVERIFY(banc->store->minuteur());
+        QVERIFY(banc->store->surveillance());
         QVERIFY(delegue.ecouteMontrer());
         // No embedded key or feed here: the own updater stays off, and its check does nothing.
         QCOMPARE(MisesAJour::partage().controleur(), nullptr);
@@ -484,16 +492,16 @@ private Q_SLOTS:
         MenuPrincipal::declencher(MenuPrincipal::Action::verifierMisesAJour);
         Notifier::auClicMiseAJourIlvaren()();
         QCOMPARE(MisesAJour::partage().revision(), revision);
-        QTRY_VERIFY_WITH_TIMEOUT(!banc.store->verificationEnCours(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc->store->verificationEnCours(), 10000);
 
         // Under a test run nothing registers a listener.
-        AppDelegate sousTest(parametres(*banc.store, true));
+        AppDelegate sousTest(parametres(*banc->store, true));
         sousTest.applicationDidFinishLaunching();
         QCOMPARE(sousTest.ecouteMontrer(), nullptr);
 
         delegue.applicationWillTerminate();
-        QCOMPARE(banc.store->minuteur(), nullptr);
-        QCOMPARE(banc.store->surveillance(), nullptr);
+        QCOMPARE(banc->store->minuteur(), nullptr);
+        QCOMPARE(banc->store->surveillance(), nullptr);
     }
 
     void changementDeLangue()
@@ -572,11 +580,8 @@ private Q_SLOTS:
     void uneSeuleSortie()
     {
         QFETCH(QString, demande);
-        Tessolin::Tests::BancStore banc({.configurer = [](Tessolin::VaviVaVidStore::Configuration &configuration) {
-            configuration.demarrerSousTest = true;
-        }});
-        banc.store->reseau = std::make_shared<Tessolin::Tests::ReseauFactice>();
-        AppDelegate::Parametres reglage = parametres(*banc.store, true);
+        const auto banc = bancQuiDemarre();
+        AppDelegate::Parametres reglage = parametres(*banc->store, true);
         reglage.terminer = [] { QCoreApplication::quit(); };
         AppDelegate delegue(reglage);
 
@@ -585,7 +590,7 @@ private Q_SLOTS:
         ::sigaction(signal, nullptr, &avant);
         bool demarre = false;
         QTimer::singleShot(0, [&] {
-            demarre = banc.store->minuteur() != nullptr;
+            demarre = banc->store->minuteur() != nullptr;
             if (demande.startsWith(u"SIG"))
                 ::raise(signal);
             else if (demande == u"bus")
@@ -602,8 +607,8 @@ private Q_SLOTS:
         QCOMPARE(AppLauncher::executer(delegue), 0);
         QVERIFY(demarre);
         // The store was stopped before the end.
-        QCOMPARE(banc.store->minuteur(), nullptr);
-        QCOMPARE(banc.store->surveillance(), nullptr);
+        QCOMPARE(banc->store->minuteur(), nullptr);
+        QCOMPARE(banc->store->surveillance(), nullptr);
         struct sigaction apres = {};
         ::sigaction(signal, nullptr, &apres);
         QVERIFY(apres.sa_sigaction == avant.sa_sigaction);

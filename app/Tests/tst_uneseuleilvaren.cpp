@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSettings>
@@ -180,6 +181,12 @@ bool surLeBus(qint64 pid)
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(UneSeuleIlvaren::prefixeNom.toString()
                                                                           + QString::number(pid));
 }
+
+// The copies list the Mac's fixed /Applications folder, which has no place on this machine:
+// where it exists, their checks would depend on it (and could look its applications up).
+#define SANS_APPLICATIONS_DU_SYSTEME()                                                                           \
+    if (QFileInfo::exists(u"/Applications"_s))                                                                   \
+        QSKIP("this machine has a /Applications folder, which real copies would list");
 
 QString cheminInstalle()
 {
@@ -519,6 +526,7 @@ private Q_SLOTS:
 
     void deuxCopiesDuDossierDeConstruction()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
         const Lancee premiere = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(premiere.processus->processId()), 30000);
@@ -537,6 +545,7 @@ private Q_SLOTS:
 
     void copieInstalleeArreteCelleDuDossierDeConstruction()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
@@ -555,6 +564,7 @@ private Q_SLOTS:
 
     void copieQuiNeSArretePas()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         // This process stands for a copy run from outside that does not quit when asked (its user
         // is asked to confirm, say). It would die of any other signal than the probe, and counts
         // SIGTERM and SIGINT.
@@ -579,6 +589,7 @@ private Q_SLOTS:
 
     void optionRefuseeAvantLaRegle()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         // A mistyped launch of the installed copy ends before it could ask the running one to quit.
         Ecoute ecoute;
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));

@@ -133,12 +133,6 @@ void AppDelegate::apresLaGarde()
         FenetreAccueil::partage().montrer();
 }
 
-bool AppDelegate::applicationShouldHandleReopen()
-{
-    montrerDemande();
-    return false;
-}
-
 void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> reponse)
 {
     if (!m_store || (!m_store->occupe() && m_store->enCours().isEmpty())) {

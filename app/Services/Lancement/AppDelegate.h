@@ -61,8 +61,6 @@ public:
     // the welcome window at first launch, in this order. An answer of the guard may come later:
     // the rest then follows it.
     void applicationDidFinishLaunching();
-    // Launching the application again while it runs: a show request. Answers false.
-    bool applicationShouldHandleReopen();
     // Closing the last window never quits.
     static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
     // Answers at once when nothing runs; otherwise once the user has answered the confirmation.
@@ -73,7 +71,8 @@ public:
     // The one quit path: the menu, the panel's quit button, another copy's Quitter(), SIGTERM
     // and SIGINT. A request while the confirmation is open only brings it forward.
     void quitter();
-    // The welcome window while it is open, otherwise the main window.
+    // A show request: another copy's, or the application launched again while it runs. The
+    // welcome window while it is open, otherwise the main window.
     void montrerDemande();
     // The application's own updater checks now.
     void verifierMiseAJourIlvaren();
