@@ -39,6 +39,8 @@ struct Bac {
         for (const QString &dossier : {maison + u"/.config"_s, maison + u"/.local/share"_s, maison + u"/.cache"_s,
                                        maison + u"/.local/state"_s, racine.filePath(u"runtime"_s), donnees})
             QDir().mkpath(dossier);
+        QFile::setPermissions(racine.filePath(u"runtime"_s),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environnement.insert(u"HOME"_s, maison);
         environnement.insert(u"XDG_CONFIG_HOME"_s, maison + u"/.config"_s);
         environnement.insert(u"XDG_DATA_HOME"_s, maison + u"/.local/share"_s);
