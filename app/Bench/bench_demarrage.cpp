@@ -85,9 +85,9 @@ void finir(QProcess &processus)
     processus.waitForFinished(attenteMax);
 }
 
-// Milliseconds to the application's first check: the moment it opens its catalogue cache.
-// PLUG-IN POINT (status item): and its registration with a status-notifier watcher that this
-// benchmark serves on its bus.
+// Milliseconds to the application's first check under way: the moment it opens its catalogue
+// cache. The launch installs the status item before its loop turns, and the check opens the
+// cache only once the loop runs and the applications are listed: both are done by then.
 std::optional<double> demarrageIlvaren(Bac &bac)
 {
     QFile::remove(bac.donnees + u"/etat.json"_s);

@@ -4,6 +4,8 @@
 
 #include "AppDelegate.h"
 #include "FabriqueBundles.h"
+#include "IconeBarre.h"
+#include "ObservateurBarre.h"
 #include "Finir.h"
 #include "MisesAJourDeTest.h"
 #include "ReseauDeTest.h"
@@ -88,6 +90,13 @@ class TestBoutEnBout : public QObject
     Q_OBJECT
 
     QTemporaryDir m_donnees;
+    // Where the status items register, as on a desktop with a tray.
+    Tests::ObservateurEnFil m_observateur;
+
+    QString infobulle()
+    {
+        return Tests::titreInfobulle(Tests::proprieteBarre(*m_observateur, u"ToolTip"_s).value<QDBusArgument>());
+    }
 
     std::unique_ptr<QProcess> lancer()
     {
@@ -108,6 +117,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_donnees.isValid());
+        QVERIFY(m_observateur.enregistre());
         faireConfianceAutoriteDeTest();
     }
 
@@ -129,6 +139,7 @@ private Q_SLOTS:
         {
             QSettings suite(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, DossierDonnees::suite);
             suite.setValue(u"ilvaren.premierLancementFait"_s, true);
+            suite.setValue(u"ilvaren.langue"_s, u"fr"_s);
         }
 
         Ecoute ecoute;
@@ -141,7 +152,9 @@ private Q_SLOTS:
         QCOMPARE(lu.proposees.value(palette).proposee.version, u"5.0"_s);
         QVERIFY(!lu.proposees.contains(maison + u"/Applications/Lueur.app"_s));
         QVERIFY(surLeBus(premiere->processId()));
-        // PLUG-IN POINT (status item): its tooltip with the count, read over D-Bus.
+        // Its status item, as a desktop's tray reads it.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_observateur->dernier().isEmpty(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(infobulle(), u"Ilvaren. Mises à jour : 1"_s, 10000);
 
         // Started again: the new copy hands over to the running one and ends.
         auto seconde = lancer();
@@ -224,7 +237,11 @@ private Q_SLOTS:
         // A normal run of the delegate: the guard passed (an installed copy), the first launch
         // done.
         AppSettings::shared().setPremierLancementFait(true);
+        AppSettings::shared().setLanguageChoice(u"fr"_s);
+        IconeBarre icone(*banc.store);
+        icone.sousTest = false;
         AppDelegate::Parametres parametres = AppDelegate::Parametres::reels();
+        parametres.icone = [&icone]() -> IconeBarre & { return icone; };
         parametres.sousTest = false;
         parametres.aPart = [] { return false; };
         parametres.dansApplications = [] { return true; };
@@ -241,7 +258,9 @@ private Q_SLOTS:
         Tessolin::VaviVaVidStore &store = *banc.store;
         QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification.has_value() && !store.verificationEnCours(), 30000);
         QCOMPARE(noms(store.aMettreAJour()), (QStringList{u"Cadran"_s, u"Lueur"_s, u"Notes Pro"_s}));
-        // PLUG-IN POINT (status item): its badge and tooltip show 3.
+        QVERIFY(icone.item());
+        QTRY_COMPARE_WITH_TIMEOUT(icone.pastille()->texte(), u"3"_s, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(infobulle(), u"Ilvaren. Mises à jour : 3"_s, 10000);
         // PLUG-IN POINT (main window): its table lists the three.
 
         // PLUG-IN POINT (rows): the update starts from the row's button of the main window.
@@ -253,6 +272,7 @@ private Q_SLOTS:
         QCOMPARE(banc.brew->appels.size(), 1);
         QCOMPARE(banc.brew->appels.first().last(), u"cadran"_s);
         QTRY_COMPARE_WITH_TIMEOUT(noms(store.aMettreAJour()), (QStringList{u"Lueur"_s, u"Notes Pro"_s}), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(infobulle(), u"Ilvaren. Mises à jour : 2"_s, 10000);
 
         // What the state file and the journal keep.
         const Tessolin::Etat lu = Tessolin::lireEtat(store.fichierEtat());

@@ -6,6 +6,7 @@
 #include "FenetreAccueil.h"
 #include "FenetreMiseAJour.h"
 #include "FenetreReglages.h"
+#include "IconeBarre.h"
 #include "InfosBundle.h"
 #include "Magasin.h"
 #include "MenuPrincipal.h"
@@ -32,6 +33,7 @@ AppDelegate::Parametres AppDelegate::Parametres::reels()
         .dansApplications = [] { return Emplacement::dansApplications(); },
         .store = Magasin::partage,
         .reglages = AppSettings::shared,
+        .icone = IconeBarre::partage,
         .infos = InfosBundle::principales(),
         .bus = QDBusConnection::sessionBus(),
         .pid = static_cast<qint32>(::getpid()),
@@ -94,17 +96,24 @@ void AppDelegate::apresLaGarde()
     // The controllers, and the closures between them: none of them knows another.
     // PLUG-IN POINT (main window): FenetrePrincipale::partage() is made here, and its
     // ouvrirReglages shows the settings window on `general`.
-    // PLUG-IN POINT (status item): IconeBarre::partage() is made here; its ouvrirFenetre shows
-    // the main window, ouvrirReglages the settings window on `general`, ouvrirAPropos the about
-    // window.
     FenetreReglages &fenetreReglages = FenetreReglages::partage();
+    IconeBarre &icone = m_parametres.icone();
+    const auto montrerPrincipale = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->montrerFenetrePrincipale();
+    };
+    const auto montrerReglages = [] { FenetreReglages::partage().montrer(RubriqueReglages::general); };
+    const auto montrerAPropos = [] { FenetreAPropos::partage().montrer(); };
+    icone.ouvrirFenetre = montrerPrincipale;
+    icone.ouvrirReglages = montrerReglages;
+    icone.ouvrirAPropos = montrerAPropos;
     fenetreReglages.auChangementDeLangue = [delegue = QPointer(this)] {
         if (delegue)
             delegue->changementDeLangue();
     };
     MenuPrincipal::Cible &cible = MenuPrincipal::cible();
-    cible.aPropos = [] { FenetreAPropos::partage().montrer(); };
-    cible.reglages = [] { FenetreReglages::partage().montrer(RubriqueReglages::general); };
+    cible.aPropos = montrerAPropos;
+    cible.reglages = montrerReglages;
     cible.misesAJour = [delegue = QPointer(this)] {
         if (delegue)
             delegue->verifierMiseAJourIlvaren();
@@ -121,7 +130,7 @@ void AppDelegate::apresLaGarde()
         Annonces::brancher(store, reglages);
     store.demarrer();
 
-    // PLUG-IN POINT (status item): IconeBarre::partage().installer().
+    icone.installer();
 
     MisesAJour::partage().demarrer(m_parametres.infos, sousTest, m_parametres.aPart);
     m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_parametres.bus, m_parametres.pid, sousTest,

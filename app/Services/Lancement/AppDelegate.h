@@ -19,6 +19,8 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
+class IconeBarre;
+
 // The delegate of a normal run: brings the application up in a fixed order, answers show
 // requests from other copies, and is the one way out of the process. Each of its steps asks the
 // test-run answer it was given, never the process's own, so that a test can run them as a
@@ -37,6 +39,8 @@ public:
         // The store of the process, made at the step that makes it.
         std::function<Tessolin::VaviVaVidStore &()> store;
         std::function<AppSettings &()> reglages;
+        // The status item over that store.
+        std::function<IconeBarre &()> icone;
         // The application's own information dictionary, for its own updater.
         std::optional<QVariantMap> infos;
         // Where the show requests of other copies arrive, and this process's number.
