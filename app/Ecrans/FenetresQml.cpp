@@ -89,8 +89,35 @@ std::unique_ptr<QQuickWindow> construire(const Description &description, std::fu
     }
     objet.release();
     new Fermeture(fenetre, std::move(fermee));
+    suivrePolitique(*fenetre);
     centrer(*fenetre);
     return std::unique_ptr<QQuickWindow>(fenetre);
+}
+
+Qt::WindowFlags drapeaux(Qt::WindowFlags actuels, Activation::Politique politique)
+{
+    const Qt::WindowType type =
+        politique == Activation::Politique::reguliere ? Qt::Window : Qt::Tool;
+    return (actuels & ~Qt::WindowType_Mask) | type;
+}
+
+void suivrePolitique(QWindow &fenetre)
+{
+    const auto appliquer = [fenetre = &fenetre] {
+        const Qt::WindowFlags voulus = drapeaux(fenetre->flags(), Activation::partage().politique());
+        if (voulus == fenetre->flags())
+            return;
+        // A window manager reads the type when the window is mapped: a shown window is mapped
+        // again with its new type.
+        const bool visible = fenetre->isVisible();
+        if (visible)
+            fenetre->hide();
+        fenetre->setFlags(voulus);
+        if (visible)
+            fenetre->show();
+    };
+    appliquer();
+    QObject::connect(&Activation::partage(), &Activation::politiqueChanged, &fenetre, appliquer);
 }
 
 void mettreDevant(QWindow &fenetre)

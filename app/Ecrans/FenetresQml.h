@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Dock.h"
+
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
@@ -36,6 +38,12 @@ struct Description {
 // the user or by close(), only hides it and then runs `fermee`. Empty, with a warning, when the
 // content cannot be made.
 std::unique_ptr<QQuickWindow> construire(const Description &description, std::function<void()> fermee);
+
+// A window's flags under an activation policy: an accessory application keeps its windows out
+// of the task bar, which window managers do for utility windows; the other hints stay.
+Qt::WindowFlags drapeaux(Qt::WindowFlags actuels, Activation::Politique politique);
+// Gives the window the flags of the application's policy now and at each change of it.
+void suivrePolitique(QWindow &fenetre);
 
 // Shows a window made or hidden before, in front, with the keyboard focus.
 void mettreDevant(QWindow &fenetre);

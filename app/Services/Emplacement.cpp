@@ -1,5 +1,8 @@
 #include "Emplacement.h"
 
+#include "Reglages.h"
+#include "TestHost.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +14,8 @@ using namespace Qt::StringLiterals;
 namespace Ilvaren::Emplacement {
 
 namespace {
+
+int appels = 0;
 
 // Empty when the path cannot be resolved: two such paths must never compare equal.
 QString resolu(const QString &chemin)
@@ -46,6 +51,54 @@ bool dansApplications(const QString &executable, const QString &maison)
 bool dansApplications()
 {
     return dansApplications(QCoreApplication::applicationFilePath(), QDir::homePath());
+}
+
+int appelsAuSysteme()
+{
+    return appels;
+}
+
+Alerte alerte(Language langue)
+{
+    switch (langue) {
+    case Language::en:
+        return {u"Move Ilvaren to the Applications folder"_s,
+                u"Ilvaren must be in the Applications folder to open at login and update itself. Drag it to "
+                u"Applications, then open it from there."_s,
+                {u"Quit"_s, u"Continue anyway"_s}};
+    case Language::es:
+        return {u"Mueva Ilvaren a la carpeta Aplicaciones"_s,
+                u"Ilvaren debe estar en la carpeta Aplicaciones para abrirse al iniciar sesión y actualizarse. "
+                u"Arrástrela a Aplicaciones y ábrala desde allí."_s,
+                {u"Salir"_s, u"Continuar de todos modos"_s}};
+    case Language::de:
+        return {u"Ilvaren in den Ordner „Programme“ verschieben"_s,
+                u"Ilvaren muss im Ordner „Programme“ liegen, um sich bei der Anmeldung zu öffnen und sich selbst "
+                u"zu aktualisieren. Ziehen Sie es in „Programme“ und öffnen Sie es dort."_s,
+                {u"Beenden"_s, u"Trotzdem fortfahren"_s}};
+    case Language::fr:
+        break;
+    }
+    return {u"Placez Ilvaren dans le dossier Applications"_s,
+            u"Ilvaren doit être dans le dossier Applications pour s'ouvrir au démarrage et se mettre à jour. "
+            u"Glissez-la dans Applications, puis ouvrez-la de là."_s,
+            {u"Quitter"_s, u"Continuer quand même"_s}};
+}
+
+void demanderReel(std::function<void(bool continuer)> reponse)
+{
+    demanderReel(TestHost::isActive(), AppSettings::shared().language(), *Alertes::systeme(), std::move(reponse));
+}
+
+void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse)
+{
+    if (sousTest) {
+        reponse(true);
+        return;
+    }
+    ++appels;
+    // An alert gone unanswered (the process ends) goes on no more than a choice to quit.
+    alertes.presenter(alerte(langue), [reponse = std::move(reponse)](int rang) { reponse(rang == 1); });
 }
 
 } // namespace Ilvaren::Emplacement

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Alertes.h"
+#include "L10n.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace Ilvaren::Emplacement {
 
@@ -19,5 +24,17 @@ QStringList dossiersApplications(const QString &maison);
 bool dansApplications(const QString &executable, const QString &maison);
 // The same for this process's executable and home.
 bool dansApplications();
+
+// Alerts of the guard shown by this process.
+int appelsAuSysteme();
+
+// The guard's alert: its first button quits, its second continues.
+Alerte alerte(Language langue);
+
+// Asks, with the application brought to the front, whether to go on from outside an
+// Applications folder; `reponse` is told true to continue. Under a test run it answers true and
+// shows nothing.
+void demanderReel(std::function<void(bool continuer)> reponse);
+void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse);
 
 } // namespace Ilvaren::Emplacement

@@ -1,4 +1,3 @@
-#include "AppLauncher.h"
 #include "Magasin.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
@@ -106,46 +105,12 @@ private Q_SLOTS:
         QVERIFY(QDir(dossier.path()).isEmpty());
     }
 
-    void arretSurSignal_data()
+    void executableSArreteSurSignal_data()
     {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGTERM") << SIGTERM;
         QTest::newRow("SIGINT") << SIGINT;
     }
-
-    void arretSurSignal()
-    {
-        QFETCH(int, signal);
-        Tessolin::Tests::BancStore banc({.configurer = [](Tessolin::VaviVaVidStore::Configuration &configuration) {
-            configuration.demarrerSousTest = true;
-        }});
-        banc.store->reseau = std::make_shared<Tessolin::Tests::ReseauFactice>();
-
-        struct sigaction avant = {};
-        ::sigaction(signal, nullptr, &avant);
-        bool demarre = false;
-        QTimer::singleShot(0, [&] {
-            demarre = banc.store->minuteur() != nullptr;
-            ::raise(signal);
-        });
-        // A hang fails here within seconds instead of at the test's time limit.
-        QTimer garde;
-        garde.setSingleShot(true);
-        QObject::connect(&garde, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-        garde.start(10s);
-
-        QCOMPARE(AppLauncher::executer(banc.store.get()), 0);
-        QVERIFY(demarre);
-        QCOMPARE(banc.store->minuteur(), nullptr);
-        QCOMPARE(banc.store->surveillance(), nullptr);
-        // The handler of before is back.
-        struct sigaction apres = {};
-        ::sigaction(signal, nullptr, &apres);
-        QVERIFY(apres.sa_sigaction == avant.sa_sigaction);
-        QCOMPARE(apres.sa_flags, avant.sa_flags);
-    }
-
-    void executableSArreteSurSignal_data() { arretSurSignal_data(); }
 
     void executableSArreteSurSignal()
     {

@@ -1,4 +1,5 @@
 #include "ArretSurSignal.h"
+#include "Reglages.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
 #include "UneSeuleIlvaren.h"
@@ -8,8 +9,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -179,6 +182,12 @@ bool surLeBus(qint64 pid)
                                                                           + QString::number(pid));
 }
 
+// The copies list the Mac's fixed /Applications folder, which has no place on this machine:
+// where it exists, their checks would depend on it (and could look its applications up).
+#define SANS_APPLICATIONS_DU_SYSTEME()                                                                           \
+    if (QFileInfo::exists(u"/Applications"_s))                                                                   \
+        QSKIP("this machine has a /Applications folder, which real copies would list");
+
 QString cheminInstalle()
 {
     return QDir::homePath() + u"/.local/bin/ilvaren"_s;
@@ -253,6 +262,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(maison + u"/.local/bin"_s));
         // The executable installed in the home of this test process, which its copies inherit.
         QVERIFY(QFile::copy(QStringLiteral(ILVAREN_EXECUTABLE), cheminInstalle()));
+        // The copies share the settings of separate data folders: past the welcome window, they
+        // show no window of their own.
+        QSettings suite(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, DossierDonnees::suite);
+        suite.setValue(u"ilvaren.premierLancementFait"_s, true);
     }
 
     // No copy is left on the bus from an earlier test.
@@ -513,6 +526,7 @@ private Q_SLOTS:
 
     void deuxCopiesDuDossierDeConstruction()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
         const Lancee premiere = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(premiere.processus->processId()), 30000);
@@ -531,6 +545,7 @@ private Q_SLOTS:
 
     void copieInstalleeArreteCelleDuDossierDeConstruction()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
@@ -549,6 +564,7 @@ private Q_SLOTS:
 
     void copieQuiNeSArretePas()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         // This process stands for a copy run from outside that does not quit when asked (its user
         // is asked to confirm, say). It would die of any other signal than the probe, and counts
         // SIGTERM and SIGINT.
@@ -573,6 +589,7 @@ private Q_SLOTS:
 
     void optionRefuseeAvantLaRegle()
     {
+        SANS_APPLICATIONS_DU_SYSTEME()
         // A mistyped launch of the installed copy ends before it could ask the running one to quit.
         Ecoute ecoute;
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));

@@ -1,12 +1,19 @@
 #include "AppLauncher.h"
 
+#include "AppDelegate.h"
 #include "ArretSurSignal.h"
-#include "Magasin.h"
+#include "Dock.h"
+#include "InfosBundle.h"
+#include "MenuPrincipal.h"
 #include "Reglages.h"
 #include "TestHost.h"
+#include "TestHostDelegate.h"
 #include "UneSeuleIlvaren.h"
 
+#include "Plateforme/Environnement.h"
+
 #include <QApplication>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -14,49 +21,119 @@ namespace Ilvaren::AppLauncher {
 
 namespace {
 
+// Set once, never cleared: the delegate lives as long as the process.
+QObject *delegueDuProcessus = nullptr;
+
 // Another copy asked this one to quit before its event loop ran: nothing to quit yet.
 bool arretDemande = false;
 
+std::optional<QString> identifiant()
+{
+    const auto &infos = InfosBundle::principales();
+    if (!infos)
+        return std::nullopt;
+    const QVariant valeur = infos->value(u"CFBundleIdentifier"_s);
+    if (valeur.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return valeur.toString();
+}
+
+int executerTests()
+{
+    TestHostDelegate *const delegue = TestHostDelegate::reel();
+    delegueDuProcessus = delegue;
+    Activation::partage().setPolitique(Activation::Politique::interdite);
+    // A test runner may end the host as it ends any process.
+    const ArretSurSignal arret([](int) { QCoreApplication::quit(); });
+    delegue->applicationDidFinishLaunching();
+    return QCoreApplication::exec();
+}
+
 } // namespace
+
+bool isPreview(const QProcessEnvironment &environment)
+{
+    const QString cle = u"XCODE_RUNNING_FOR_PREVIEWS"_s;
+    return environment.contains(cle) && environment.value(cle) == u"1";
+}
+
+Route route(bool isTestRun, bool isPreview, const std::optional<QString> &bundleID)
+{
+    if (isTestRun)
+        return Route::testRun;
+    if (isPreview)
+        return Route::preview;
+    if (bundleID == identifiantHoteDeTests)
+        return Route::idleTestHost;
+    return Route::normal;
+}
 
 int main(int argc, char **argv)
 {
-    // A refused data-folder option ends the process here, before anything is read or written
-    // and before another copy is asked to quit or to show itself.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    DossierDonnees::force(arguments);
+    const QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    const bool isTestRun = TestHost::isActive(environnement, Tessolin::Plateforme::sousTest());
+    const Route choix = route(isTestRun, isPreview(environnement), identifiant());
+    if (choix == Route::idleTestHost)
+        return 0;
+
+    if (choix == Route::normal) {
+        // A refused data-folder option ends the process here, before anything is read or
+        // written and before another copy is asked to quit or to show itself.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        DossierDonnees::force(arguments);
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Ilvaren"_s);
     QApplication::setDesktopFileName(u"com.oranthe.ilvaren"_s);
-    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    // A run that hosts tests starts nothing.
-    if (TestHost::isActive())
-        return executer(nullptr);
+    switch (choix) {
+    case Route::testRun:
+        return executerTests();
+    case Route::preview:
+        return QCoreApplication::exec();
+    case Route::idleTestHost:
+    case Route::normal:
+        break;
+    }
 
     // Another copy may ask this one to quit as soon as it is on the bus, so even while it
-    // waits for weaker copies of its own: it quits as SIGTERM makes it.
+    // waits for weaker copies of its own.
     UneSeuleIlvaren::auQuitter() = [] {
         arretDemande = true;
         QCoreApplication::quit();
     };
     if (UneSeuleIlvaren::cederSiUneAutreTourne() || arretDemande)
         return 0;
-    return executer(&Magasin::partage());
+    auto *const delegue = new AppDelegate(AppDelegate::Parametres::reels());
+    delegueDuProcessus = delegue;
+    return executer(*delegue);
 }
 
-int executer(Tessolin::VaviVaVidStore *store)
+int executer(AppDelegate &delegue)
 {
-    const ArretSurSignal arret([](int) { QCoreApplication::quit(); });
-    if (store)
-        store->demarrer();
+    const auto quitter = [delegue = &delegue] { delegue->quitter(); };
+    UneSeuleIlvaren::auQuitter() = quitter;
+    MenuPrincipal::quitter() = quitter;
+    const ArretSurSignal arret([quitter](int) { quitter(); });
+    const auto fin = qScopeGuard([] {
+        UneSeuleIlvaren::auQuitter() = [] {};
+        MenuPrincipal::quitter() = [] { QCoreApplication::quit(); };
+    });
+
+    delegue.applicationWillFinishLaunching();
+    delegue.applicationDidFinishLaunching();
     const int statut = QCoreApplication::exec();
-    if (store)
-        store->arreter();
+    delegue.applicationWillTerminate();
     return statut;
+}
+
+QObject *delegue()
+{
+    return delegueDuProcessus;
 }
 
 } // namespace Ilvaren::AppLauncher

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+
+namespace Ilvaren {
+
+// The delegate of a run that hosts tests: it shows nothing, and ends the run when no test has
+// been loaded a few seconds after the launch.
+class TestHostDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds attente{5000};
+
+    using QObject::QObject;
+
+    // Whether the test framework is in the process, asked when the wait is over.
+    std::function<bool()> xctestLoaded;
+    // Ends the run.
+    std::function<void()> terminate;
+
+    // Both operations of this process.
+    static TestHostDelegate *reel(QObject *parent = nullptr);
+
+    void applicationDidFinishLaunching(std::chrono::milliseconds delai = attente);
+};
+
+} // namespace Ilvaren

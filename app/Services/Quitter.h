@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Alertes.h"
+#include "L10n.h"
+
+#include <functional>
+#include <memory>
+
+// The confirmation asked before quitting while an update runs.
+namespace Ilvaren::Quitter {
+
+// Its texts; the first button quits, the second (and Escape) cancels.
+Alerte alerte(Language langue);
+
+// Asks, with the application brought to the front; `reponse` is told true when the user chose
+// to quit, false otherwise. Under the engine's test run it answers false and shows nothing.
+void demander(std::function<void(bool quitter)> reponse);
+void demander(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse);
+
+} // namespace Ilvaren::Quitter
