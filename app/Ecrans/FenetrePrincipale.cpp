@@ -8,6 +8,8 @@
 #include "Reglages.h"
 #include "TestHost.h"
 
+#include "Store/VaviVaVidStore.h"
+
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
@@ -62,6 +64,7 @@ private:
 FenetrePrincipale::FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, QObject *parent)
     : QObject(parent)
     , ouvrirReglages([] {})
+    , sousTest(Tessolin::VaviVaVidStore::sousTest() || TestHost::isActive())
     , m_store(store)
     , m_cadres(cadres)
 {
@@ -80,12 +83,12 @@ FenetrePrincipale &FenetrePrincipale::partage()
 
 void FenetrePrincipale::montrer()
 {
-    if (TestHost::isActive())
+    if (sousTest)
         return;
     preparer();
     if (!m_fenetre)
         return;
-    PremierPlan::activer(m_fenetre.get());
+    PremierPlan::activer(m_fenetre.get(), sousTest);
     FenetresQml::mettreDevant(*m_fenetre);
 }
 

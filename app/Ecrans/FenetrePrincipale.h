@@ -38,6 +38,9 @@ public:
     // Shows the settings window; a no-op until the application delegate wires it. Read at
     // each press of the header's settings button.
     std::function<void()> ouvrirReglages;
+    // Whether this is a test run, in which nothing is shown; a test that plays a normal run
+    // sets it false.
+    bool sousTest;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
     QSettings *cadres() const noexcept { return m_cadres; }

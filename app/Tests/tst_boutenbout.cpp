@@ -4,7 +4,10 @@
 
 #include "AppDelegate.h"
 #include "FabriqueBundles.h"
+#include "FenetrePrincipale.h"
 #include "IconeBarre.h"
+#include "ModeleApps.h"
+#include "ModeleTableau.h"
 #include "ObservateurBarre.h"
 #include "Finir.h"
 #include "MisesAJourDeTest.h"
@@ -22,6 +25,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +106,7 @@ class TestBoutEnBout : public QObject
     {
         auto ilvaren = std::make_unique<QProcess>();
         ilvaren->setProcessChannelMode(QProcess::ForwardedChannels);
+        ilvaren->setProcessEnvironment(Tests::environnementEnfant());
         ilvaren->start(QStringLiteral(ILVAREN_EXECUTABLE), {u"-IlvarenDossier"_s, m_donnees.path()});
         return ilvaren;
     }
@@ -161,7 +166,6 @@ private Q_SLOTS:
         QVERIFY(seconde->waitForFinished(30000));
         QCOMPARE(seconde->exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(ecoute.montres, QStringList{QString::number(premiere->processId())}, 10000);
-        // PLUG-IN POINT (main window): shown on that request.
         QCOMPARE(premiere->state(), QProcess::Running);
 
         ::kill(static_cast<pid_t>(premiere->processId()), SIGTERM);
@@ -240,8 +244,11 @@ private Q_SLOTS:
         AppSettings::shared().setLanguageChoice(u"fr"_s);
         IconeBarre icone(*banc.store);
         icone.sousTest = false;
+        FenetrePrincipale principale(*banc.store, nullptr);
+        principale.sousTest = false;
         AppDelegate::Parametres parametres = AppDelegate::Parametres::reels();
         parametres.icone = [&icone]() -> IconeBarre & { return icone; };
+        parametres.principale = [&principale]() -> FenetrePrincipale & { return principale; };
         parametres.sousTest = false;
         parametres.aPart = [] { return false; };
         parametres.dansApplications = [] { return true; };
@@ -261,15 +268,20 @@ private Q_SLOTS:
         QVERIFY(icone.item());
         QTRY_COMPARE_WITH_TIMEOUT(icone.pastille()->texte(), u"3"_s, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(infobulle(), u"Ilvaren. Mises à jour : 3"_s, 10000);
-        // PLUG-IN POINT (main window): its table lists the three.
 
-        // PLUG-IN POINT (rows): the update starts from the row's button of the main window.
-        const auto trouvee = std::ranges::find_if(store.apps(), [](const Tessolin::AppDuMac &app) {
-            return app.nom() == u"Cadran";
-        });
-        QVERIFY(trouvee != store.apps().end());
-        QVERIFY(finir(store.mettreAJour(*trouvee)));
-        QCOMPARE(banc.brew->appels.size(), 1);
+        // A show request brings up the main window, whose table lists the three.
+        delegue.montrerDemande();
+        QVERIFY(principale.fenetre());
+        QTRY_VERIFY_WITH_TIMEOUT(principale.fenetre()->isVisible(), 10000);
+        ModeleTableau &tableau = *principale.tableau();
+        tableau.setFiltre(static_cast<int>(Tessolin::FiltreApps::aMettreAJour));
+        QTRY_COMPARE_WITH_TIMEOUT(tableau.nombreLignes(), 3, 10000);
+
+        // The update starts as the row's button starts it.
+        auto *lignes = qobject_cast<ModeleApps *>(tableau.source());
+        QVERIFY(lignes);
+        lignes->mettreAJour(cadran);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.brew->appels.size(), 1, 10000);
         QCOMPARE(banc.brew->appels.first().last(), u"cadran"_s);
         QTRY_COMPARE_WITH_TIMEOUT(noms(store.aMettreAJour()), (QStringList{u"Lueur"_s, u"Notes Pro"_s}), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(infobulle(), u"Ilvaren. Mises à jour : 2"_s, 10000);

@@ -5,6 +5,7 @@
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
 #include "FenetreMiseAJour.h"
+#include "FenetrePrincipale.h"
 #include "FenetreReglages.h"
 #include "IconeBarre.h"
 #include "InfosBundle.h"
@@ -34,6 +35,7 @@ AppDelegate::Parametres AppDelegate::Parametres::reels()
         .store = Magasin::partage,
         .reglages = AppSettings::shared,
         .icone = IconeBarre::partage,
+        .principale = FenetrePrincipale::partage,
         .infos = InfosBundle::principales(),
         .bus = QDBusConnection::sessionBus(),
         .pid = static_cast<qint32>(::getpid()),
@@ -94,8 +96,7 @@ void AppDelegate::apresLaGarde()
     const bool sousTest = m_parametres.sousTest;
 
     // The controllers, and the closures between them: none of them knows another.
-    // PLUG-IN POINT (main window): FenetrePrincipale::partage() is made here, and its
-    // ouvrirReglages shows the settings window on `general`.
+    FenetrePrincipale &principale = m_parametres.principale();
     FenetreReglages &fenetreReglages = FenetreReglages::partage();
     IconeBarre &icone = m_parametres.icone();
     const auto montrerPrincipale = [delegue = QPointer(this)] {
@@ -104,6 +105,7 @@ void AppDelegate::apresLaGarde()
     };
     const auto montrerReglages = [] { FenetreReglages::partage().montrer(RubriqueReglages::general); };
     const auto montrerAPropos = [] { FenetreAPropos::partage().montrer(); };
+    principale.ouvrirReglages = montrerReglages;
     icone.ouvrirFenetre = montrerPrincipale;
     icone.ouvrirReglages = montrerReglages;
     icone.ouvrirAPropos = montrerAPropos;
@@ -195,7 +197,7 @@ void AppDelegate::montrerDemande()
 
 void AppDelegate::montrerFenetrePrincipale()
 {
-    // PLUG-IN POINT (main window): FenetrePrincipale::partage().montrer().
+    m_parametres.principale().montrer();
 }
 
 void AppDelegate::verifierMiseAJourIlvaren()

@@ -19,6 +19,7 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
+class FenetrePrincipale;
 class IconeBarre;
 
 // The delegate of a normal run: brings the application up in a fixed order, answers show
@@ -41,6 +42,8 @@ public:
         std::function<AppSettings &()> reglages;
         // The status item over that store.
         std::function<IconeBarre &()> icone;
+        // The main window over that store.
+        std::function<FenetrePrincipale &()> principale;
         // The application's own information dictionary, for its own updater.
         std::optional<QVariantMap> infos;
         // Where the show requests of other copies arrive, and this process's number.

@@ -171,6 +171,15 @@ const EnvironnementApp environnement;
 
 } // namespace
 
+QProcessEnvironment environnementEnfant()
+{
+    QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+#ifdef ILVAREN_PILOTE_GL
+    environnement.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ILVAREN_PILOTE_GL));
+#endif
+    return environnement;
+}
+
 QString affichagePrive()
 {
     return QString::fromStdString(":" + environnement.affichage.ligne);

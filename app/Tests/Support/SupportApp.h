@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 
 // Linked into every test executable of the application, with the engine's test helpers. Before
@@ -9,6 +10,9 @@ namespace Ilvaren::Tests {
 
 // The display of this process's own X server, as DISPLAY holds it.
 QString affichagePrive();
+// The environment for a child copy of the application: Mesa's software driver preloaded, so that
+// its unloading at exit hides nothing from the leak check.
+QProcessEnvironment environnementEnfant();
 // The address of this process's own session bus, as DBUS_SESSION_BUS_ADDRESS holds it.
 QString busPrive();
 
