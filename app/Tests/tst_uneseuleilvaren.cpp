@@ -238,6 +238,7 @@ class TestUneSeuleIlvaren : public QObject
         if (cache.open(QIODevice::WriteOnly))
             cache.write(R"([{"token": "exemple", "version": "1.0"}])");
         copie.processus->setProcessChannelMode(QProcess::ForwardedChannels);
+        copie.processus->setProcessEnvironment(Tests::environnementEnfant());
         copie.processus->start(executable, arguments.value_or(QStringList{u"-IlvarenDossier"_s, copie.dossier}));
         return copie;
     }
