@@ -31,7 +31,7 @@ public:
 
     static QVariantMap textes(const IssueVerification &issue, Language langue);
     QVariantMap textes() const;
-    const IssueVerification &issue() const noexcept { return m_issue; }
+    const IssueVerification &issue() const noexcept [[clang::lifetimebound]] { return m_issue; }
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
 
     // Nothing under a test run.

@@ -230,9 +230,9 @@ std::unique_ptr<PastilleBarre> IconeBarre::habiller(ElementBarre *element)
 QString IconeBarre::infobulle(int nombre, Language langue)
 {
     // German keeps the English text.
-    const QString &format = choisir(langue, u"Ilvaren. Mises à jour : %1"_s, u"Ilvaren. Updates: %1"_s,
-                                    u"Ilvaren. Actualizaciones: %1"_s, u"Ilvaren. Updates: %1"_s);
-    return format.arg(nombre);
+    return choisir(langue, u"Ilvaren. Mises à jour : %1"_s, u"Ilvaren. Updates: %1"_s,
+                   u"Ilvaren. Actualizaciones: %1"_s, u"Ilvaren. Updates: %1"_s)
+        .arg(nombre);
 }
 
 QString IconeBarre::infobulle(int nombre)

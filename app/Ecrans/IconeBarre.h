@@ -39,7 +39,7 @@ public:
     void redessiner();
 
     int nombre() const noexcept { return m_nombre; }
-    const QString &texte() const noexcept { return m_texte; }
+    const QString &texte() const noexcept [[clang::lifetimebound]] { return m_texte; }
     // In points of an 18-point icon on a 22-point item.
     int largeur() const noexcept { return m_largeur; }
     bool visible() const noexcept { return m_visible; }

@@ -159,7 +159,7 @@ public:
     static int role(const QByteArray &nom);
     // The row of an application's path; -1 when it has none.
     Q_INVOKABLE int rang(const QString &chemin) const;
-    const RangeeApp &rangee(int rang) const { return m_rangees.at(rang); }
+    const RangeeApp &rangee(int rang) const [[clang::lifetimebound]] { return m_rangees.at(rang); }
 
     // Works every row out again from the store now and tells views what changed. The store's
     // signals and the language ask for it once per turn of the event loop.

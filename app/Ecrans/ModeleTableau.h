@@ -61,17 +61,17 @@ public:
 
     Tessolin::VaviVaVidStore *store() const { return m_store; }
     QObject *objetStore() const;
-    ProxyTableauApps &proxy() noexcept { return m_proxy; }
+    ProxyTableauApps &proxy() noexcept [[clang::lifetimebound]] { return m_proxy; }
     QAbstractItemModel *source() const { return m_source; }
     QAbstractItemModel *lignes() { return &m_proxy; }
     int nombreLignes() const { return m_proxy.rowCount(); }
 
-    const QString &recherche() const noexcept { return m_proxy.recherche(); }
+    const QString &recherche() const noexcept [[clang::lifetimebound]] { return m_proxy.recherche(); }
     void setRecherche(const QString &recherche);
     int filtre() const noexcept { return static_cast<int>(m_proxy.filtre()); }
     // An unknown value is ignored.
     void setFiltre(int filtre);
-    const TableauApps::Tri &tri() const noexcept { return m_proxy.tri(); }
+    const TableauApps::Tri &tri() const noexcept [[clang::lifetimebound]] { return m_proxy.tri(); }
     QVariantList varianteTri() const;
 
     QVariantList puces() const;

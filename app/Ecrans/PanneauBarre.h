@@ -68,7 +68,7 @@ public:
                                         const QList<Tessolin::AppDuMac> &toutes, Language langue);
 
     void poser(QList<EntreePanneau> entrees);
-    const QList<EntreePanneau> &liste() const noexcept { return m_entrees; }
+    const QList<EntreePanneau> &liste() const noexcept [[clang::lifetimebound]] { return m_entrees; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -124,7 +124,7 @@ public:
     static constexpr int largeur = 440;
 
     QObject *objetStore() const;
-    const QString &recherche() const noexcept { return m_recherche; }
+    const QString &recherche() const noexcept [[clang::lifetimebound]] { return m_recherche; }
     void setRecherche(const QString &recherche);
     QVariantMap textes() const;
     int nombreMisesAJour() const noexcept { return m_nombreMisesAJour; }

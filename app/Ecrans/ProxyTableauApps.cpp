@@ -103,7 +103,7 @@ bool ProxyTableauApps::filterAcceptsRow(int rangSource, const QModelIndex &paren
     return !parent.isValid() && m_gardees.contains(cheminSource(rangSource));
 }
 
-const QCollatorSortKey &ProxyTableauApps::cleTri(const Cles &cles, Colonne colonne) const
+const QCollatorSortKey &ProxyTableauApps::cleTri(const Cles &cles [[clang::lifetimebound]], Colonne colonne) const
 {
     std::optional<QCollatorSortKey> &cle = cles.tri[static_cast<size_t>(colonne)];
     if (!cle)

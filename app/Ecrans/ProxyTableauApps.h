@@ -33,9 +33,9 @@ public:
     void setLangue(Language langue);
     Tessolin::FiltreApps filtre() const noexcept { return m_filtre; }
     void setFiltre(Tessolin::FiltreApps filtre);
-    const QString &recherche() const noexcept { return m_recherche; }
+    const QString &recherche() const noexcept [[clang::lifetimebound]] { return m_recherche; }
     void setRecherche(const QString &recherche);
-    const TableauApps::Tri &tri() const noexcept { return m_tri; }
+    const TableauApps::Tri &tri() const noexcept [[clang::lifetimebound]] { return m_tri; }
     void setTri(TableauApps::Tri tri);
 
     // Every row's keys and the filter, again from the store.
@@ -59,7 +59,7 @@ private:
     };
 
     QString cheminSource(int rangSource) const;
-    const QCollatorSortKey &cleTri(const Cles &cles, Colonne colonne) const;
+    const QCollatorSortKey &cleTri(const Cles &cles [[clang::lifetimebound]], Colonne colonne) const;
     void garder();
 
     QPointer<Tessolin::VaviVaVidStore> m_store;

@@ -83,7 +83,7 @@ public:
 
     ChoixRubrique *choix() const noexcept { return m_choix; }
     bool session() const noexcept { return m_session; }
-    const std::optional<RefusOuverture> &refusSession() const noexcept { return m_refus; }
+    const std::optional<RefusOuverture> &refusSession() const noexcept [[clang::lifetimebound]] { return m_refus; }
     QString messageRefus() const;
     bool boutonRefus() const { return m_refus && boutonRefus(*m_refus); }
     bool dock() const;

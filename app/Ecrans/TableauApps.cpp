@@ -38,7 +38,7 @@ QString titre(FiltreApps filtre, Language langue)
     return {};
 }
 
-const QString &LigneTableauApps::cle(Colonne colonne) const
+const QString &LigneTableauApps::cle(Colonne colonne) const [[clang::lifetimebound]]
 {
     switch (colonne) {
     case Colonne::nom:

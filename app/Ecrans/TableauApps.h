@@ -41,7 +41,7 @@ struct LigneTableauApps {
 
     bool operator==(const LigneTableauApps &) const = default;
 
-    const QString &cle(Colonne colonne) const;
+    const QString &cle(Colonne colonne) const [[clang::lifetimebound]];
 
     static LigneTableauApps calculer(const Tessolin::VaviVaVidStore &store, const Tessolin::AppDuMac &app,
                                      Language langue);

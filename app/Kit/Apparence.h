@@ -49,7 +49,7 @@ public:
     // The application's, on the session bus; made on first use, lives until the process ends.
     static Apparence &partage();
 
-    const Valeurs &valeurs() const noexcept { return m_effectives; }
+    const Valeurs &valeurs() const noexcept [[clang::lifetimebound]] { return m_effectives; }
     Schema schema() const noexcept { return m_effectives.schema; }
     bool sombre() const noexcept { return m_effectives.schema == Schema::sombre; }
     bool contrasteAccru() const noexcept { return m_effectives.contrasteAccru; }

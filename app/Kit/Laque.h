@@ -45,7 +45,7 @@ struct Couleur {
     bool operator==(const Couleur &) const = default;
 
     // Only the dark scheme gives the night triple.
-    constexpr const RVB &pour(Schema schema) const { return schema == Schema::sombre ? nuit : jour; }
+    constexpr const RVB &pour(Schema schema) const [[clang::lifetimebound]] { return schema == Schema::sombre ? nuit : jour; }
     QColor resoudre(Schema schema) const { return pour(schema).couleur(); }
 };
 

@@ -97,7 +97,7 @@ public:
     void demarrer();
 
     bool canCheckForUpdates() const noexcept { return m_demarre && !m_verificationEnCours; }
-    const QDateTime &lastUpdateCheckDate() const noexcept { return m_derniereVerification; }
+    const QDateTime &lastUpdateCheckDate() const noexcept [[clang::lifetimebound]] { return m_derniereVerification; }
     bool automaticallyChecksForUpdates() const noexcept { return m_auto; }
     void setAutomaticallyChecksForUpdates(bool actives);
 
@@ -113,7 +113,7 @@ public:
     Q_INVOKABLE void fermerSession();
 
     // The update found whose session is open.
-    const std::optional<MiseAJourIlvaren> &session() const noexcept { return m_session; }
+    const std::optional<MiseAJourIlvaren> &session() const noexcept [[clang::lifetimebound]] { return m_session; }
     // When the next check of the schedule is due; nothing while automatic checks are off.
     std::optional<QDateTime> prochaineVerification() const;
     // The task of the last check.

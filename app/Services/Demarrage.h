@@ -19,7 +19,7 @@ class ErreurOuverture : public std::runtime_error
 {
 public:
     explicit ErreurOuverture(const QString &description);
-    const QString &description() const noexcept { return m_description; }
+    const QString &description() const noexcept [[clang::lifetimebound]] { return m_description; }
 
 private:
     QString m_description;
@@ -56,7 +56,7 @@ public:
     void enregistrer() override;
     void desenregistrer() override;
 
-    const QString &fichierEntree() const noexcept { return m_fichierEntree; }
+    const QString &fichierEntree() const noexcept [[clang::lifetimebound]] { return m_fichierEntree; }
 
 private:
     QString m_fichierEntree;

@@ -49,8 +49,11 @@ struct LString {
 };
 
 // The text of `langue` among four, chosen at the place of use. Unknown values read as French.
+// The answer is one of the arguments: a caller that keeps it by reference past the statement
+// must not pass temporaries, which clang refuses.
 template<class T>
-const T &choisir(Language langue, const T &fr, const T &en, const T &es, const T &de)
+const T &choisir(Language langue, const T &fr [[clang::lifetimebound]], const T &en [[clang::lifetimebound]],
+                 const T &es [[clang::lifetimebound]], const T &de [[clang::lifetimebound]])
 {
     switch (langue) {
     case Language::en:
@@ -65,7 +68,7 @@ const T &choisir(Language langue, const T &fr, const T &en, const T &es, const T
     return fr;
 }
 
-inline const QString &choisir(Language langue, const LString &texte)
+inline const QString &choisir(Language langue, const LString &texte [[clang::lifetimebound]])
 {
     return choisir(langue, texte.fr, texte.en, texte.es, texte.de);
 }

@@ -81,7 +81,7 @@ class ErreurNotification : public std::runtime_error
 {
 public:
     explicit ErreurNotification(const QString &description);
-    const QString &description() const noexcept { return m_description; }
+    const QString &description() const noexcept [[clang::lifetimebound]] { return m_description; }
 
 private:
     QString m_description;

@@ -42,13 +42,13 @@ public:
     // Made on first use from DossierDonnees::reglages(); lives until the process ends.
     static AppSettings &shared();
 
-    QSettings &defaults() const noexcept { return *m_defaults; }
+    QSettings &defaults() const noexcept [[clang::lifetimebound]] { return *m_defaults; }
 
     // The preferred language tags of the session, read at each effective-language read;
     // tests replace it.
     std::function<QStringList()> languesPreferees;
 
-    const QString &languageChoice() const noexcept { return m_languageChoice; }
+    const QString &languageChoice() const noexcept [[clang::lifetimebound]] { return m_languageChoice; }
     void setLanguageChoice(const QString &choix);
     Language language() const;
     // "fr", "en", "es" or "de" gives that language; anything else ("auto" included) the first
@@ -118,7 +118,7 @@ public:
 
     Cas cas() const noexcept { return m_cas; }
     // The absolute folder for `aPart`, the message to end with for `refus`.
-    const QString &texte() const noexcept { return m_texte; }
+    const QString &texte() const noexcept [[clang::lifetimebound]] { return m_texte; }
 
     bool operator==(const Choix &) const = default;
 

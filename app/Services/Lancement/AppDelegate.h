@@ -86,11 +86,11 @@ public:
     // Run by the settings window after a change of language.
     void changementDeLangue();
 
-    const Parametres &parametres() const noexcept { return m_parametres; }
+    const Parametres &parametres() const noexcept [[clang::lifetimebound]] { return m_parametres; }
     // Whether the launch went past the guard.
     bool lance() const noexcept { return m_lance; }
     // The show-request listener, for the life of the process; none under a test run.
-    const std::unique_ptr<QObject> &ecouteMontrer() const noexcept { return m_ecouteMontrer; }
+    const std::unique_ptr<QObject> &ecouteMontrer() const noexcept [[clang::lifetimebound]] { return m_ecouteMontrer; }
     // The store, once the launch has made it.
     Tessolin::VaviVaVidStore *store() const noexcept { return m_store; }
     // Whether the guard or the quit confirmation waits for the user.

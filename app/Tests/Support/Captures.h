@@ -83,10 +83,10 @@ public:
     Scene &operator=(const Scene &) = delete;
 
     // Empty when the component was made; otherwise what went wrong.
-    const QString &erreurs() const noexcept { return m_erreurs; }
+    const QString &erreurs() const noexcept [[clang::lifetimebound]] { return m_erreurs; }
     QQuickWindow *fenetre() const noexcept { return m_fenetre; }
     QQuickItem *racine() const noexcept { return m_racine; }
-    QQmlEngine &moteur() const noexcept { return *m_moteur; }
+    QQmlEngine &moteur() const noexcept [[clang::lifetimebound]] { return *m_moteur; }
 
     // Shows the window and waits (a few seconds at most) until it has drawn a frame.
     bool afficher();

@@ -34,7 +34,7 @@ public:
     int version() const { return 0; }
     QStringList elements() const;
 
-    QDBusConnection &connexion() { return m_connexion; }
+    QDBusConnection &connexion() [[clang::lifetimebound]] { return m_connexion; }
     // The bus name of the item registered last.
     QString dernier() const;
 

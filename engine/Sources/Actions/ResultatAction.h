@@ -59,7 +59,7 @@ public:
 
     Cas cas() const noexcept { return m_cas; }
     // The explanation carried by motDePasse, echec, echecReseau and rienInstalle; empty otherwise.
-    const QString &texte() const noexcept { return m_texte; }
+    const QString &texte() const noexcept [[clang::lifetimebound]] { return m_texte; }
 
     static bool porteTexte(Cas cas) noexcept;
 

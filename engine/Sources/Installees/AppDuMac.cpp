@@ -36,7 +36,7 @@ AppDuMac::AppDuMac(Champs champs)
 {
 }
 
-const QString &AppDuMac::cleNotification() const noexcept
+const QString &AppDuMac::cleNotification() const noexcept [[clang::lifetimebound]]
 {
     return m_identifiant.isEmpty() ? m_chemin : m_identifiant;
 }

@@ -69,14 +69,14 @@ public:
     AppDuMac() = default;
     explicit AppDuMac(Champs champs);
 
-    const QString &chemin() const noexcept { return m_chemin; }
-    const QString &nom() const noexcept { return m_nom; }
-    const QString &identifiant() const noexcept { return m_identifiant; }
-    const QString &version() const noexcept { return m_version; }
-    const QString &build() const noexcept { return m_build; }
+    const QString &chemin() const noexcept [[clang::lifetimebound]] { return m_chemin; }
+    const QString &nom() const noexcept [[clang::lifetimebound]] { return m_nom; }
+    const QString &identifiant() const noexcept [[clang::lifetimebound]] { return m_identifiant; }
+    const QString &version() const noexcept [[clang::lifetimebound]] { return m_version; }
+    const QString &build() const noexcept [[clang::lifetimebound]] { return m_build; }
     FamilleApp famille() const noexcept { return m_famille; }
-    const std::optional<QString> &flux() const noexcept { return m_flux; }
-    const std::optional<QString> &cask() const noexcept { return m_cask; }
+    const std::optional<QString> &flux() const noexcept [[clang::lifetimebound]] { return m_flux; }
+    const std::optional<QString> &cask() const noexcept [[clang::lifetimebound]] { return m_cask; }
     bool autoPermiseParLApp() const noexcept { return m_autoPermiseParLApp; }
 
     bool appIPhone = false;
@@ -87,9 +87,9 @@ public:
     std::optional<SourceElectron> electron;
     std::optional<Gestionnaire> gestionnaire;
 
-    const QString &id() const noexcept { return m_chemin; }
+    const QString &id() const noexcept [[clang::lifetimebound]] { return m_chemin; }
     // Names the application in the announced versions and in notification identifiers.
-    const QString &cleNotification() const noexcept;
+    const QString &cleNotification() const noexcept [[clang::lifetimebound]];
     // The bundle's own file name, ".app" included.
     QString nomFichier() const;
 

@@ -43,15 +43,15 @@ struct Fiche {
     quint32 apps;
     quint32 identifiants;
 
-    QByteArrayView texte(quint32 rang) const noexcept
+    QByteArrayView texte(quint32 rang) const noexcept [[clang::lifetimebound]]
     {
         const Texte t = reinterpret_cast<const Texte *>(this + 1)[rang];
         return {reinterpret_cast<const char *>(this) + t.debut, qsizetype(t.taille)};
     }
-    QByteArrayView jeton() const noexcept { return texte(0); }
-    QByteArrayView version() const noexcept { return texte(1); }
-    QByteArrayView app(quint32 i) const noexcept { return texte(2 + i); }
-    QByteArrayView identifiant(quint32 i) const noexcept { return texte(2 + apps + i); }
+    QByteArrayView jeton() const noexcept [[clang::lifetimebound]] { return texte(0); }
+    QByteArrayView version() const noexcept [[clang::lifetimebound]] { return texte(1); }
+    QByteArrayView app(quint32 i) const noexcept [[clang::lifetimebound]] { return texte(2 + i); }
+    QByteArrayView identifiant(quint32 i) const noexcept [[clang::lifetimebound]] { return texte(2 + apps + i); }
 };
 
 // Where the casks of one reading live: a few large blocks, filled one after the other, and
@@ -312,7 +312,7 @@ qsizetype longueurNettoyee(const Car *texte, qsizetype taille)
     return fin;
 }
 
-std::string_view dernierComposant(std::string_view nom)
+std::string_view dernierComposant(std::string_view nom [[clang::lifetimebound]])
 {
     while (nom.size() > 1 && nom.back() == '/')
         nom.remove_suffix(1);
@@ -885,7 +885,7 @@ std::optional<QByteArray> cleUtf8(QStringView texte)
     return texte.toUtf8();
 }
 
-QByteArrayView jetonDe(const EntreeCask &cask)
+QByteArrayView jetonDe(const EntreeCask &cask [[clang::lifetimebound]])
 {
     const Fiche *fiche = Acces::fiche(cask);
     return fiche ? fiche->jeton() : QByteArrayView();
@@ -1011,7 +1011,7 @@ Index::Index(const QList<EntreeCask> &casks)
     }
 }
 
-QByteArrayView Index::nomDuGroupe(const Groupe &groupe) const
+QByteArrayView Index::nomDuGroupe(const Groupe &groupe) const [[clang::lifetimebound]]
 {
     return Acces::fiche(m_casks.at(groupe.cask))->app(groupe.rang);
 }

@@ -122,7 +122,7 @@ private:
     };
     static constexpr quint32 aucun = 0xFFFF'FFFF;
 
-    QByteArrayView nomDuGroupe(const Groupe &groupe) const;
+    QByteArrayView nomDuGroupe(const Groupe &groupe) const [[clang::lifetimebound]];
     // Positions in the open tables: the slot of the key, empty (0) or holding it.
     size_t caseDuJeton(QByteArrayView jeton, size_t empreinte) const;
     size_t caseDuNom(QByteArrayView nom, size_t empreinte) const;

@@ -34,7 +34,7 @@ public:
     // The bytes read, once the body has ended.
     QByteArray terminer();
 
-    const QByteArray &resultatPartiel() const noexcept { return m_resultat; }
+    const QByteArray &resultatPartiel() const noexcept [[clang::lifetimebound]] { return m_resultat; }
 
 private:
     bool compter(qint64 n);

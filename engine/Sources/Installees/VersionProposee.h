@@ -44,7 +44,7 @@ public:
 
     Cas cas() const noexcept { return m_cas; }
     // Present only for `trouvee`.
-    const std::optional<VersionProposee> &version() const noexcept { return m_version; }
+    const std::optional<VersionProposee> &version() const noexcept [[clang::lifetimebound]] { return m_version; }
 
     bool operator==(const ReponseSource &) const = default;
 

@@ -40,7 +40,7 @@ public:
     ReleveEnCours() = default;
     explicit ReleveEnCours(QList<AppEnCours> apps);
 
-    const QList<AppEnCours> &apps() const noexcept { return m_apps; }
+    const QList<AppEnCours> &apps() const noexcept [[clang::lifetimebound]] { return m_apps; }
 
     // The first running application, in the order of the list, whose bundle identifier is
     // `identifiant` (when it is not empty) or whose bundle is `cheminBundle`.

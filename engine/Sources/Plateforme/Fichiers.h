@@ -26,7 +26,7 @@ struct OctetsEnBloc {
     Bloc bloc;
     qsizetype taille = 0;
 
-    QByteArrayView vue() const noexcept { return {bloc.donnees(), taille}; }
+    QByteArrayView vue() const noexcept [[clang::lifetimebound]] { return {bloc.donnees(), taille}; }
 };
 
 // The same reading as lireFichierBorne, into a Bloc.

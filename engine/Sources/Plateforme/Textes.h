@@ -6,7 +6,7 @@ namespace Tessolin::Plateforme {
 
 // Without the spaces and tabs at either end; other white space (line breaks, no-break
 // spaces) stays.
-constexpr QStringView rognerEspacesEtTabulations(QStringView texte)
+constexpr QStringView rognerEspacesEtTabulations(QStringView texte [[clang::lifetimebound]])
 {
     constexpr auto blanc = [](QChar c) { return c == u' ' || c == u'\t'; };
     while (!texte.isEmpty() && blanc(texte.front()))

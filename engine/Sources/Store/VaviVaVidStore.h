@@ -79,10 +79,10 @@ public:
 
     Cas cas() const noexcept { return m_cas; }
     // Filled for `disponibles` only.
-    const QList<Nouveaute> &nouveautes() const noexcept { return m_nouveautes; }
+    const QList<Nouveaute> &nouveautes() const noexcept [[clang::lifetimebound]] { return m_nouveautes; }
     // Present for `autoFaite` only.
-    const std::optional<AppDuMac> &app() const noexcept { return m_app; }
-    const QString &affichage() const noexcept { return m_affichage; }
+    const std::optional<AppDuMac> &app() const noexcept [[clang::lifetimebound]] { return m_app; }
+    const QString &affichage() const noexcept [[clang::lifetimebound]] { return m_affichage; }
 
     bool operator==(const AnnonceMiseAJour &) const = default;
 
@@ -141,7 +141,7 @@ public:
 
     Cas cas() const noexcept { return m_cas; }
     // Present for `lance` only: the plan as reduced to what was confirmed.
-    const std::optional<PlanMiseAJourGenerale> &plan() const noexcept { return m_plan; }
+    const std::optional<PlanMiseAJourGenerale> &plan() const noexcept [[clang::lifetimebound]] { return m_plan; }
 
     bool operator==(const IssueToutMettreAJour &) const = default;
 
@@ -224,17 +224,17 @@ public:
 
     // --- Observed fields
 
-    const QList<AppDuMac> &apps() const noexcept { return m_apps; }
+    const QList<AppDuMac> &apps() const noexcept [[clang::lifetimebound]] { return m_apps; }
     // Also outranks the listings still running: none of them is assigned after it.
     void setApps(QList<AppDuMac> apps);
 
-    const Etat &etat() const noexcept { return m_etat; }
+    const Etat &etat() const noexcept [[clang::lifetimebound]] { return m_etat; }
     void setEtat(Etat etat);
     // Changes the state in place and always notifies.
     void modifierEtat(const std::function<void(Etat &)> &modification);
 
     bool verificationEnCours() const noexcept { return m_verificationEnCours; }
-    const QSet<QString> &enCours() const noexcept { return m_enCours; }
+    const QSet<QString> &enCours() const noexcept [[clang::lifetimebound]] { return m_enCours; }
     int revision() const noexcept { return m_revision; }
     bool toutEnCours() const noexcept { return m_toutEnCours; }
     // An installation runs: all applications, the automatic Homebrew run, or a manual one.
@@ -253,14 +253,14 @@ public:
     std::function<void(const AnnonceMiseAJour &)> annoncer;
     std::function<QDateTime()> maintenant;
 
-    const Hotes &hotes() const noexcept { return m_hotes; }
+    const Hotes &hotes() const noexcept [[clang::lifetimebound]] { return m_hotes; }
 
     double intervalleVerification() const noexcept { return m_intervalleVerification; }
     // Not finite: the default; below the floor: the floor. Replaces a running timer on change.
     void setIntervalleVerification(double secondes);
 
-    const QString &fichierEtat() const noexcept { return m_fichierEtat; }
-    const QString &fichierCatalogue() const noexcept { return m_fichierCatalogue; }
+    const QString &fichierEtat() const noexcept [[clang::lifetimebound]] { return m_fichierEtat; }
+    const QString &fichierCatalogue() const noexcept [[clang::lifetimebound]] { return m_fichierCatalogue; }
 
     // --- State file
 
