@@ -5,10 +5,12 @@ SECONDES   ?= 3
 PREFIX     ?= /usr/local
 # Arguments of the application for make run, e.g. ARGS="-IlvarenDossier ~/Essais".
 ARGS       ?=
-CMAKE_BASE := -G Ninja -DCMAKE_CXX_COMPILER=$(CXX_CLANG)
+# ccache, where it is installed, keeps what was compiled under the home folder for the next build.
+LANCEUR    := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CMAKE_BASE := -G Ninja -DCMAKE_CXX_COMPILER=$(CXX_CLANG) $(LANCEUR)
 CMAKE_APP  := $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Release -DILVAREN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: deps build test bench fuzz run install clean
+.PHONY: deps build app test bench fuzz run install clean
 
 deps:
 	bash scripts/installer-dependances
@@ -17,9 +19,17 @@ build:
 	cmake -S . -B build $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Debug -DILVAREN_SANITIZE=ON -DILVAREN_TESTS=ON
 	cmake --build build -j $(JOBS)
 
+# The executable people run: Release, in build-app/, as make run and make install build it.
+app: deps
+	cmake -S . -B build-app $(CMAKE_APP)
+	cmake --build build-app -j $(JOBS) --target ilvaren
+
 # The application's tests also start an X server and a session bus of their own per process.
-test: deps build
-	cd build && dbus-run-session -- xvfb-run -a ctest --output-on-failure -j $(JOBS)
+# The smoke cases (label fumee) start the executable of make run as a user would; each spends
+# most of its time waiting on the application, so they all run at once whatever JOBS is.
+test: deps build app
+	cd build && dbus-run-session -- xvfb-run -a ctest --output-on-failure -j $(JOBS) -LE fumee
+	cd build && ctest --output-on-failure -j 8 -L fumee
 	SECONDES=$(SECONDES) JOBS=$(JOBS) bash scripts/fuzz
 
 fuzz: deps
@@ -28,18 +38,15 @@ fuzz: deps
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Release -DILVAREN_TESTS=OFF -DILVAREN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	set -e; for b in build-bench/engine/Bench/bench_* build-bench/app/Bench/bench_*; do \
-	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
+	@echec=0; for b in build-bench/engine/Bench/bench_* build-bench/app/Bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || { echo "$$b : pas de mesure"; echec=1; }; fi; done; \
+	exit $$echec
 
 # The application from the build tree, with the user's own settings and data.
-run: deps
-	cmake -S . -B build-app $(CMAKE_APP)
-	cmake --build build-app -j $(JOBS) --target ilvaren
+run: app
 	./build-app/app/ilvaren $(ARGS)
 
-install: deps
-	cmake -S . -B build-app $(CMAKE_APP)
-	cmake --build build-app -j $(JOBS) --target ilvaren
+install: app
 	cmake --install build-app
 
 clean:

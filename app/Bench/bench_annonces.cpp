@@ -2,6 +2,8 @@
 #include "L10n.h"
 #include "Notifications.h"
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QTimeZone>
@@ -45,4 +47,7 @@ BENCHMARK(dateDUneLigne);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    return Tessolin::Bench::executer(argc, argv);
+}

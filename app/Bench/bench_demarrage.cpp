@@ -4,6 +4,8 @@
 #include "FabriqueBundles.h"
 #include "Reglages.h"
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -155,8 +157,5 @@ BENCHMARK(demarrage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisec
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

@@ -5,6 +5,8 @@
 
 #include "Store/VaviVaVidStore.h"
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -184,10 +186,5 @@ int main(int argc, char **argv)
         return 1;
     qputenv("XDG_CONFIG_HOME", reglages.path().toLocal8Bit());
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

@@ -2,6 +2,8 @@
 // applications that all have an update. The list is lazy, so the cost barely grows with N.
 #include "PanneauBarre.h"
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -69,8 +71,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

@@ -9,6 +9,8 @@
 #include "ModeleTableau.h"
 #include "Reglages.h"
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -188,8 +190,5 @@ int main(int argc, char **argv)
         if (argument.startsWith(u"--fenetre="_s))
             return copie(argument.mid(10).toInt());
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

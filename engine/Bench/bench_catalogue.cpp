@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <simdjson.h>
@@ -392,9 +394,6 @@ int main(int argc, char **argv)
         return enfant(argv[2], argv[3]);
 
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     // Both readers must give the same entries and index, or the comparison means nothing.
     const QList<EntreeCask> nous = CatalogueHomebrew::analyser(catalogue());
     const QList<CaskQt> qt = analyserAvecQJson(catalogue());
@@ -402,7 +401,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the two readers disagree\n");
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

@@ -25,6 +25,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -345,10 +347,5 @@ int main(int argc, char **argv)
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(QSslCertificate::fromPath(fichierTls("autorite.pem")));
     QSslConfiguration::setDefaultConfiguration(configuration);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

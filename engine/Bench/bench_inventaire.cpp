@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -202,10 +204,5 @@ BENCHMARK(BM_Lister)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMilliseco
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }

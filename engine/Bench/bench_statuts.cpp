@@ -11,6 +11,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include "Banc.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -232,10 +234,5 @@ BENCHMARK(BM_ReleveDesProcessus)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return Tessolin::Bench::executer(argc, argv);
 }
