@@ -1,5 +1,6 @@
 #include "FenetresQml.h"
 
+#include "BarreDesTaches.h"
 #include "MoteurQml.h"
 
 #include <QEvent>
@@ -104,17 +105,25 @@ Qt::WindowFlags drapeaux(Qt::WindowFlags actuels, Activation::Politique politiqu
 void suivrePolitique(QWindow &fenetre)
 {
     const auto appliquer = [fenetre = &fenetre] {
-        const Qt::WindowFlags voulus = drapeaux(fenetre->flags(), Activation::partage().politique());
-        if (voulus == fenetre->flags())
+        const Activation::Politique politique = Activation::partage().politique();
+        const bool dehors = politique != Activation::Politique::reguliere;
+        const Qt::WindowFlags voulus = drapeaux(fenetre->flags(), politique);
+        if (voulus == fenetre->flags()) {
+            BarreDesTaches::suivre(*fenetre, dehors);
             return;
+        }
         // A window manager reads the type when the window is mapped: a shown window is mapped
-        // again with its new type.
+        // again with its new type, and asked again for the task bar's hints, which a window
+        // manager may drop from a window it maps again.
         const bool visible = fenetre->isVisible();
         if (visible)
             fenetre->hide();
+        BarreDesTaches::suivre(*fenetre, dehors);
         fenetre->setFlags(voulus);
-        if (visible)
+        if (visible) {
             fenetre->show();
+            BarreDesTaches::suivre(*fenetre, dehors);
+        }
     };
     appliquer();
     QObject::connect(&Activation::partage(), &Activation::politiqueChanged, &fenetre, appliquer);

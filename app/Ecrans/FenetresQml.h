@@ -39,10 +39,11 @@ struct Description {
 // content cannot be made.
 std::unique_ptr<QQuickWindow> construire(const Description &description, std::function<void()> fermee);
 
-// A window's flags under an activation policy: an accessory application keeps its windows out
-// of the task bar, which window managers do for utility windows; the other hints stay.
+// A window's flags under an activation policy: a utility window for an accessory application,
+// a normal one otherwise; the other hints stay.
 Qt::WindowFlags drapeaux(Qt::WindowFlags actuels, Activation::Politique politique);
-// Gives the window the flags of the application's policy now and at each change of it.
+// Gives the window the flags of the application's policy now and at each change of it, and
+// keeps it out of task bars and pagers while the application is an accessory one.
 void suivrePolitique(QWindow &fenetre);
 
 // Shows a window made or hidden before, in front, with the keyboard focus.

@@ -1,5 +1,7 @@
 #include "Alertes.h"
 
+#include "BarreDesTaches.h"
+#include "Dock.h"
 #include "PremierPlan.h"
 #include "TestHost.h"
 
@@ -84,6 +86,9 @@ void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> re
     QObject::connect(boite, &QObject::destroyed, [repondre] { repondre(-1); });
 
     boite->setWindowModality(Qt::ApplicationModal);
+    boite->winId();
+    BarreDesTaches::suivre(*boite->windowHandle(),
+                           Activation::partage().politique() != Activation::Politique::reguliere);
     boite->show();
     PremierPlan::activer(boite->windowHandle(), false);
 }

@@ -1,10 +1,33 @@
 #include "Dock.h"
+#include "FenetresQml.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
 
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+
+namespace {
+
+// The window's _NET_WM_STATE as the X server holds it, as task bars read it.
+QString etatX(const QWindow &fenetre)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(fenetre.winId()),
+                                          QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished(10000);
+    return QString::fromUtf8(xprop.readAllStandardOutput());
+}
+
+bool horsBarreDesTaches(const QWindow &fenetre)
+{
+    const QString etat = etatX(fenetre);
+    return etat.contains(u"_NET_WM_STATE_SKIP_TASKBAR") && etat.contains(u"_NET_WM_STATE_SKIP_PAGER");
+}
+
+} // namespace
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -66,6 +89,51 @@ private Q_SLOTS:
         Dock::poserReel(Politique::reguliere);
         QCOMPARE(Dock::appelsAuSysteme(), dock + 1);
         QCOMPARE(Activation::partage().politique(), Politique::accessoire);
+        Dock::poserReel(Politique::reguliere, false);
+    }
+
+    // With a window manager, as on a desktop: the windows of an accessory application stay out of
+    // task bars and pagers, shown or not, and come back with the Dock setting.
+    void barreDesTaches()
+    {
+        QProcess gestionnaire;
+        gestionnaire.start(u"openbox"_s, {u"--sm-disable"_s});
+        QVERIFY(gestionnaire.waitForStarted(10000));
+        const auto fin = qScopeGuard([&gestionnaire] {
+            gestionnaire.terminate();
+            gestionnaire.waitForFinished(10000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [] {
+                QProcess xprop;
+                xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+                xprop.waitForFinished(10000);
+                return xprop.readAllStandardOutput().contains("window id");
+            }(),
+            15000);
+
+        Dock::poserReel(Politique::accessoire, false);
+        QWindow fenetre;
+        fenetre.resize(200, 120);
+        FenetresQml::suivrePolitique(fenetre);
+        QCOMPARE(fenetre.flags() & Qt::WindowType_Mask, Qt::Tool);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
+
+        // The setting goes back on while the window is shown, then off again.
+        Dock::poserReel(Politique::reguliere, false);
+        QCOMPARE(fenetre.flags() & Qt::WindowType_Mask, Qt::Window);
+        QTRY_VERIFY_WITH_TIMEOUT(fenetre.isExposed() && !etatX(fenetre).contains(u"SKIP_TASKBAR"), 5000);
+        Dock::poserReel(Politique::accessoire, false);
+        QTRY_VERIFY_WITH_TIMEOUT(fenetre.isExposed() && horsBarreDesTaches(fenetre), 5000);
+
+        // Closed and shown again, as the windows of the application are.
+        fenetre.hide();
+        QTRY_VERIFY(!fenetre.isExposed());
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
         Dock::poserReel(Politique::reguliere, false);
     }
 

@@ -206,16 +206,17 @@ private Q_SLOTS:
         QTest::addColumn<bool>("premier");
         QTest::addColumn<bool>("barre");
         QTest::addColumn<bool>("notifications");
+        QTest::addColumn<bool>("dock");
         // Every language meets each value of the four other choices, and every two of those
-        // meet in each of their four combinations.
-        QTest::newRow("fr_installee_premier_barre_notifs") << 0 << true << true << true << true;
-        QTest::newRow("fr_construite_ensuite") << 0 << false << false << false << false;
-        QTest::newRow("en_installee_ensuite_barre") << 1 << true << false << true << false;
-        QTest::newRow("en_construite_premier_notifs") << 1 << false << true << false << true;
-        QTest::newRow("es_installee_premier") << 2 << true << true << false << false;
-        QTest::newRow("es_construite_ensuite_barre_notifs") << 2 << false << false << true << true;
-        QTest::newRow("de_installee_ensuite_notifs") << 3 << true << false << false << true;
-        QTest::newRow("de_construite_premier_barre") << 3 << false << true << true << false;
+        // meet in each of their four combinations. Two later launches hide the Dock icon.
+        QTest::newRow("fr_installee_premier_barre_notifs") << 0 << true << true << true << true << true;
+        QTest::newRow("fr_construite_ensuite_sansdock") << 0 << false << false << false << false << false;
+        QTest::newRow("en_installee_ensuite_barre") << 1 << true << false << true << false << true;
+        QTest::newRow("en_construite_premier_notifs") << 1 << false << true << false << true << true;
+        QTest::newRow("es_installee_premier") << 2 << true << true << false << false << true;
+        QTest::newRow("es_construite_ensuite_barre_notifs") << 2 << false << false << true << true << true;
+        QTest::newRow("de_installee_ensuite_notifs_sansdock") << 3 << true << false << false << true << false;
+        QTest::newRow("de_construite_premier_barre") << 3 << false << true << true << false << true;
     }
 
     void utilisateur()
@@ -225,6 +226,7 @@ private Q_SLOTS:
         QFETCH(bool, premier);
         QFETCH(bool, barre);
         QFETCH(bool, notifications);
+        QFETCH(bool, dock);
         const Langue &l = langues.at(langue);
         const auto infobulleAttendue = [&l](int nombre) { return l.infobulle.arg(nombre); };
 
@@ -257,6 +259,7 @@ private Q_SLOTS:
         if (!premier) {
             QSettings reglages(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, u"ilvaren"_s);
             reglages.setValue(u"ilvaren.premierLancementFait"_s, true);
+            reglages.setValue(u"ilvaren.dock"_s, dock);
         }
 
         // Installed as `make install` installs it, into the home's own programs folder; or run
@@ -373,6 +376,10 @@ private Q_SLOTS:
             [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
         if (!principale)
             QFAIL(raconter().constData());
+        // Task bars and pagers show it only with the Dock setting on.
+        const QString etatX = commande(u"xprop"_s, {u"-id"_s, principale->id, u"_NET_WM_STATE"_s});
+        QCOMPARE(etatX.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s), !dock);
+        QCOMPARE(etatX.contains(u"_NET_WM_STATE_SKIP_PAGER"_s), !dock);
 
         etape("fenêtre principale");
         // Its settings from the keyboard shortcut.
