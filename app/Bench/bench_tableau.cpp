@@ -33,7 +33,8 @@ namespace {
 
 QString programme;
 
-// `nombre` applications of every family, a quarter with an update.
+// `nombre` applications of every family, a quarter with an update, a third with the longest of
+// the results, which their rows tell in three lines at most.
 void remplir(Tessolin::VaviVaVidStore &store, int nombre)
 {
     const QList<FamilleApp> familles{FamilleApp::homebrew,  FamilleApp::appStore, FamilleApp::sparkle,
@@ -55,6 +56,9 @@ void remplir(Tessolin::VaviVaVidStore &store, int nombre)
                                                                         : std::nullopt});
         if (rang % 4 == 0)
             etat.proposees.insert(app.chemin(), {{u"9.0"_s, u"9.0"_s, std::nullopt}, QDateTime::currentDateTimeUtc()});
+        if (rang % 3 == 1)
+            etat.resultats.insert(app.chemin(),
+                                  {Tessolin::ResultatAction::gestionDesApps(), QDateTime::currentDateTimeUtc()});
         apps.append(std::move(app));
     }
     store.setApps(apps);

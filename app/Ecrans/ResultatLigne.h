@@ -7,6 +7,7 @@
 #include "Installees/AppDuMac.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
@@ -50,6 +51,34 @@ std::optional<QString> commandeCopiable(const Tessolin::ResultatAction &resultat
 // result holds none that qualifies.
 bool copier(const Tessolin::ResultatAction &resultat);
 
+// The lines that `texte` takes in `police` on lines `largeur` wide, wrapped as the screens' texts
+// wrap (between words; inside a word only when it is wider than a line).
+int nombreDeLignes(const QString &texte, const QFont &police, qreal largeur);
+// The message and what follows it (" · " and the date) in at most `lignesMax` such lines: whole
+// when they fit or when `lignesMax` is 0 or less, otherwise the message cut short with "…" and
+// what follows kept whole.
+QString borner(const QString &message, const QString &suite, const QFont &police, qreal largeur, int lignesMax);
+
 } // namespace ResultatLigne
+
+// ResultatLigne's rule of lines for QML: Resultats.borner(message, suite, font, width, lines).
+class ResultatsQml : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Resultats)
+    QML_SINGLETON
+
+public:
+    explicit ResultatsQml(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+
+    Q_INVOKABLE QString borner(const QString &message, const QString &suite, const QFont &police, qreal largeur,
+                               int lignesMax) const
+    {
+        return ResultatLigne::borner(message, suite, police, largeur, lignesMax);
+    }
+};
 
 } // namespace Ilvaren

@@ -1,5 +1,6 @@
 #include "Captures.h"
 #include "IconeBarre.h"
+#include "LigneApp.h"
 #include "PanneauBarre.h"
 #include "Reglages.h"
 
@@ -48,6 +49,51 @@ void remplir(BancMisesAJour &banc, int aJour, int aMettreAJour)
 QQuickItem *item(QQuickWindow *fenetre, const QString &nom)
 {
     return qobject_cast<QQuickItem *>(trouver(fenetre->contentItem(), nom));
+}
+
+// The first popup of the kind `classe` (a menu, a help tooltip) that an item holds.
+QObject *popupDe(QQuickItem *item, const char *classe)
+{
+    for (QObject *const enfant : item->children()) {
+        if (enfant->inherits(classe))
+            return enfant;
+    }
+    return nullptr;
+}
+
+// An open popup shows whole: drawn inside the window that shows it, be it the panel's or one of
+// its own, its text not cut.
+void verifierEntier(QObject *popup, const QString &quoi)
+{
+    QVERIFY2(popup && popup->property("opened").toBool(), qPrintable(quoi));
+    const auto *const fond = popup->property("background").value<QQuickItem *>();
+    const QQuickItem *const cadre = fond->parentItem();
+    QVERIFY2(cadre->window(), qPrintable(quoi));
+    const QRectF fenetre(QPointF(0, 0), cadre->window()->size());
+    QVERIFY2(fenetre.contains(rectDansFenetre(cadre)),
+             qPrintable(quoi + u" : "_s + QString::number(rectDansFenetre(cadre).right()) + u" > "_s
+                        + QString::number(fenetre.right())));
+    // Not squeezed into what the window leaves it.
+    const qreal largeur = popup->property("width").toReal();
+    const qreal voulue = popup->property("implicitWidth").toReal();
+    QVERIFY2(largeur >= voulue - 0.5,
+             qPrintable(quoi + u" : "_s + QString::number(largeur) + u" < "_s + QString::number(voulue)));
+    QVERIFY2(popup->property("height").toReal() >= popup->property("implicitHeight").toReal() - 0.5, qPrintable(quoi));
+}
+
+// The popups that a window draws now (menus, help tooltips), as its overlay holds them.
+QList<QQuickItem *> popupsOuverts(QQuickWindow *fenetre)
+{
+    QList<QQuickItem *> ouverts;
+    for (QQuickItem *const enfant : fenetre->contentItem()->childItems()) {
+        if (!enfant->inherits("QQuickOverlay"))
+            continue;
+        for (QQuickItem *const popup : enfant->childItems()) {
+            if (popup->isVisible() && popup->opacity() > 0)
+                ouverts.append(popup);
+        }
+    }
+    return ouverts;
 }
 
 } // namespace
@@ -146,6 +192,75 @@ private Q_SLOTS:
         QVERIFY(image.save(dossierCaptures(u"barre"_s) + u'/' + nom + u".png"_s, "PNG"));
         // Not blank: the list's area holds more than its background.
         QVERIFY(pixelsDifferents(image, rectDansFenetre(liste), pixel(image, rectDansFenetre(liste).topLeft() + QPointF(1, 1)), 8) > 200);
+    }
+
+    void menuDUneLigne_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Language langue : toutesLesLangues) {
+            for (const Ambiance &ambiance : {Ambiance::jour(langue), Ambiance::nuit(langue)})
+                QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+        }
+    }
+
+    // The "…" of a row with an update lies at the panel's trailing edge: its help and its menu
+    // show whole, and the menu's entry still skips the version.
+    void menuDUneLigne()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        BancMisesAJour banc;
+        remplir(banc, 4, 1);
+        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*banc.store, {});
+        QVERIFY(fenetre);
+        Prise prise(fenetre.get(), u"barre"_s);
+        QVERIFY(prise.afficher());
+        const QRectF cadre(QPointF(0, 0), fenetre->size());
+        QQuickItem *const plus = item(fenetre.get(), u"plusDActions"_s);
+        QVERIFY(plus);
+        QVERIFY(cadre.right() - rectDansFenetre(plus).right() < 40);
+
+        // From elsewhere: a move to where the pointer already is moves nothing.
+        QTest::mouseMove(fenetre.get(), QPoint(2, 2));
+        QTest::mouseMove(fenetre.get(), centre(plus).toPoint());
+        QObject *const aide = popupDe(plus, "QQuickToolTip");
+        QVERIFY(aide);
+        QTRY_VERIFY(aide->property("opened").toBool());
+        QCOMPARE(aide->property("texte").toString(), BoutonMettreAJour::texteIgnorer(ambiance.langue));
+        QVERIFY(!prise.enregistrer(u"aide-plus-"_s + ambiance.nom()).isNull());
+        verifierEntier(aide, u"aide"_s);
+
+        QTest::mouseClick(fenetre.get(), Qt::LeftButton, {}, centre(plus).toPoint());
+        QObject *const menu = popupDe(plus, "QQuickMenu");
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
+        QQuickItem *const ignorer = item(fenetre.get(), u"ignorer"_s);
+        QVERIFY(ignorer);
+        QCOMPARE(ignorer->property("text").toString(), BoutonMettreAJour::texteIgnorer(ambiance.langue));
+        QVERIFY(!prise.enregistrer(u"menu-"_s + ambiance.nom()).isNull());
+        verifierEntier(menu, u"menu"_s);
+        const auto *const etiquette = ignorer->property("contentItem").value<QQuickItem *>();
+        QVERIFY(!etiquette->property("truncated").toBool());
+        QVERIFY(QRectF(QPointF(0, 0), etiquette->window()->size()).contains(rectDansFenetre(etiquette)));
+
+        const AppDuMac app = banc.store->filtrer(FiltreApps::aMettreAJour, QString()).constFirst();
+        QTest::mouseClick(etiquette->window(), Qt::LeftButton, {}, centre(ignorer).toPoint());
+        QTRY_VERIFY(banc.store->etat().ignorees.contains(app.chemin()));
+
+        // The help of the buttons at the panel's corners shows whole too (in one look: the
+        // other lays it out alike).
+        if (ambiance.apparence.schema != Schema::clair)
+            return;
+        for (const QString &nom : {u"actualiser"_s, u"reglages"_s, u"aPropos"_s, u"quitter"_s}) {
+            QTest::mouseMove(fenetre.get(), QPoint(2, 2));
+            QTRY_VERIFY(popupsOuverts(fenetre.get()).isEmpty());
+            QTest::mouseMove(fenetre.get(), centre(item(fenetre.get(), nom)).toPoint());
+            QTRY_VERIFY(!popupsOuverts(fenetre.get()).isEmpty());
+            for (const QQuickItem *const popup : popupsOuverts(fenetre.get())) {
+                QVERIFY2(cadre.contains(rectDansFenetre(popup)), qPrintable(nom));
+                QVERIFY2(popup->width() >= popup->implicitWidth() - 0.5, qPrintable(nom));
+            }
+        }
     }
 
     // The status icon with counts 0, 7 and 120, light and dark, at the panel's size and twice it.

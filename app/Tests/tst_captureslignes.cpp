@@ -298,6 +298,9 @@ private Q_SLOTS:
                     qPrintable(ligne->objectName() + u' ' + item->property("text").toString() + u' '
                         + QString::number(item->width()) + u'/'
                         + QString::number(item->property("implicitWidth").toDouble())));
+                // Lines end between words.
+                QVERIFY2(motsCoupes(item).isEmpty(),
+                    qPrintable(ligne->objectName() + u' ' + motsCoupes(item).join(u' ')));
             }
         }
         for (qsizetype i = 1; i < lignes.size(); ++i) {

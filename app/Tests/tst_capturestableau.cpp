@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
 using namespace Ilvaren::Tests;
@@ -81,6 +83,13 @@ void remplir(Tessolin::Tests::BancStore &banc)
         else if (rang % 13 == 0)
             etat.resultats.insert(app.chemin(), {Tessolin::ResultatAction::echec(u"le disque est plein"_s), quand});
     }
+    // The longest results, two with their link, on the first rows by name: Atelier 2 and 3,
+    // Boussole.
+    const QDateTime quand = *etat.derniereVerification;
+    etat.resultats.insert(apps.at(15).chemin(), {Tessolin::ResultatAction::gestionDesApps(), quand});
+    etat.resultats.insert(apps.at(30).chemin(),
+                          {Tessolin::ResultatAction::motDePasse(u"brew upgrade --cask --greedy atelier"_s), quand});
+    etat.resultats.insert(apps.at(1).chemin(), {Tessolin::ResultatAction::appOuverte(), quand});
     banc.store->setApps(apps);
     banc.store->setEtat(etat);
 }
@@ -178,6 +187,63 @@ void verifierTextes(QQuickWindow *fenetre)
     parcourir(fenetre->contentItem(), cadre, false);
 }
 
+// The help tooltip that an item holds.
+QObject *bulleDe(QQuickItem *item)
+{
+    for (QObject *const enfant : item->children()) {
+        if (enfant->inherits("QQuickToolTip"))
+            return enfant;
+    }
+    return nullptr;
+}
+
+// A result cut short keeps its date, and its help tells the message whole.
+void verifierResultat(QQuickItem *texte, const QString &quoi)
+{
+    QObject *const bulle = bulleDe(texte);
+    QVERIFY2(bulle, qPrintable(quoi));
+    const QString message = bulle->property("texte").toString();
+    const QString affiche = texte->property("text").toString();
+    const qsizetype point = affiche.lastIndexOf(u" · "_s);
+    QVERIFY2(point > 0 && point + 3 < affiche.size(), qPrintable(quoi + u" : "_s + affiche));
+    const QString debut = affiche.first(point);
+    QVERIFY2(debut == message || (debut.endsWith(u'…') && message.startsWith(debut.chopped(1))),
+             qPrintable(quoi + u" : "_s + affiche + u" / "_s + message));
+}
+
+// Every row of the table is no taller than its name over three lines of result and the link
+// under them, and no wrapped text of a row breaks a line inside a word.
+void verifierRangees(QQuickItem *racine)
+{
+    constexpr qreal hauteurMax = 84;
+    for (QQuickItem *const cellule : visibles(racine, u"celluleApp"_s)) {
+        QQuickItem *const rangee = cellule->parentItem()->parentItem();
+        QQuickItem *const nom = qobject_cast<QQuickItem *>(trouver(cellule, u"nom"_s));
+        const QString quoi = nom ? nom->property("text").toString() : QString();
+        QVERIFY2(rangee->height() <= hauteurMax, qPrintable(quoi + u" : "_s + QString::number(rangee->height())));
+        const std::function<void(QQuickItem *)> parcourir = [&](QQuickItem *item) {
+            if (!item->isVisible())
+                return;
+            if (item->inherits("QQuickText")) {
+                const QStringList coupes = motsCoupes(item);
+                QVERIFY2(coupes.isEmpty(), qPrintable(quoi + u" : "_s + coupes.join(u' ') + u" / "_s
+                                                      + QString::number(item->width())));
+            }
+            if (item->objectName() == u"texteResultat"_s)
+                verifierResultat(item, quoi);
+            // The link under its text, in the cell.
+            if (item->objectName() == u"boutonResultat"_s) {
+                const QRectF texte = rectDansFenetre(qobject_cast<QQuickItem *>(trouver(cellule, u"texteResultat"_s)));
+                QVERIFY2(rectDansFenetre(item).top() >= texte.bottom(), qPrintable(quoi));
+                QVERIFY2(rectDansFenetre(cellule).contains(rectDansFenetre(item)), qPrintable(quoi));
+            }
+            for (QQuickItem *const enfant : item->childItems())
+                parcourir(enfant);
+        };
+        parcourir(rangee);
+    }
+}
+
 } // namespace
 
 class TestCapturesTableau : public QObject
@@ -187,7 +253,7 @@ class TestCapturesTableau : public QObject
 private Q_SLOTS:
     void init()
     {
-        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Binding|Ilvaren :"_s));
     }
 
     void cleanup()
@@ -238,6 +304,7 @@ private Q_SLOTS:
             QVERIFY(affiches.size() >= std::min<qsizetype>(attendues.size(), 5));
             QCOMPARE(trouver(racine, u"aucune"_s)->property("visible").toBool(), attendues.isEmpty());
             verifierTextes(fenetre);
+            verifierRangees(racine);
         };
 
         // The header, the hero card, the banner and the chips, whatever the filter.
@@ -263,6 +330,31 @@ private Q_SLOTS:
             verifier(u"filtre-"_s + Tessolin::nom(filtre));
         }
         tableau.setFiltre(static_cast<int>(FiltreApps::toutes));
+
+        // Under the pointer, a result cut short tells itself whole in its help, inside the
+        // window, and the row's own help (the path) stays away.
+        QVERIFY(auRepos(racine) && prise.attendreUneImage());
+        QQuickItem *coupe = nullptr;
+        for (QQuickItem *const texte : visibles(racine, u"texteResultat"_s)) {
+            if (!coupe && texte->property("text").toString().contains(u'…'))
+                coupe = texte;
+        }
+        QVERIFY(coupe);
+        QObject *const aide = bulleDe(coupe);
+        QTest::mouseMove(fenetre, centre(coupe).toPoint());
+        QTRY_VERIFY(aide->property("opened").toBool());
+        QVERIFY(prise.attendreUneImage());
+        QVERIFY(!prise.enregistrer(u"aide-resultat-"_s + ambiance.nom()).isNull());
+        const auto *const etiquette = aide->property("contentItem").value<QQuickItem *>();
+        QCOMPARE(etiquette->property("text").toString(), aide->property("texte").toString());
+        QVERIFY(!etiquette->property("truncated").toBool());
+        QVERIFY(QRectF(QPointF(0, 0), fenetre->size()).contains(rectDansFenetre(etiquette->parentItem())));
+        QQuickItem *cellule = coupe;
+        while (cellule->objectName() != u"celluleApp"_s)
+            cellule = cellule->parentItem();
+        QVERIFY(!bulleDe(cellule)->property("visible").toBool());
+        QTest::mouseMove(fenetre, QPoint(fenetre->width() - 2, fenetre->height() - 2));
+        QTRY_VERIFY(!aide->property("visible").toBool());
 
         // Typed into the field, as the user does; the chips keep their counts.
         auto *const saisie = qobject_cast<QQuickItem *>(trouver(racine, u"saisie"_s));

@@ -7,6 +7,7 @@
 #include "StoreDeTest.h"
 
 #include <QClipboard>
+#include <QFont>
 #include <QGuiApplication>
 #include <QMetaEnum>
 #include <QMimeData>
@@ -418,6 +419,61 @@ private Q_SLOTS:
         QCOMPARE(apres->text(), u"brew upgrade --cask --greedy iterm2"_s);
         QVERIFY(!apres->hasHtml());
         QVERIFY(!apres->hasFormat(u"application/x-exemple"_s));
+    }
+
+    // A result told in at most so many lines of a width: whole when it holds, otherwise the
+    // longest beginning of the message that holds, "…" and the date, whole.
+    void bornerLeResultat_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qreal>("largeur");
+        QTest::addColumn<int>("lignesMax");
+        QTest::addColumn<bool>("entier");
+        const QString refus = ResultatLigne::texte(ResultatAction::gestionDesApps(), app(FamilleApp::homebrew),
+                                                   Language::de);
+        QTest::newRow("court") << u"Aktualisiert"_s << 112.0 << 3 << true;
+        QTest::newRow("sans limite") << refus << 112.0 << 0 << true;
+        QTest::newRow("long") << refus << 112.0 << 3 << false;
+        QTest::newRow("une ligne") << refus << 300.0 << 1 << false;
+        QTest::newRow("large") << refus << 2000.0 << 1 << true;
+        QTest::newRow("lignes du texte") << u"un\ndeux\ntrois\nquatre"_s << 300.0 << 2 << false;
+        QTest::newRow("émojis") << QString(40, u'x').replace(u"x"_s, u"\U0001F600"_s) << 112.0 << 2 << false;
+    }
+
+    void bornerLeResultat()
+    {
+        QFETCH(QString, message);
+        QFETCH(qreal, largeur);
+        QFETCH(int, lignesMax);
+        QFETCH(bool, entier);
+        QFont police;
+        police.setPixelSize(10);
+        const QString suite = u" · 04.03.2025, 09:05"_s;
+        const QString borne = ResultatLigne::borner(message, suite, police, largeur, lignesMax);
+        if (entier) {
+            QCOMPARE(borne, message + suite);
+            return;
+        }
+        QVERIFY(borne.endsWith(u'…' + suite));
+        QVERIFY(borne.isValidUtf16());
+        QVERIFY(ResultatLigne::nombreDeLignes(borne, police, largeur) <= lignesMax);
+        const QString debut = borne.chopped(suite.size() + 1);
+        QVERIFY(!debut.isEmpty());
+        QVERIFY(message.startsWith(debut));
+        // One character more, and it would not hold.
+        qsizetype suivant = debut.size();
+        while (message.at(suivant).isSpace())
+            ++suivant;
+        suivant += message.at(suivant).isHighSurrogate() ? 2 : 1;
+        QVERIFY(ResultatLigne::nombreDeLignes(message.first(suivant) + u'…' + suite, police, largeur) > lignesMax);
+    }
+
+    // A width narrower than "…" and the date still keeps them.
+    void bornerSansPlace()
+    {
+        QFont police;
+        police.setPixelSize(10);
+        QCOMPARE(ResultatLigne::borner(u"Fehlgeschlagen"_s, u" · 09:05"_s, police, 4, 1), u"… · 09:05"_s);
     }
 
     void nouvelleVersion_data()

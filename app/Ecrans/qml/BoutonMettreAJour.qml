@@ -108,8 +108,10 @@ Loader {
                     visible: plus.hovered && !menu.visible
                 }
 
+                // Under the button, toward the inside of the row: the button ends it.
                 MenuLaque {
                     id: menu
+                    x: plus.width - width
                     y: plus.height + 2
 
                     EntreeMenuLaque {

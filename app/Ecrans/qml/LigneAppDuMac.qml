@@ -68,6 +68,7 @@ Item {
             width: bloc.width
             ligne: rangee.ligne
             modele: rangee.modele
+            lignesMax: 0
         }
 
         HoverHandler {

@@ -34,7 +34,7 @@ Item {
 
             BulleAide {
                 texte: rangee.ligne.chemin
-                visible: survolApp.hovered
+                visible: survolApp.hovered && !resultat.survole
             }
 
             RowLayout {
@@ -62,10 +62,14 @@ Item {
                         graisse: Font.Normal
                     }
 
+                    // At most three lines, so that a long result keeps the rows of the table
+                    // low; its help tells it whole.
                     ResultatLigne {
+                        id: resultat
                         Layout.fillWidth: true
                         ligne: rangee.ligne
                         modele: rangee.modele
+                        lignesMax: 3
                     }
                 }
             }

@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Templates as T
 import Ilvaren.Kit
 
-// A pop-up menu on the opaque panel.
+// A pop-up menu on the opaque panel. It opens inside the window that shows it (pushed back
+// from the edges, never squeezed), which for the status item's panel is as narrow as the panel.
 T.Menu {
     id: menu
 
+    margins: 6
     padding: 5
     implicitWidth: Math.max(160, contentItem.implicitWidth + leftPadding + rightPadding)
     implicitHeight: contentItem.implicitHeight + topPadding + bottomPadding

@@ -5,10 +5,13 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -262,6 +265,23 @@ QQuickItem *trouverTexte(QObject *racine, const QString &texte)
 QRectF rectDansFenetre(const QQuickItem *item)
 {
     return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
+}
+
+QStringList motsCoupes(const QQuickItem *texte)
+{
+    QStringList coupes;
+    if (!texte || texte->property("wrapMode").toInt() == 0)
+        return coupes;
+    const QFontMetricsF mesure(texte->property("font").value<QFont>());
+    const qreal largeur = texte->width() - texte->property("leftPadding").toReal()
+        - texte->property("rightPadding").toReal();
+    const QStringList mots = texte->property("text").toString().split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+    for (const QString &mot : mots) {
+        // Half a pixel for the rounding of the layout's positions.
+        if (mesure.horizontalAdvance(mot) > largeur + 0.5)
+            coupes.append(mot);
+    }
+    return coupes;
 }
 
 QPointF centre(const QQuickItem *item)

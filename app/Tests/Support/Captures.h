@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -122,6 +123,9 @@ QList<QObject *> trouverTous(QObject *racine, const QString &objectName);
 QQuickItem *trouverTexte(QObject *racine, const QString &texte);
 // The item's rectangle in its window's coordinates.
 QRectF rectDansFenetre(const QQuickItem *item);
+// The words of a wrapping text item that its width cannot hold, so that a line breaks inside
+// them: none when every line of it ends between two words.
+QStringList motsCoupes(const QQuickItem *texte);
 // The point at the middle of the item, in its window's coordinates.
 QPointF centre(const QQuickItem *item);
 
