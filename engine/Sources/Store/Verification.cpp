@@ -97,6 +97,9 @@ QCoro::Task<> VaviVaVidStore::verifier()
         actions.journal.ecrire(u"Vérification : aucune app trouvée, l'état est gardé tel quel"_s);
 
     notifierNouvelles();
+    // The application's callback may have ended the store.
+    if (!garde)
+        co_return;
     enregistrer();
     viderCacheAuto(std::move(autos));
     incrementerRevision();
