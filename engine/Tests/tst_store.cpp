@@ -163,6 +163,40 @@ private Q_SLOTS:
         QCOMPARE(lireEtat(banc.fichierEtat()), banc.store->etat());
     }
 
+    // A save that fails says why in the journal, once for as long as the same cause lasts.
+    void enregistrementImpossible()
+    {
+        Tests::BancStore banc;
+        const QString fichier = banc.fichierEtat();
+        const QString dossierALaPlace = u"état non enregistré : un dossier porte ce nom (fichier)"_s;
+        QVERIFY(QDir().mkpath(fichier + u"/dedans"_s));
+        banc.store->modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"a"_s); });
+        banc.store->enregistrer();
+        banc.store->enregistrer();
+        QCOMPARE(banc.journal(), QStringList{dossierALaPlace});
+
+        // Another cause is told as well.
+        QVERIFY(QDir(fichier).removeRecursively());
+        const QString obstacle = banc.dossier.filePath(u"obstacle"_s);
+        QFile fichierObstacle(obstacle);
+        QVERIFY(fichierObstacle.open(QIODevice::WriteOnly));
+        fichierObstacle.close();
+        QVERIFY(QFile::link(obstacle + u"/etat.json"_s, fichier));
+        banc.store->enregistrer();
+        QCOMPARE(banc.journal(),
+                 (QStringList{dossierALaPlace, u"état non enregistré : un fichier barre le chemin (dossier)"_s}));
+
+        // Once a save goes through, the next failure is told again.
+        QVERIFY(QFile::remove(fichier));
+        banc.store->enregistrer();
+        QCOMPARE(lireEtat(fichier), banc.store->etat());
+        QVERIFY(QFile::remove(fichier));
+        QVERIFY(QDir().mkpath(fichier + u"/dedans"_s));
+        banc.store->enregistrer();
+        QCOMPARE(banc.journal().size(), 3);
+        QCOMPARE(banc.journal().last(), dossierALaPlace);
+    }
+
     void pays_data()
     {
         QTest::addColumn<QLocale>("locale");

@@ -218,7 +218,11 @@ void VaviVaVidStore::incrementerRevision()
 
 void VaviVaVidStore::enregistrer()
 {
-    ecrireEtat(m_etat, m_fichierEtat);
+    std::optional<QString> echec = ecrireEtat(m_etat, m_fichierEtat);
+    // Saves come often; a cause that lasts is told once, until a save succeeds or the cause changes.
+    if (echec && echec != m_echecEnregistrement)
+        actions.journal.ecrire(u"état non enregistré : "_s + *echec);
+    m_echecEnregistrement = std::move(echec);
 }
 
 QCoro::Task<VaviVaVidStore::Listage> VaviVaVidStore::listerEtAssigner()
