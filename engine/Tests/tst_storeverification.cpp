@@ -124,6 +124,23 @@ private Q_SLOTS:
         QCOMPARE(banc.journal(), QStringList());
     }
 
+    // A catalogue where a cask cannot be read still serves every other cask, and the journal counts
+    // the casks it left out.
+    void catalogueAvecCasksIllisibles()
+    {
+        Banc banc;
+        const AppDuMac alpha = appDeTest({.nom = u"Alpha"_s, .famille = FamilleApp::homebrew, .cask = u"alpha"_s});
+        banc.installees->poser({alpha});
+        banc.reseau->repondre(CatalogueHomebrew::url(banc.store->hotes()),
+                              R"([{"token":"brise","version":"1","x":"\ud800"},{"token":"alpha","version":"2.0"},
+                                  {"token":"brise-aussi","version":"1","x":1.}])"_ba);
+
+        QVERIFY(banc.verifier());
+
+        QCOMPARE(banc.store->etat().proposees.value(alpha.chemin()).proposee.version, u"2.0"_s);
+        QCOMPARE(banc.journal(), QStringList{u"Catalogue Homebrew : 2 casks illisibles ignorés"_s});
+    }
+
     void elagage()
     {
         Banc banc;

@@ -44,13 +44,16 @@ QCoro::Task<> VaviVaVidStore::verifier()
     if (!garde)
         co_return;
 
-    const auto casks = co_await CatalogueHomebrew::charger(reseau, m_fichierCatalogue, maintenant(), m_hotes);
+    const auto catalogue = co_await CatalogueHomebrew::charger(reseau, m_fichierCatalogue, maintenant(), m_hotes);
     if (!garde)
         co_return;
     std::shared_ptr<const CatalogueHomebrew::Index> index;
-    if (casks) {
+    if (catalogue) {
+        if (catalogue->illisibles > 0)
+            actions.journal.ecrire(u"Catalogue Homebrew : "_s + QString::number(catalogue->illisibles)
+                                   + u" casks illisibles ignorés"_s);
         index = co_await QtConcurrent::run(
-            [casks] { return std::make_shared<const CatalogueHomebrew::Index>(*casks); });
+            [casks = catalogue->casks] { return std::make_shared<const CatalogueHomebrew::Index>(casks); });
         if (!garde)
             co_return;
     }
