@@ -446,6 +446,31 @@ private Q_SLOTS:
         QCOMPARE(banc.store->etat().resultats, (QHash<QString, ResultatDate>{{recent.chemin(), fait}}));
     }
 
+    // Nor does a result recorded after the listing that saw the old version, even well before the
+    // re-read (an update of all re-lists only at its end): the change may be that update's own.
+    void relectureGardeLesResultatsDepuisLeListage()
+    {
+        Banc banc;
+        const AppDuMac recent = electron(u"Recent"_s, u"1.0"_s);
+        const AppDuMac ancien = electron(u"Ancien"_s, u"1.0"_s);
+        banc.store->modifierEtat([&](Etat &etat) {
+            etat.resultats.insert(ancien.chemin(), ResultatDate{ResultatAction::fait(), *banc.horloge});
+        });
+        banc.avancer(1);
+        banc.installees->poser({recent, ancien});
+        QVERIFY(banc.verifier());
+        banc.avancer(5);
+        const ResultatDate fait{ResultatAction::fait(), *banc.horloge};
+        banc.store->modifierEtat([&](Etat &etat) { etat.resultats.insert(recent.chemin(), fait); });
+        banc.avancer(3);
+        banc.installees->poser({electron(u"Recent"_s, u"2.0"_s), electron(u"Ancien"_s, u"2.0"_s)});
+
+        QVERIFY(banc.relire());
+
+        QCOMPARE(banc.store->etat().resultats, (QHash<QString, ResultatDate>{{recent.chemin(), fait}}));
+        QCOMPARE(lireEtat(banc.fichierEtat()).resultats, banc.store->etat().resultats);
+    }
+
     // A listing that ends after a later one has been assigned never replaces it.
     void listagesQuiSeDepassent()
     {

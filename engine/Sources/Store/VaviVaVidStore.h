@@ -424,6 +424,9 @@ private:
     // Listings are numbered as they start; an older one never replaces a newer one.
     quint64 m_listagesLances = 0;
     quint64 m_dernierListageAssigne = 0;
+    // When the listing that gave `apps` started (or when they were assigned): what it saw of an
+    // application is as it was then.
+    QDateTime m_debutApps;
 
     std::unique_ptr<QTimer> m_minuteur;
     std::unique_ptr<SurveillanceInstallations> m_surveillance;

@@ -147,6 +147,7 @@ QCoro::Task<> VaviVaVidStore::relireInstallees()
 {
     QPointer<VaviVaVidStore> garde(this);
     const QList<AppDuMac> avant = m_apps;
+    const QDateTime vusAvant = m_debutApps;
     QHash<QString, AppDuMac> anciennes;
     for (const AppDuMac &app : avant) {
         if (!anciennes.contains(app.chemin()))
@@ -172,9 +173,13 @@ QCoro::Task<> VaviVaVidStore::relireInstallees()
         } else {
             actions.journal.ecrire(app.nom() + u' ' + app.version() + u" : nouvelle app, relue sur le disque"_s);
         }
-        // A result recorded once this listing had started may be the very update it saw.
+        // A result recorded after the listing that saw the old version may be about this very
+        // change: an update that has just finished, before its own re-listing (an update of all
+        // re-lists only once every group has run).
         const auto resultat = etat.resultats.constFind(app.chemin());
-        if (resultat != etat.resultats.cend() && !(resultat->date >= listage.debut))
+        const bool apres = resultat != etat.resultats.cend()
+            && ((vusAvant.isValid() && resultat->date > vusAvant) || resultat->date >= listage.debut);
+        if (resultat != etat.resultats.cend() && !apres)
             etat.resultats.erase(resultat);
         etat.echecsAuto.remove(app.chemin());
         change = true;
