@@ -11,9 +11,10 @@ using namespace Tessolin;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *donnees, size_t taille)
 {
     const auto octets = QByteArray::fromRawData(reinterpret_cast<const char *>(donnees), static_cast<qsizetype>(taille));
-    const QList<EntreeCask> casks = CatalogueHomebrew::analyser(octets);
-    // Runs that end anywhere, and no runs at all, read the same casks.
-    if (CatalogueHomebrew::analyser(octets, 0) != casks || CatalogueHomebrew::analyser(octets, 48) != casks)
+    const CatalogueHomebrew::Catalogue catalogue = CatalogueHomebrew::lire(octets);
+    const QList<EntreeCask> &casks = catalogue.casks;
+    // Runs that end anywhere, and no runs at all, read the same casks and leave out the same.
+    if (CatalogueHomebrew::lire(octets, 0) != catalogue || CatalogueHomebrew::lire(octets, 48) != catalogue)
         std::abort();
     const CatalogueHomebrew::Index index(casks);
     for (const EntreeCask &cask : casks) {

@@ -207,6 +207,11 @@ private Q_SLOTS:
         QTest::newRow("imbrication raisonnable") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":"_ba + QByteArray(200, '[')
                 + QByteArray(200, ']') + "}]"_ba
                                                  << QStringList{u"a"_s};
+        QTest::newRow("imbrication au plus") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":"_ba + QByteArray(511, '[')
+                + QByteArray(511, ']') + "}]"_ba
+                                             << QStringList{u"a"_s};
+        QTest::newRow("grand nombre lu par nous, refusé par QJsonDocument")
+            << R"([{"token":"a","version":"1","x":1e-400}])"_ba << QStringList{u"a"_s};
         QTest::newRow("tableau vide") << "[]"_ba << QStringList();
     }
 
@@ -228,24 +233,15 @@ private Q_SLOTS:
         QTest::newRow("élément qui n'est pas un objet") << "["_ba + bon + ",2]"_ba;
         QTest::newRow("tableau dans le tableau") << "["_ba + bon + ",[]]"_ba;
         QTest::newRow("virgule finale") << "["_ba + bon + ",]"_ba;
-        QTest::newRow("virgule dans l'objet") << R"([{"token":"a","version":"1",}])"_ba;
-        QTest::newRow("deux-points manquant") << R"([{"token":"a","version" "1"}])"_ba;
-        QTest::newRow("crochets croisés") << R"([{"token":"a","version":"1","x":[1}]])"_ba;
         QTest::newRow("accolade de trop") << "["_ba + bon + "}]"_ba;
         QTest::newRow("tronqué") << "["_ba + bon + ","_ba + bon.first(12);
         QTest::newRow("sans crochet final") << "["_ba + bon;
         QTest::newRow("suite après le tableau") << "["_ba + bon + "] x"_ba;
         QTest::newRow("deux tableaux") << "["_ba + bon + "][]"_ba;
         QTest::newRow("texte non fermé") << "[{\"token\":\"a\",\"version\":\"1}"_ba;
-        QTest::newRow("littéral faux ailleurs") << R"([{"token":"a","version":"1","x":tru}])"_ba;
-        QTest::newRow("nombre faux ailleurs") << R"([{"token":"a","version":"1","x":01}])"_ba;
-        QTest::newRow("échappement faux ailleurs") << R"([{"token":"a","version":"1","x":"\q"}])"_ba;
-        QTest::newRow("caractère de contrôle") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":\"a\tb\"}]"_ba;
-        QTest::newRow("UTF-8 invalide ailleurs") << "[{\"token\":\"a\",\"version\":\"1\",\"x\":\"\xC3\x28\"}]"_ba;
-        QTest::newRow("UTF-8 tronqué dans le jeton") << "[{\"token\":\"a\xE2\x82\",\"version\":\"1\"}]"_ba;
+        QTest::newRow("texte non fermé au milieu") << "["_ba + bon + ",{\"token\":\"b\",\"version\":\"1}, "_ba + bon + "]"_ba;
+        QTest::newRow("crochet non fermé au milieu") << "["_ba + bon + R"(,{"token":"b","x":[1}, )"_ba + bon + "]"_ba;
         QTest::newRow("octets nuls") << QByteArray(64, '\0');
-        QTest::newRow("imbrication profonde ailleurs")
-            << "[{\"token\":\"a\",\"version\":\"1\",\"x\":"_ba + QByteArray(100000, '[') + QByteArray(100000, ']') + "}]"_ba;
         QTest::newRow("imbrication profonde en tête") << QByteArray(100000, '[') + QByteArray(100000, ']');
         QTest::newRow("imbrication ouverte sans fin") << "[{\"x\":"_ba + QByteArray(1000000, '{');
     }
@@ -253,7 +249,51 @@ private Q_SLOTS:
     void illisible()
     {
         QFETCH(QByteArray, octets);
-        QCOMPARE(CatalogueHomebrew::analyser(octets), QList<EntreeCask>());
+        QCOMPARE(CatalogueHomebrew::lire(octets), CatalogueHomebrew::Catalogue());
+        QCOMPARE(CatalogueHomebrew::lire(octets, 0), CatalogueHomebrew::Catalogue());
+    }
+
+    // A cask whose own text is not JSON, between two good ones: it alone is left out, and counted.
+    void caskIllisible_data()
+    {
+        QTest::addColumn<QByteArray>("cask");
+        QTest::newRow("virgule dans l'objet") << R"({"token":"x","version":"1",})"_ba;
+        QTest::newRow("deux-points manquant") << R"({"token":"x","version" "1"})"_ba;
+        QTest::newRow("crochets croisés") << R"({"token":"x","version":"1","x":[1}])"_ba;
+        QTest::newRow("littéral faux") << R"({"token":"x","version":"1","x":tru})"_ba;
+        QTest::newRow("nombre à zéro de tête") << R"({"token":"x","version":"1","x":01})"_ba;
+        QTest::newRow("nombre sans décimales après le point") << R"({"token":"x","version":"1","x":1.})"_ba;
+        QTest::newRow("nombre immense sans décimales")
+            << R"({"token":"x","version":"1","x":123456789012345678901234567890.})"_ba;
+        QTest::newRow("échappement faux") << R"({"token":"x","version":"1","x":"\q"})"_ba;
+        QTest::newRow("surrogat seul") << R"({"token":"x","version":"1","x":"\ud800"})"_ba;
+        QTest::newRow("surrogat seul dans le jeton") << R"({"token":"\ud800","version":"1"})"_ba;
+        QTest::newRow("tabulation dans un texte") << "{\"token\":\"x\",\"version\":\"1\",\"x\":\"a\tb\"}"_ba;
+        QTest::newRow("saut de ligne dans le jeton") << "{\"token\":\"x\ny\",\"version\":\"1\"}"_ba;
+        QTest::newRow("UTF-8 invalide") << "{\"token\":\"x\",\"version\":\"1\",\"x\":\"\xC3\x28\"}"_ba;
+        QTest::newRow("UTF-8 tronqué dans le jeton") << "{\"token\":\"x\xE2\x82\",\"version\":\"1\"}"_ba;
+        QTest::newRow("512 tableaux imbriqués")
+            << "{\"token\":\"x\",\"version\":\"1\",\"x\":"_ba + QByteArray(512, '[') + QByteArray(512, ']') + "}"_ba;
+        QTest::newRow("512 objets imbriqués")
+            << "{\"token\":\"x\",\"version\":\"1\",\"x\":"_ba + "{\"y\":"_ba.repeated(511) + "{}"_ba
+                + QByteArray(511, '}') + "}"_ba;
+        QTest::newRow("imbrication très profonde")
+            << "{\"token\":\"x\",\"version\":\"1\",\"x\":"_ba + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"_ba;
+    }
+
+    void caskIllisible()
+    {
+        QFETCH(QByteArray, cask);
+        const QByteArray octets = R"([{"token":"a","version":"1"}, )"_ba + cask + R"(, {"token":"b","version":"2"}])"_ba;
+        for (const size_t suite : {CatalogueHomebrew::tailleSuite, size_t(0), size_t(8)}) {
+            const CatalogueHomebrew::Catalogue lu = CatalogueHomebrew::lire(octets, suite);
+            QCOMPARE(jetons(lu.casks), (QStringList{u"a"_s, u"b"_s}));
+            QCOMPARE(lu.illisibles, 1);
+        }
+        // Alone, it leaves a catalogue without casks.
+        const CatalogueHomebrew::Catalogue seul = CatalogueHomebrew::lire("["_ba + cask + "]"_ba);
+        QCOMPARE(seul.casks, QList<EntreeCask>());
+        QCOMPARE(seul.illisibles, 1);
     }
 
     // Catalogues of several runs, each read in runs of the usual size, in small runs and cask by
@@ -262,6 +302,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("octets");
         QTest::addColumn<bool>("lisible");
+        QTest::addColumn<QList<int>>("illisibles"); // the casks left out
         // Escapes, quotes and brackets inside texts, on every offset of a 64-byte block.
         const QByteArray piege = "\\\\\\\"}]{[\\\\"_ba; // \\ \" }]{[ \\ as written in JSON
         const auto catalogue = [](const std::function<QByteArray(int)> &cask, const QByteArray &separateur = ",\n") {
@@ -276,43 +317,66 @@ private Q_SLOTS:
                 + "\",\"version\":\"1."_ba + QByteArray::number(i) + "\",\"artifacts\":[{\"app\":[\""_ba + jeton
                 + ".app\"]}"_ba + artefacts + "]}"_ba;
         };
-        QTest::newRow("textes piégés") << catalogue([&](int i) { return ordinaire(i); }) << true;
+        const QList<int> aucun;
+        QTest::newRow("textes piégés") << catalogue([&](int i) { return ordinaire(i); }) << true << aucun;
         QTest::newRow("blancs entre les casks")
-            << catalogue([&](int i) { return ordinaire(i); }, " \r\n\t,\n  "_ba) << true;
+            << catalogue([&](int i) { return ordinaire(i); }, " \r\n\t,\n  "_ba) << true << aucun;
         QTest::newRow("objets internes ouverts par token") << catalogue([&](int i) {
             return ordinaire(i, {}, R"(,{"token":"interne"},{"token":"encore"})"_ba);
-        }) << true;
+        }) << true << aucun;
         QTest::newRow("token en second") << catalogue([&](int i) {
             return "{\"version\":\"1\",\"token\":\"t"_ba + QByteArray::number(i) + "\",\"desc\":\""_ba
                 + QByteArray(100 + i % 50, 'y') + "\"}"_ba;
-        }) << true;
+        }) << true << aucun;
         QTest::newRow("entier au-delà de 64 bits au milieu") << catalogue([&](int i) {
             return ordinaire(i, i == 250 ? "\"n\":18446744073709551616,"_ba : QByteArray());
-        }) << true;
+        }) << true << aucun;
+        QTest::newRow("imbrication au plus au milieu") << catalogue([&](int i) {
+            return ordinaire(i, i == 250 ? "\"x\":"_ba + QByteArray(511, '[') + QByteArray(511, ']') + ","_ba : QByteArray());
+        }) << true << aucun;
         QTest::newRow("cask illisible vers la fin") << catalogue([&](int i) {
             return ordinaire(i, i == 480 ? "\"x\":tru,"_ba : QByteArray());
-        }) << false;
+        }) << true << QList<int>{480};
+        // One of each of these faults, spread over several runs.
+        const QHash<int, QByteArray> fautes{{0, "\"x\":\"a\tb\","_ba},
+                                            {1, "\"x\":\"\\ud800\","_ba},
+                                            {130, "\"x\":1.,"_ba},
+                                            {131, "\"x\":"_ba + QByteArray(512, '[') + QByteArray(512, ']') + ","_ba},
+                                            {260, "\"x\":"_ba + "{\"y\":"_ba.repeated(512) + "1"_ba + QByteArray(512, '}') + ","_ba},
+                                            {499, "\"x\":1.,"_ba}};
+        QTest::newRow("casks illisibles de toutes sortes") << catalogue([&](int i) {
+            return ordinaire(i, fautes.value(i));
+        }) << true << QList<int>{0, 1, 130, 131, 260, 499};
         QTest::newRow("élément qui n'est pas un objet au milieu") << catalogue([&](int i) {
             return i == 250 ? "[]"_ba : ordinaire(i);
-        }) << false;
+        }) << false << aucun;
         QTest::newRow("imbrication trop profonde au milieu") << catalogue([&](int i) {
             return ordinaire(i, i == 250 ? "\"x\":"_ba + QByteArray(600, '[') + QByteArray(600, ']') + ","_ba : QByteArray());
-        }) << false;
-        QTest::newRow("virgule finale") << catalogue([&](int i) { return ordinaire(i); }).chopped(1) + ",]"_ba << false;
+        }) << true << QList<int>{250};
+        QTest::newRow("virgule finale") << catalogue([&](int i) { return ordinaire(i); }).chopped(1) + ",]"_ba << false << aucun;
     }
 
     void grandCatalogue()
     {
         QFETCH(QByteArray, octets);
         QFETCH(bool, lisible);
+        QFETCH(QList<int>, illisibles);
         QVERIFY(octets.size() > 2 * qsizetype(CatalogueHomebrew::tailleSuite));
-        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(octets);
-        QCOMPARE(casks.size(), lisible ? 500 : 0);
-        QCOMPARE(CatalogueHomebrew::analyser(octets, 0), casks);
-        QCOMPARE(CatalogueHomebrew::analyser(octets, 300), casks);
+        const CatalogueHomebrew::Catalogue lu = CatalogueHomebrew::lire(octets);
+        QCOMPARE(lu.casks.size(), lisible ? 500 - illisibles.size() : 0);
+        QCOMPARE(lu.illisibles, illisibles.size());
+        QCOMPARE(CatalogueHomebrew::lire(octets, 0), lu);
+        QCOMPARE(CatalogueHomebrew::lire(octets, 300), lu);
         if (lisible) {
-            QVERIFY(casks.last().jeton().endsWith(u"499"));
-            QCOMPARE(casks.last().version(), casks.last().jeton().startsWith(u"cask-") ? u"1.499"_s : u"1"_s);
+            // The others all stay, in their order.
+            QStringList attendus;
+            for (int i = 0; i < 500; ++i) {
+                if (!illisibles.contains(i))
+                    attendus.append(lu.casks.first().jeton().startsWith(u"cask-") ? u"cask-%1"_s.arg(i) : u"t%1"_s.arg(i));
+            }
+            QCOMPARE(jetons(lu.casks), attendus);
+            const EntreeCask &dernier = lu.casks.last();
+            QCOMPARE(dernier.version(), dernier.jeton().startsWith(u"cask-") ? u"1."_s + dernier.jeton().mid(5) : u"1"_s);
         }
     }
 
@@ -435,11 +499,11 @@ private Q_SLOTS:
         QVERIFY(casks);
         if (telecharge) {
             QCOMPARE(reseau->demandes(), QList<QUrl>{CatalogueHomebrew::url(hotes)});
-            QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
+            QCOMPARE(jetons(casks->casks), QStringList{u"depuis-reseau"_s});
             QCOMPARE(contenu(cache), catalogueReseau);
         } else {
             QCOMPARE(reseau->demandes().size(), 0);
-            QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
+            QCOMPARE(jetons(casks->casks), QStringList{u"depuis-cache"_s});
         }
     }
 
@@ -475,7 +539,7 @@ private Q_SLOTS:
         const auto &casks = *lu.valeur;
         QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
-        QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
+        QCOMPARE(jetons(casks->casks), QStringList{u"depuis-reseau"_s});
     }
 
     // A failed download, or one without any cask, falls back on the cache of any age and
@@ -504,7 +568,7 @@ private Q_SLOTS:
         const auto &casks = *lu.valeur;
         QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
-        QCOMPARE(jetons(*casks), QStringList{u"depuis-cache"_s});
+        QCOMPARE(jetons(casks->casks), QStringList{u"depuis-cache"_s});
         QCOMPARE(contenu(cache), catalogueCache);
         QCOMPARE(QFileInfo(cache).lastModified(), modification);
     }
@@ -549,18 +613,38 @@ private Q_SLOTS:
         auto reseau = std::make_shared<Tests::ReseauFactice>();
         reseau->repondreATout(catalogueReseau);
 
-        std::optional<std::optional<QList<EntreeCask>>> casks;
+        std::optional<std::optional<CatalogueHomebrew::Catalogue>> casks;
         {
             const Tests::LimiteDeTaille limite(catalogueReseau.size() / 2);
             QVERIFY(limite.posee());
             casks = finir(CatalogueHomebrew::charger(reseau, cache, maintenant)).valeur;
         }
         QVERIFY(casks && *casks);
-        QCOMPARE(jetons(**casks), QStringList{u"depuis-reseau"_s});
+        QCOMPARE(jetons((*casks)->casks), QStringList{u"depuis-reseau"_s});
         QCOMPARE(contenu(cache), catalogueCache);
         QCOMPARE(QFileInfo(cache).lastModified(), modification);
         QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"cask.json"_s});
+    }
+
+    // A download where some casks cannot be read is the catalogue all the same: it replaces the
+    // cache, and says how many casks it left out.
+    void telechargementAvecCasksIllisibles()
+    {
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"cask.json"_s);
+        ecrire(cache, catalogueCache, maintenant.addDays(-7));
+        const QByteArray telecharge = "[{\"token\":\"a\",\"version\":\"1\"},{\"token\":\"b\",\"x\":\"\t\"},"
+                                      "{\"token\":\"c\",\"x\":1.},{\"token\":\"d\",\"version\":\"2\"}]"_ba;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(telecharge);
+
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(lu.valeur && *lu.valeur);
+        const CatalogueHomebrew::Catalogue &catalogue = **lu.valeur;
+        QCOMPARE(jetons(catalogue.casks), (QStringList{u"a"_s, u"d"_s}));
+        QCOMPARE(catalogue.illisibles, 2);
+        QCOMPARE(contenu(cache), telecharge);
     }
 
     void cacheImpossibleAEcrire()
@@ -575,7 +659,7 @@ private Q_SLOTS:
         QVERIFY(lu.valeur);
         const auto &casks = *lu.valeur;
         QVERIFY(casks);
-        QCOMPARE(jetons(*casks), QStringList{u"depuis-reseau"_s});
+        QCOMPARE(jetons(casks->casks), QStringList{u"depuis-reseau"_s});
         QCOMPARE(contenu(obstacle), "x"_ba);
     }
 };

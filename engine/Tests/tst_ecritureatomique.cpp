@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 
@@ -61,6 +62,13 @@ private Q_SLOTS:
             return ecrire(dossier + u"/ailleurs"_s, "intact")
                 && QFile::link(dossier + u"/ailleurs"_s, Plateforme::cheminTemporaire(cible));
         }) << QStringList{u"ailleurs"_s, u"etat.json"_s};
+        QTest::newRow("reste qui est un dossier vide") << Preparation([](const QString &, const QString &cible) {
+            return ecrire(cible, "ancien") && QDir().mkpath(Plateforme::cheminTemporaire(cible));
+        }) << QStringList{u"etat.json"_s};
+        // What cannot be removed stays, and the save goes by another name.
+        QTest::newRow("dossier plein au nom temporaire") << Preparation([](const QString &, const QString &cible) {
+            return ecrire(cible, "ancien") && ecrire(Plateforme::cheminTemporaire(cible) + u"/dedans"_s, "intact");
+        }) << QStringList{u".etat.json.tmp"_s, u"etat.json"_s};
         QTest::newRow("lien vers le fichier") << Preparation([](const QString &dossier, const QString &cible) {
             return ecrire(dossier + u"/vrai.json"_s, "ancien") && QFile::link(dossier + u"/vrai.json"_s, cible);
         }) << QStringList{u"etat.json"_s, u"vrai.json"_s};
@@ -83,6 +91,13 @@ private Q_SLOTS:
         QCOMPARE(entrees(dossier), restent);
         if (restent.contains(u"ailleurs"_s))
             QCOMPARE(lire(dossier + u"/ailleurs"_s), "intact");
+        if (restent.contains(u".etat.json.tmp"_s))
+            QCOMPARE(lire(Plateforme::cheminTemporaire(cible) + u"/dedans"_s), "intact");
+
+        // And again, with the same obstacles in place.
+        QVERIFY(Plateforme::ecrireFichierAtomique(cible, "encore"));
+        QCOMPARE(lire(cible), "encore");
+        QCOMPARE(entrees(dossier), restent);
     }
 
     void gardeLesDroits()
@@ -106,6 +121,28 @@ private Q_SLOTS:
         QVERIFY(!Plateforme::ecrireFichierAtomique(cible, "x"));
         QVERIFY(QFileInfo(cible).isDir());
         QCOMPARE(entrees(racine.path()), QStringList{u"cask.json"_s});
+    }
+
+    // A failed save says which step failed and why, in words the journal can carry.
+    void echecs()
+    {
+        using Etape = Plateforme::EchecEcriture::Etape;
+        QTemporaryDir racine;
+        const QString dossier = racine.filePath(u"cask.json"_s);
+        QVERIFY(QDir().mkpath(dossier));
+        const auto dossierALaPlace = Plateforme::remplacerFichier(dossier, "x");
+        QCOMPARE(dossierALaPlace, (Plateforme::EchecEcriture{Etape::fichier, EISDIR}));
+        QCOMPARE(dossierALaPlace->texte(), u"un dossier porte ce nom (fichier)"_s);
+
+        const QString obstacle = racine.filePath(u"obstacle"_s);
+        QVERIFY(ecrire(obstacle, "x"));
+        const auto fichierSurLeChemin = Plateforme::remplacerFichier(obstacle + u"/etat.json"_s, "x");
+        QCOMPARE(fichierSurLeChemin, (Plateforme::EchecEcriture{Etape::dossier, ENOTDIR}));
+        QCOMPARE(fichierSurLeChemin->texte(), u"un fichier barre le chemin (dossier)"_s);
+        QCOMPARE(lire(obstacle), "x");
+
+        QCOMPARE(Plateforme::remplacerFichier(racine.filePath(u"etat.json"_s), "x"), std::nullopt);
+        QCOMPARE((Plateforme::EchecEcriture{Etape::copie, ENOSPC}).texte(), u"disque plein (copie)"_s);
     }
 };
 

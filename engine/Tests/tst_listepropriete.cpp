@@ -228,6 +228,15 @@ private Q_SLOTS:
         QTest::newRow("clés ouvertes par une marque d'ordre")
             << simple("<key>texte</key><string>a</string><key>\xEF\xBB\xBFtexte</key><string>b</string>"
                       "<key>\xEF\xBB\xBF</key><integer>1</integer><key>\xEF\xBB\xBF\xEF\xBB\xBFvide</key><true/>");
+        // libplist keeps a repeated key where it first stood, with its last value; of the two keys
+        // that read as "texte", the one that stood later wins.
+        QTest::newRow("clé répétée autour de sa copie marquée")
+            << simple("<key>texte</key><string>a</string><key>\xEF\xBB\xBFtexte</key><string>b</string>"
+                      "<key>texte</key><string>c</string>");
+        QTest::newRow("copie marquée répétée autour de la clé")
+            << simple("<key>\xEF\xBB\xBFtexte</key><string>a</string><key>texte</key><string>b</string>"
+                      "<key>\xEF\xBB\xBFtexte</key><integer>3</integer><key>\xEF\xBB\xBF</key><false/><key></key><false/>"
+                      "<key>\xEF\xBB\xBF</key><true/>");
         QTest::newRow("entité inconnue ailleurs") << simple("<key>texte</key><string>a</string><key>x</key><string>&nbsp;</string>");
         QTest::newRow("esperluette seule") << simple("<key>texte</key><string>a & b</string>");
         QTest::newRow("entiers") << simple("<key>texte</key><integer>-42</integer><key>vide</key><integer>010</integer>"

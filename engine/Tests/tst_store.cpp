@@ -1,8 +1,10 @@
 #include "Finir.h"
 #include "FabriqueBundles.h"
+#include "MisesAJourDeTest.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
 
+#include "Installees/CatalogueHomebrew.h"
 #include "Installees/ReseauReel.h"
 #include "Installees/SurveillanceInstallations.h"
 
@@ -10,12 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTimeZone>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -51,7 +55,45 @@ void toutTraiter()
     QCoreApplication::processEvents();
 }
 
+// Holds one call of a dependency that runs off the main thread until the test lets it go: the
+// call of that number, or the first one made once the barrier is armed.
+struct Barrage {
+    std::shared_ptr<QSemaphore> arrivees = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> passages = std::make_shared<QSemaphore>();
+    std::shared_ptr<std::atomic_int> appels = std::make_shared<std::atomic_int>(0);
+    std::shared_ptr<std::atomic_bool> arme = std::make_shared<std::atomic_bool>(false);
+    int retenu = -1;
+
+    void operator()() const
+    {
+        const bool numero = (*appels)++ == retenu;
+        if (!numero && !arme->exchange(false))
+            return;
+        arrivees->release();
+        passages->tryAcquire(1, 10000);
+    }
+    // Whether a call is held now; the caller keeps the event loop turning meanwhile.
+    bool atteint() const { return arrivees->available() > 0; }
+    void ouvrir() const { passages->release(); }
+};
+
+enum class Operation { miseAJour, plan, tout, verification, relecture, autoSparkle };
+// Where an operation waits: the running applications read, a command, the applications listed,
+// the catalogue or a feed fetched, the Sparkle applications' preferences read.
+enum class Attente { releve, commande, listage, catalogue, recherche, autos };
+
+// An Electron application whose feed is on the fake network.
+AppDuMac electronDeTest(const QString &nom)
+{
+    return appDeTest({.nom = nom,
+                      .famille = FamilleApp::electron,
+                      .electron = SourceElectron{QUrl(u"https://127.0.0.1/"_s + nom + u".yml"_s)}});
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(Attente)
 
 class TestStore : public QObject
 {
@@ -119,6 +161,40 @@ private Q_SLOTS:
         banc.store->modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"brave-browser"_s); });
         banc.store->enregistrer();
         QCOMPARE(lireEtat(banc.fichierEtat()), banc.store->etat());
+    }
+
+    // A save that fails says why in the journal, once for as long as the same cause lasts.
+    void enregistrementImpossible()
+    {
+        Tests::BancStore banc;
+        const QString fichier = banc.fichierEtat();
+        const QString dossierALaPlace = u"état non enregistré : un dossier porte ce nom (fichier)"_s;
+        QVERIFY(QDir().mkpath(fichier + u"/dedans"_s));
+        banc.store->modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"a"_s); });
+        banc.store->enregistrer();
+        banc.store->enregistrer();
+        QCOMPARE(banc.journal(), QStringList{dossierALaPlace});
+
+        // Another cause is told as well.
+        QVERIFY(QDir(fichier).removeRecursively());
+        const QString obstacle = banc.dossier.filePath(u"obstacle"_s);
+        QFile fichierObstacle(obstacle);
+        QVERIFY(fichierObstacle.open(QIODevice::WriteOnly));
+        fichierObstacle.close();
+        QVERIFY(QFile::link(obstacle + u"/etat.json"_s, fichier));
+        banc.store->enregistrer();
+        QCOMPARE(banc.journal(),
+                 (QStringList{dossierALaPlace, u"état non enregistré : un fichier barre le chemin (dossier)"_s}));
+
+        // Once a save goes through, the next failure is told again.
+        QVERIFY(QFile::remove(fichier));
+        banc.store->enregistrer();
+        QCOMPARE(lireEtat(fichier), banc.store->etat());
+        QVERIFY(QFile::remove(fichier));
+        QVERIFY(QDir().mkpath(fichier + u"/dedans"_s));
+        banc.store->enregistrer();
+        QCOMPARE(banc.journal().size(), 3);
+        QCOMPARE(banc.journal().last(), dossierALaPlace);
     }
 
     void pays_data()
@@ -389,6 +465,158 @@ private Q_SLOTS:
         QTRY_COMPARE(banc.journal(), QStringList{u"Nouvelle 1.0 : nouvelle app, relue sur le disque"_s});
         QCOMPARE(banc.store->apps(), (QList<AppDuMac>{ancienne, nouvelle}));
         QCOMPARE(banc.store->revision(), 2);
+    }
+
+    // The store may go while any of its operations waits; the operation then ends without touching
+    // it (the sanitizers watch), and writes nothing more.
+    void detruitPendantUneAttente_data()
+    {
+        QTest::addColumn<Operation>("operation");
+        QTest::addColumn<Attente>("attente");
+        QTest::addColumn<int>("numero"); // of the wait of that kind, from 0
+        QTest::newRow("mise à jour : relevé") << Operation::miseAJour << Attente::releve << 0;
+        QTest::newRow("mise à jour : commande") << Operation::miseAJour << Attente::commande << 0;
+        QTest::newRow("mise à jour : relistage") << Operation::miseAJour << Attente::listage << 0;
+        QTest::newRow("plan : relevé") << Operation::plan << Attente::releve << 0;
+        QTest::newRow("tout : relevé") << Operation::tout << Attente::releve << 0;
+        QTest::newRow("tout : première commande") << Operation::tout << Attente::commande << 0;
+        QTest::newRow("tout : relevé avant la seconde") << Operation::tout << Attente::releve << 1;
+        QTest::newRow("tout : seconde commande") << Operation::tout << Attente::commande << 1;
+        QTest::newRow("tout : relistage") << Operation::tout << Attente::listage << 0;
+        QTest::newRow("vérification : listage") << Operation::verification << Attente::listage << 0;
+        QTest::newRow("vérification : catalogue") << Operation::verification << Attente::catalogue << 0;
+        QTest::newRow("vérification : recherche") << Operation::verification << Attente::recherche << 0;
+        QTest::newRow("vérification : réglages Sparkle") << Operation::verification << Attente::autos << 0;
+        QTest::newRow("vérification : relevé automatique") << Operation::verification << Attente::releve << 0;
+        QTest::newRow("vérification : commande automatique") << Operation::verification << Attente::commande << 0;
+        QTest::newRow("vérification : relistage automatique") << Operation::verification << Attente::listage << 1;
+        QTest::newRow("relecture : listage") << Operation::relecture << Attente::listage << 0;
+        QTest::newRow("Auto Sparkle : relecture des réglages") << Operation::autoSparkle << Attente::autos << 0;
+    }
+
+    void detruitPendantUneAttente()
+    {
+        QFETCH(Operation, operation);
+        QFETCH(Attente, attente);
+        QFETCH(int, numero);
+        Tests::BancMisesAJour banc;
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        banc.store->reseau = reseau;
+        Barrage releves;
+        Barrage listages;
+        Barrage lectures;
+        if (attente == Attente::releve)
+            releves.retenu = numero;
+        if (attente == Attente::listage)
+            listages.retenu = numero;
+        banc.store->actions.releverEnCours = [releves, enCours = banc.enCours()] {
+            releves();
+            return enCours;
+        };
+        banc.store->lister = [listages, installees = banc.installees] {
+            listages();
+            return installees->lire();
+        };
+        banc.stockage->avantLecture = lectures;
+
+        const AppDuMac un = Tests::appBrew(u"Un"_s, u"un"_s);
+        const AppDuMac deux = Tests::appBrew(u"Deux"_s, u"deux"_s);
+        const AppDuMac lueur = appDeTest({.nom = u"Lueur"_s, .famille = FamilleApp::sparkle, .autoPermiseParLApp = true});
+        const AppDuMac cadran = electronDeTest(u"Cadran"_s);
+        // Every run installs what was proposed.
+        banc.relire(un, u"2.0"_s);
+        banc.relire(deux, u"2.0"_s);
+        banc.brew->retenir = attente == Attente::commande;
+        QCoro::Task<> tache;
+        switch (operation) {
+        case Operation::miseAJour:
+            banc.installerAvecMiseAJour({un});
+            tache = banc.store->mettreAJour(un);
+            break;
+        case Operation::plan:
+            banc.installerAvecMiseAJour({un});
+            tache = [](QCoro::Task<PlanMiseAJourGenerale> plan) -> QCoro::Task<> { co_await std::move(plan); }(
+                banc.store->planToutMettreAJour());
+            break;
+        case Operation::tout: {
+            banc.installerAvecMiseAJour({un, deux});
+            const PlanMiseAJourGenerale plan = banc.store->planToutMettreAJour(banc.enCours());
+            QCOMPARE(plan.homebrew.size(), 2);
+            tache = [](QCoro::Task<IssueToutMettreAJour> tout) -> QCoro::Task<> { co_await std::move(tout); }(
+                banc.store->toutMettreAJour(plan));
+            break;
+        }
+        case Operation::verification:
+            banc.installees->poser({un, lueur, cadran});
+            banc.store->modifierEtat([](Etat &etat) { etat.casksAuto.insert(u"un"_s); });
+            reseau->repondre(CatalogueHomebrew::url(banc.store->hotes()), R"([{"token":"un","version":"2.0"}])"_ba);
+            reseau->repondre(QUrl(u"https://127.0.0.1/Cadran.yml"_s), "version: 2.0\n"_ba);
+            reseau->suspendre(attente == Attente::catalogue || attente == Attente::recherche || attente == Attente::autos);
+            tache = banc.store->verifier();
+            break;
+        case Operation::relecture:
+            banc.installees->poser({un});
+            tache = banc.store->relireInstallees();
+            break;
+        case Operation::autoSparkle:
+            banc.installer({lueur});
+            // The preferences are read back once written.
+            lectures.arme->store(true);
+            tache = banc.store->poserAuto(true, lueur);
+            break;
+        }
+
+        switch (attente) {
+        case Attente::releve:
+            QTRY_VERIFY(releves.atteint());
+            break;
+        case Attente::listage:
+            QTRY_VERIFY(listages.atteint());
+            break;
+        case Attente::commande:
+            // The commands before that one go through.
+            for (int i = 0; i < numero; ++i) {
+                QTRY_COMPARE(banc.brew->enAttente(), 1);
+                banc.brew->liberer();
+            }
+            QTRY_COMPARE(banc.brew->appels.size(), numero + 1);
+            QTRY_COMPARE(banc.brew->enAttente(), 1);
+            break;
+        case Attente::catalogue:
+            QTRY_COMPARE(reseau->enAttente(), 1);
+            break;
+        case Attente::autos:
+            if (operation == Operation::autoSparkle) {
+                QTRY_VERIFY(lectures.atteint());
+                break;
+            }
+            [[fallthrough]];
+        case Attente::recherche:
+            QTRY_COMPARE(reseau->enAttente(), 1);
+            reseau->libererPremiere();
+            QTRY_COMPARE(reseau->demandes().size(), 2);
+            QCOMPARE(reseau->demandes().last(), QUrl(u"https://127.0.0.1/Cadran.yml"_s));
+            if (attente == Attente::autos) {
+                lectures.arme->store(true);
+                reseau->libererTout();
+                QTRY_VERIFY(lectures.atteint());
+            }
+            break;
+        }
+
+        const auto etatEcrit = [&banc] {
+            QFile fichier(banc.fichierEtat());
+            return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+        };
+        const QByteArray avant = etatEcrit();
+        banc.store.reset();
+        releves.ouvrir();
+        listages.ouvrir();
+        lectures.ouvrir();
+        banc.brew->liberer();
+        reseau->libererTout();
+        QVERIFY(Tests::finir(std::move(tache)));
+        QCOMPARE(etatEcrit(), avant);
     }
 
     void detruitAvantLaPremiereVerification()

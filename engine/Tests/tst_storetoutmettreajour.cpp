@@ -1,4 +1,8 @@
+#include "FabriqueBundles.h"
 #include "MisesAJourDeTest.h"
+#include "ReseauFactice.h"
+
+#include "Installees/CatalogueHomebrew.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -464,6 +468,63 @@ private Q_SLOTS:
         QCOMPARE(m_banc->installees->lectures(), 0);
         QCOMPARE(store().revision(), 1);
         QCOMPARE(lireEtat(m_banc->fichierEtat()), store().etat());
+    }
+
+    // The store as it runs: bundles on disk, the folder watcher with its own waits, the clock of
+    // the machine. The tool rewrites the first cask's bundle; the re-read that the change brings
+    // about while the second cask runs sees the new version, and keeps the result just recorded.
+    void resultatGardeParLaRelecture()
+    {
+        BancStore banc({.configurer =
+                            [](VaviVaVidStore::Configuration &configuration) {
+                                configuration.maintenant = nullptr;
+                                configuration.demarrerSousTest = true;
+                            },
+                        .inventaireReel = true});
+        const QString applications = banc.dossier.filePath(u"Applications"_s);
+        const QString caskroom = banc.dossier.filePath(u"Caskroom"_s);
+        QHash<QString, QString> bundles; // by cask
+        for (const QString &nom : {u"Cadran"_s, u"Boussole"_s}) {
+            const QString chemin = applications + u'/' + nom + u".app"_s;
+            const QString cask = nom.toLower();
+            QVERIFY(FabriqueBundles::app(chemin, FabriqueBundles::infos(u"com.exemple."_s + cask, u"1.0"_s, u"1.0"_s)));
+            QVERIFY(FabriqueBundles::lienCask(caskroom, cask, u"1.0"_s, chemin));
+            bundles.insert(cask, chemin);
+        }
+        auto reseau = std::make_shared<ReseauFactice>();
+        reseau->repondre(CatalogueHomebrew::url(banc.store->hotes()),
+                         R"([{"token": "cadran", "version": "2.0", "artifacts": [{"app": ["Cadran.app"]}]},
+                             {"token": "boussole", "version": "2.0", "artifacts": [{"app": ["Boussole.app"]}]}])"_ba);
+        banc.store->reseau = reseau;
+        // Each upgrade replaces its bundle's Info.plist, as the real tool does; the second one
+        // waits until the test lets it go.
+        banc.brew->effet = [brew = banc.brew.get(), bundles] {
+            const QString cask = brew->appels.last().last();
+            FabriqueBundles::app(bundles.value(cask), FabriqueBundles::infos(u"com.exemple."_s + cask, u"2.0"_s, u"2.0"_s));
+            brew->retenir = true;
+        };
+
+        VaviVaVidStore &store = *banc.store;
+        store.demarrer();
+        QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification && !store.verificationEnCours(), 30000);
+        const PlanMiseAJourGenerale plan = store.planToutMettreAJour(banc.enCours());
+        QCOMPARE(plan.homebrew.size(), 2);
+        const AppDuMac premiere = plan.homebrew.first();
+        const AppDuMac seconde = plan.homebrew.last();
+
+        auto tout = store.toutMettreAJour(plan);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.brew->enAttente(), 1, 10000);
+        QCOMPARE(casDe(store.etat(), premiere), Cas::fait);
+        const QString relue = premiere.nom() + u" : 1.0 (1.0) → 2.0 (2.0), relu sur le disque"_s;
+        QTRY_VERIFY_WITH_TIMEOUT(banc.journal().contains(relue), 20000);
+        QCOMPARE(casDe(store.etat(), premiere), Cas::fait);
+
+        banc.brew->liberer();
+        QCOMPARE(finir(std::move(tout)).valeur, IssueToutMettreAJour::lance(plan));
+        QCOMPARE(casDe(store.etat(), premiere), Cas::fait);
+        QCOMPARE(casDe(store.etat(), seconde), Cas::fait);
+        QCOMPARE(casDe(lireEtat(banc.fichierEtat()), premiere), Cas::fait);
+        QCOMPARE(store.aMettreAJour(), QList<AppDuMac>());
     }
 };
 

@@ -124,6 +124,23 @@ private Q_SLOTS:
         QCOMPARE(banc.journal(), QStringList());
     }
 
+    // A catalogue where a cask cannot be read still serves every other cask, and the journal counts
+    // the casks it left out.
+    void catalogueAvecCasksIllisibles()
+    {
+        Banc banc;
+        const AppDuMac alpha = appDeTest({.nom = u"Alpha"_s, .famille = FamilleApp::homebrew, .cask = u"alpha"_s});
+        banc.installees->poser({alpha});
+        banc.reseau->repondre(CatalogueHomebrew::url(banc.store->hotes()),
+                              R"([{"token":"brise","version":"1","x":"\ud800"},{"token":"alpha","version":"2.0"},
+                                  {"token":"brise-aussi","version":"1","x":1.}])"_ba);
+
+        QVERIFY(banc.verifier());
+
+        QCOMPARE(banc.store->etat().proposees.value(alpha.chemin()).proposee.version, u"2.0"_s);
+        QCOMPARE(banc.journal(), QStringList{u"Catalogue Homebrew : 2 casks illisibles ignorés"_s});
+    }
+
     void elagage()
     {
         Banc banc;
@@ -427,6 +444,31 @@ private Q_SLOTS:
         QVERIFY(Tests::finir(std::move(relecture)));
 
         QCOMPARE(banc.store->etat().resultats, (QHash<QString, ResultatDate>{{recent.chemin(), fait}}));
+    }
+
+    // Nor does a result recorded after the listing that saw the old version, even well before the
+    // re-read (an update of all re-lists only at its end): the change may be that update's own.
+    void relectureGardeLesResultatsDepuisLeListage()
+    {
+        Banc banc;
+        const AppDuMac recent = electron(u"Recent"_s, u"1.0"_s);
+        const AppDuMac ancien = electron(u"Ancien"_s, u"1.0"_s);
+        banc.store->modifierEtat([&](Etat &etat) {
+            etat.resultats.insert(ancien.chemin(), ResultatDate{ResultatAction::fait(), *banc.horloge});
+        });
+        banc.avancer(1);
+        banc.installees->poser({recent, ancien});
+        QVERIFY(banc.verifier());
+        banc.avancer(5);
+        const ResultatDate fait{ResultatAction::fait(), *banc.horloge};
+        banc.store->modifierEtat([&](Etat &etat) { etat.resultats.insert(recent.chemin(), fait); });
+        banc.avancer(3);
+        banc.installees->poser({electron(u"Recent"_s, u"2.0"_s), electron(u"Ancien"_s, u"2.0"_s)});
+
+        QVERIFY(banc.relire());
+
+        QCOMPARE(banc.store->etat().resultats, (QHash<QString, ResultatDate>{{recent.chemin(), fait}}));
+        QCOMPARE(lireEtat(banc.fichierEtat()).resultats, banc.store->etat().resultats);
     }
 
     // A listing that ends after a later one has been assigned never replaces it.

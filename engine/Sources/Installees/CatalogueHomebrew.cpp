@@ -281,7 +281,7 @@ namespace {
 namespace od = simdjson::ondemand;
 using simdjson::error_code;
 
-// Deeper nesting counts as unreadable; it also bounds the recursion of `Nombres::noter`.
+// A cask nested deeper is left out unread; this also bounds the recursion of `Nombres::noter`.
 constexpr int profondeurMax = 512;
 
 // Works on UTF-16 and on UTF-8 alike: every character it looks at is ASCII.
@@ -392,14 +392,20 @@ uint64_t entreGuillemets(uint64_t guillemets)
     return guillemets;
 }
 
-// The closing bracket of the value that opens at `debut`, or nothing when the text ends
-// first or nests too deeply. Only strings and brackets are looked at: whether the value is
-// valid JSON is the parser's business.
-const char *finValeur(const char *debut, const char *fin)
+// Where a value found by its brackets ends, and whether it nests deeper than a cask may.
+struct Etendue {
+    const char *fin; // its closing bracket; nothing when the text ends first
+    bool tropProfonde;
+};
+
+// The closing bracket of the value that opens at `debut`. Only strings and brackets are looked
+// at: whether the value is valid JSON is the parser's business.
+Etendue finValeur(const char *debut, const char *fin)
 {
     uint64_t dansChaine = 0; // all ones while a string runs over from the previous block
     bool echappe = false; // the previous block ended on a backslash that escapes
-    int profondeur = 0;
+    qsizetype profondeur = 0;
+    bool tropProfonde = false;
     char reste[64];
     for (const char *p = debut; p < fin; p += 64) {
         const auto disponibles = fin - p;
@@ -430,14 +436,13 @@ const char *finValeur(const char *debut, const char *fin)
         for (uint64_t reperes = ouvrants | fermants; reperes; reperes &= reperes - 1) {
             const int i = std::countr_zero(reperes);
             if (ouvrants >> i & 1) {
-                if (++profondeur > profondeurMax)
-                    return nullptr;
+                tropProfonde = ++profondeur > profondeurMax || tropProfonde;
             } else if (--profondeur == 0) {
-                return i < disponibles ? p + i : nullptr;
+                return {i < disponibles ? p + i : nullptr, tropProfonde};
             }
         }
     }
-    return nullptr;
+    return {nullptr, tropProfonde};
 }
 
 std::optional<std::string_view> texte(simdjson::dom::element valeur)
@@ -644,6 +649,13 @@ public:
     }
 };
 
+// What became of one cask read on its own.
+enum class Lu {
+    garde,
+    illisible, // not JSON: left out
+    echec, // the memory to read or keep it could not be had
+};
+
 // Parses one cask at a time, found by its brackets: the way of the casks that a run does
 // not take. The parser's buffers grow with the largest cask.
 class Analyseur
@@ -654,11 +666,11 @@ public:
     {
     }
 
-    bool lireCask(const char *debut, size_t taille, size_t lisibles)
+    Lu lireCask(const char *debut, size_t taille, size_t lisibles)
     {
         if (taille > m_parseur.capacity()
             && m_parseur.allocate(std::max({taille, 2 * m_parseur.capacity(), size_t{65536}})))
-            return false;
+            return Lu::echec;
         // The parser reads up to SIMDJSON_PADDING bytes past the end: inside the document the
         // following bytes serve, near its end the parser works on a copy of its own.
         const bool copie = lisibles < taille + simdjson::SIMDJSON_PADDING;
@@ -666,9 +678,11 @@ public:
         simdjson::error_code erreur = m_parseur.parse(debut, taille, copie).get(cask);
         if (erreur == simdjson::NUMBER_ERROR)
             erreur = lireSansNombres(debut, taille).get(cask);
+        if (erreur == simdjson::MEMALLOC)
+            return Lu::echec;
         if (erreur || !cask.is_object())
-            return false;
-        return m_lecteur.lireCask(cask.get_object().value_unsafe());
+            return Lu::illisible;
+        return m_lecteur.lireCask(cask.get_object().value_unsafe()) ? Lu::garde : Lu::echec;
     }
 
 private:
@@ -758,8 +772,8 @@ public:
     {
     }
 
-    // Empty when the document is not an array made only of objects.
-    QList<EntreeCask> lire(const char *p, const char *fin)
+    // Nothing when the document is not an array made only of objects.
+    Catalogue lire(const char *p, const char *fin)
     {
         for (;;) {
             if (p == fin || *p != '{')
@@ -771,7 +785,7 @@ public:
             } else if (reste <= m_tailleSuite) {
                 const Issue issue = lireSuite(p, fin, false);
                 if (issue != Issue::autrement)
-                    return issue == Issue::lue ? std::move(m_casks) : QList<EntreeCask>();
+                    return issue == Issue::lue ? lu() : Catalogue();
             } else {
                 const char *borne = p + (m_tailleSuite > reste / 4 ? reste : 4 * m_tailleSuite);
                 if (const auto coupure = coupureProbable(p, p + m_tailleSuite, borne, fin)) {
@@ -788,13 +802,13 @@ public:
                 }
             }
             // The run could not be taken whole (a guess that missed, a number too large for the
-            // parser, a fault somewhere): cask by cask, up to a cask at or after the limit.
+            // parser, a cask that is not JSON): cask by cask, up to a cask at or after the limit.
             do {
                 const Pas pas = lireUnCask(p, fin);
                 if (pas.etat == Pas::erreur)
                     return {};
                 if (pas.etat == Pas::fin)
-                    return std::move(m_casks);
+                    return lu();
                 p = pas.suivant;
             } while (p < limite);
         }
@@ -802,6 +816,8 @@ public:
 
 private:
     enum class Issue { lue, autrement, illisible };
+
+    Catalogue lu() { return Catalogue{std::move(m_casks), m_illisibles}; }
 
     // The casks of [debut, finSuite), parsed as the elements of one array; with `fermer`, the
     // run stops before the array's end, which is added.
@@ -837,13 +853,29 @@ private:
         const char *suivant;
     };
 
+    // A cask that its brackets delimit but that cannot be read costs only itself; a document
+    // whose casks cannot be told apart is not read at all.
     Pas lireUnCask(const char *p, const char *fin)
     {
         if (p == fin || *p != '{')
             return {Pas::erreur, nullptr};
-        const char *const finCask = finValeur(p, fin);
-        if (!finCask || !m_analyseur.lireCask(p, size_t(finCask + 1 - p), size_t(fin - p)))
+        const Etendue etendue = finValeur(p, fin);
+        const char *const finCask = etendue.fin;
+        if (!finCask)
             return {Pas::erreur, nullptr};
+        if (etendue.tropProfonde) {
+            ++m_illisibles;
+        } else {
+            switch (m_analyseur.lireCask(p, size_t(finCask + 1 - p), size_t(fin - p))) {
+            case Lu::garde:
+                break;
+            case Lu::illisible:
+                ++m_illisibles;
+                break;
+            case Lu::echec:
+                return {Pas::erreur, nullptr};
+            }
+        }
         p = sauterBlancs(finCask + 1, fin);
         if (p == fin)
             return {Pas::erreur, nullptr};
@@ -857,6 +889,7 @@ private:
     const size_t m_tailleSuite;
     Tenue m_arene;
     QList<EntreeCask> m_casks;
+    qsizetype m_illisibles = 0;
     Lecteur m_lecteur;
     Analyseur m_analyseur;
     simdjson::dom::parser m_parseur;
@@ -885,6 +918,12 @@ std::optional<QByteArray> cleUtf8(QStringView texte)
     return texte.toUtf8();
 }
 
+Catalogue lireCache(const QString &chemin)
+{
+    const std::optional<Plateforme::OctetsEnBloc> octets = Plateforme::lireFichierEnBloc(chemin, tailleMax);
+    return octets ? lire(octets->vue()) : Catalogue();
+}
+
 QByteArrayView jetonDe(const EntreeCask &cask [[clang::lifetimebound]])
 {
     const Fiche *fiche = Acces::fiche(cask);
@@ -897,20 +936,20 @@ QUrl url(const Hotes &hotes)
 {
     return hotes.urlCatalogue();
 }
-QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
-                                                      QDateTime maintenant, Hotes hotes)
+QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
+                                              QDateTime maintenant, Hotes hotes)
 {
-    QList<EntreeCask> casks = co_await QtConcurrent::run([cache, maintenant] {
+    Catalogue catalogue = co_await QtConcurrent::run([cache, maintenant] {
         const QDateTime modifie = QFileInfo(cache).lastModified();
         // A date ahead of the clock tells nothing of the file's age (the clock was wrong, or
         // set back): such a file would otherwise pass for fresh until real time caught up.
         const qint64 age = modifie.isValid() ? modifie.msecsTo(maintenant) : -1;
         if (age < 0 || age >= fraicheurSecondes * 1000)
-            return QList<EntreeCask>();
-        return lireFichier(cache);
+            return Catalogue();
+        return lireCache(cache);
     });
-    if (!casks.isEmpty())
-        co_return casks;
+    if (!catalogue.casks.isEmpty())
+        co_return catalogue;
 
     std::optional<QByteArray> telecharge;
     if (reseau) {
@@ -921,29 +960,39 @@ QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVavi
         }
     }
     if (telecharge) {
-        casks = co_await QtConcurrent::run([cache, octets = *telecharge] {
-            QList<EntreeCask> lus = analyser(octets);
+        catalogue = co_await QtConcurrent::run([cache, octets = *telecharge] {
+            Catalogue lu = lire(octets);
             // A download without casks never replaces the last good catalogue.
-            if (!lus.isEmpty())
+            if (!lu.casks.isEmpty())
                 Plateforme::ecrireFichierAtomique(cache, octets);
-            return lus;
+            return lu;
         });
-        if (!casks.isEmpty())
-            co_return casks;
+        if (!catalogue.casks.isEmpty())
+            co_return catalogue;
     }
 
-    casks = co_await QtConcurrent::run([cache] { return lireFichier(cache); });
-    if (!casks.isEmpty())
-        co_return casks;
+    catalogue = co_await QtConcurrent::run([cache] { return lireCache(cache); });
+    if (!catalogue.casks.isEmpty())
+        co_return catalogue;
     co_return std::nullopt;
 }
 
 QList<EntreeCask> analyser(QByteArrayView donnees)
 {
-    return analyser(donnees, tailleSuite);
+    return lire(donnees, tailleSuite).casks;
 }
 
 QList<EntreeCask> analyser(QByteArrayView donnees, size_t tailleSuite)
+{
+    return lire(donnees, tailleSuite).casks;
+}
+
+Catalogue lire(QByteArrayView donnees)
+{
+    return lire(donnees, tailleSuite);
+}
+
+Catalogue lire(QByteArrayView donnees, size_t tailleSuite)
 {
     const char *const fin = donnees.data() + donnees.size();
     // A UTF-8 byte-order mark may open the document.
@@ -958,8 +1007,7 @@ QList<EntreeCask> analyser(QByteArrayView donnees, size_t tailleSuite)
 
 QList<EntreeCask> lireFichier(const QString &chemin)
 {
-    const std::optional<Plateforme::OctetsEnBloc> octets = Plateforme::lireFichierEnBloc(chemin, tailleMax);
-    return octets ? analyser(octets->vue()) : QList<EntreeCask>();
+    return lireCache(chemin).casks;
 }
 
 QString nettoyer(QStringView version)

@@ -71,19 +71,35 @@ inline constexpr qint64 fraicheurSecondes = 86'400;
 
 QUrl url(const Hotes &hotes = {});
 
+// The casks of one catalogue document, in its order.
+struct Catalogue {
+    QList<EntreeCask> casks;
+    // The casks left out because they could not be read (not JSON, nested too deeply): each one
+    // costs only itself.
+    qsizetype illisibles = 0;
+
+    bool operator==(const Catalogue &) const = default;
+};
+
 // The catalogue from the cache file while it is fresh, else from the network (which then
-// replaces the cache file), else from the cache file of any age. Nothing when all fail.
-QCoro::Task<std::optional<QList<EntreeCask>>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
-                                                      QDateTime maintenant, Hotes hotes = {});
+// replaces the cache file), else from the cache file of any age; each only when it holds a cask.
+// Nothing when all fail.
+QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
+                                              QDateTime maintenant, Hotes hotes = {});
 
 // Casks are parsed in runs of about this many bytes, each as the elements of an array of its own:
 // the parser's buffers stay small and its work on each run large. A run that does not parse is
 // read again cask by cask.
 inline constexpr size_t tailleSuite = 32 * 1024;
 
-// Empty when the bytes are not a JSON array made only of objects.
-QList<EntreeCask> analyser(QByteArrayView donnees);
+// Nothing at all when the bytes are not a JSON array of objects, as far as the brackets and
+// quotes between the casks show; a cask whose own text is not JSON is left out and counted.
+Catalogue lire(QByteArrayView donnees);
 // The same with runs of another size; 0 reads every cask on its own.
+Catalogue lire(QByteArrayView donnees, size_t tailleSuite);
+
+// The casks alone.
+QList<EntreeCask> analyser(QByteArrayView donnees);
 QList<EntreeCask> analyser(QByteArrayView donnees, size_t tailleSuite);
 
 // The casks of a catalogue file, read under `tailleMax`; empty when it cannot be read.

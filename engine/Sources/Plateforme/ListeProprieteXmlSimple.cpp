@@ -126,7 +126,7 @@ public:
         : m_p(octets.data())
         , m_fin(octets.data() + octets.size())
         , m_cles(cles)
-        , m_valeurs(cles.size())
+        , m_trouvees(cles.size())
     {
     }
 
@@ -156,13 +156,34 @@ public:
 
         QVariantMap resultat;
         for (size_t i = 0; i < m_cles.size(); ++i) {
-            if (m_valeurs[i])
-                resultat.insert(QString::fromUtf8(m_cles[i]), *m_valeurs[i]);
+            if (const std::optional<QVariant> &valeur = m_trouvees[i].retenue())
+                resultat.insert(QString::fromUtf8(m_cles[i]), *valeur);
         }
         return resultat;
     }
 
 private:
+    // What libplist keeps of the entries of one key: a repeated key takes the value of its last
+    // entry at the place of its first.
+    struct Entree {
+        std::optional<QVariant> valeur;
+        size_t premiere = 0;
+    };
+    // The two keys that read as one asked for once they are QStrings: the key itself, and the
+    // key behind a byte-order mark. The whole reading inserts them in libplist's order, so the
+    // one whose first entry comes later is the one it keeps.
+    struct Trouvee {
+        Entree nue;
+        Entree marquee;
+
+        const std::optional<QVariant> &retenue() const
+        {
+            if (nue.valeur && marquee.valeur)
+                return nue.premiere > marquee.premiere ? nue.valeur : marquee.valeur;
+            return nue.valeur ? nue.valeur : marquee.valeur;
+        }
+    };
+
     void blancs()
     {
         while (m_p < m_fin && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
@@ -271,33 +292,39 @@ private:
     }
 
     // The entries of a dictionary whose start tag is read, up to its end tag; those of the root
-    // are kept when asked for, the last of a repeated key winning, as libplist keeps them.
+    // are kept when asked for.
     bool dictionnaire(int profondeur, bool racine)
     {
-        for (;;) {
+        for (size_t rang = 0;; ++rang) {
             blancs();
             if (prendre("</dict>"sv))
                 return true;
             std::string_view brut;
             if (!prendre("<key>"sv) || !contenu("</key>"sv, brut))
                 return false;
-            std::optional<QVariant> *capture = nullptr;
+            Entree *entree = nullptr;
             if (racine) {
                 const std::string cle = decoder(brut);
                 for (size_t i = 0; i < m_cles.size(); ++i) {
                     if (cleDemandee(cle, m_cles[i]))
-                        capture = &m_valeurs[i];
+                        entree = cle.size() == std::strlen(m_cles[i]) ? &m_trouvees[i].nue : &m_trouvees[i].marquee;
                 }
             }
-            if (!valeur(profondeur, capture))
+            std::optional<QVariant> lue;
+            if (!valeur(profondeur, entree ? &lue : nullptr))
                 return false;
+            if (entree) {
+                if (!entree->valeur)
+                    entree->premiere = rang;
+                entree->valeur = std::move(lue);
+            }
         }
     }
 
     const char *m_p;
     const char *const m_fin;
     std::span<const char *const> m_cles;
-    std::vector<std::optional<QVariant>> m_valeurs;
+    std::vector<Trouvee> m_trouvees;
 };
 
 } // namespace

@@ -266,12 +266,14 @@ Etat lireEtat(const QString &fichier)
     return decoderEtat(*octets).value_or(Etat{});
 }
 
-void ecrireEtat(const Etat &etat, const QString &fichier)
+std::optional<QString> ecrireEtat(const Etat &etat, const QString &fichier)
 {
     const QByteArray octets = encoderEtat(etat);
     if (octets.isEmpty())
-        return;
-    Plateforme::ecrireFichierAtomique(fichier, octets);
+        return u"date invalide"_s;
+    if (const auto echec = Plateforme::remplacerFichier(fichier, octets))
+        return echec->texte();
+    return std::nullopt;
 }
 
 } // namespace Tessolin

@@ -52,7 +52,8 @@ std::optional<Etat> decoderEtat(const QByteArray &octets);
 // The empty state when the file is missing, not a regular file, too large or unreadable.
 Etat lireEtat(const QString &fichier);
 
-// Creates the folder and replaces the file atomically; a failure leaves the previous file as it was.
-void ecrireEtat(const Etat &etat, const QString &fichier);
+// Creates the folder and replaces the file atomically; a failure leaves the previous file as it was
+// and is answered, in French, as the journal gives it. Nothing when the file was written.
+std::optional<QString> ecrireEtat(const Etat &etat, const QString &fichier);
 
 } // namespace Tessolin

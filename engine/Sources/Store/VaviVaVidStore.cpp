@@ -140,6 +140,7 @@ void VaviVaVidStore::setApps(QList<AppDuMac> apps)
 {
     // Whoever assigns directly has the last word over listings still running.
     m_dernierListageAssigne = m_listagesLances;
+    m_debutApps = maintenant();
     remplacerApps(std::move(apps));
 }
 
@@ -218,7 +219,11 @@ void VaviVaVidStore::incrementerRevision()
 
 void VaviVaVidStore::enregistrer()
 {
-    ecrireEtat(m_etat, m_fichierEtat);
+    std::optional<QString> echec = ecrireEtat(m_etat, m_fichierEtat);
+    // Saves come often; a cause that lasts is told once, until a save succeeds or the cause changes.
+    if (echec && echec != m_echecEnregistrement)
+        actions.journal.ecrire(u"état non enregistré : "_s + *echec);
+    m_echecEnregistrement = std::move(echec);
 }
 
 QCoro::Task<VaviVaVidStore::Listage> VaviVaVidStore::listerEtAssigner()
@@ -239,6 +244,7 @@ QCoro::Task<VaviVaVidStore::Listage> VaviVaVidStore::listerEtAssigner()
         co_return listage;
     listage.assigne = true;
     m_dernierListageAssigne = numero;
+    m_debutApps = listage.debut;
     // The applications new to the list come with their "Auto" state; the others keep theirs
     // until the cache is emptied.
     for (auto it = listage.autos.cbegin(); it != listage.autos.cend(); ++it) {

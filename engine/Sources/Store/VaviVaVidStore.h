@@ -264,6 +264,7 @@ public:
 
     // --- State file
 
+    // A failed save leaves the previous file and journals its cause, once while it lasts.
     void enregistrer();
 
     // --- Checks
@@ -412,6 +413,8 @@ private:
     double m_intervalleVerification = intervalleParDefaut;
     ParametresSurveillance m_parametresSurveillance;
     bool m_demarrerSousTest = false;
+    // Why the last save of the state file failed, already journalled; nothing after a save.
+    std::optional<QString> m_echecEnregistrement;
 
     // The "Auto" states by application path: those of Sparkle applications, read from other
     // applications' files off the main thread, apart from the others, which cost nothing to work out.
@@ -421,6 +424,9 @@ private:
     // Listings are numbered as they start; an older one never replaces a newer one.
     quint64 m_listagesLances = 0;
     quint64 m_dernierListageAssigne = 0;
+    // When the listing that gave `apps` started (or when they were assigned): what it saw of an
+    // application is as it was then.
+    QDateTime m_debutApps;
 
     std::unique_ptr<QTimer> m_minuteur;
     std::unique_ptr<SurveillanceInstallations> m_surveillance;

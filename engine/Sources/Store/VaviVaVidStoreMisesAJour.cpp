@@ -42,9 +42,10 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
         co_return;
 
     QPointer<VaviVaVidStore> garde(this);
-    const Ouvertes ouvertesMaintenant = ouvertes(co_await actions.relever());
+    Plateforme::ReleveEnCours releve = co_await actions.relever();
     if (!garde || m_enCours.contains(app.chemin()))
         co_return;
+    const Ouvertes ouvertesMaintenant = ouvertes(std::move(releve));
 
     const auto refuserOccupe = [&] {
         actions.journal.ecrire(app.nom() + u" : refusé, une installation est déjà en cours"_s);
@@ -447,12 +448,13 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
         co_return refuser();
 
     QPointer<VaviVaVidStore> garde(this);
-    std::optional<Ouvertes> ouvertesMaintenant = ouvertes(co_await actions.relever());
+    Plateforme::ReleveEnCours releve = co_await actions.relever();
     if (!garde)
         co_return IssueToutMettreAJour::rien();
     // Something may have started while the running applications were read.
     if (occupe())
         co_return refuser();
+    std::optional<Ouvertes> ouvertesMaintenant = ouvertes(std::move(releve));
 
     const PlanMiseAJourGenerale plan = reduire(this->plan(*ouvertesMaintenant), confirme);
     const auto noterOuvertes = [&] {

@@ -44,13 +44,16 @@ QCoro::Task<> VaviVaVidStore::verifier()
     if (!garde)
         co_return;
 
-    const auto casks = co_await CatalogueHomebrew::charger(reseau, m_fichierCatalogue, maintenant(), m_hotes);
+    const auto catalogue = co_await CatalogueHomebrew::charger(reseau, m_fichierCatalogue, maintenant(), m_hotes);
     if (!garde)
         co_return;
     std::shared_ptr<const CatalogueHomebrew::Index> index;
-    if (casks) {
+    if (catalogue) {
+        if (catalogue->illisibles > 0)
+            actions.journal.ecrire(u"Catalogue Homebrew : "_s + QString::number(catalogue->illisibles)
+                                   + u" casks illisibles ignorés"_s);
         index = co_await QtConcurrent::run(
-            [casks] { return std::make_shared<const CatalogueHomebrew::Index>(*casks); });
+            [casks = catalogue->casks] { return std::make_shared<const CatalogueHomebrew::Index>(casks); });
         if (!garde)
             co_return;
     }
@@ -97,6 +100,9 @@ QCoro::Task<> VaviVaVidStore::verifier()
         actions.journal.ecrire(u"Vérification : aucune app trouvée, l'état est gardé tel quel"_s);
 
     notifierNouvelles();
+    // The application's callback may have ended the store.
+    if (!garde)
+        co_return;
     enregistrer();
     viderCacheAuto(std::move(autos));
     incrementerRevision();
@@ -141,6 +147,7 @@ QCoro::Task<> VaviVaVidStore::relireInstallees()
 {
     QPointer<VaviVaVidStore> garde(this);
     const QList<AppDuMac> avant = m_apps;
+    const QDateTime vusAvant = m_debutApps;
     QHash<QString, AppDuMac> anciennes;
     for (const AppDuMac &app : avant) {
         if (!anciennes.contains(app.chemin()))
@@ -166,9 +173,13 @@ QCoro::Task<> VaviVaVidStore::relireInstallees()
         } else {
             actions.journal.ecrire(app.nom() + u' ' + app.version() + u" : nouvelle app, relue sur le disque"_s);
         }
-        // A result recorded once this listing had started may be the very update it saw.
+        // A result recorded after the listing that saw the old version may be about this very
+        // change: an update that has just finished, before its own re-listing (an update of all
+        // re-lists only once every group has run).
         const auto resultat = etat.resultats.constFind(app.chemin());
-        if (resultat != etat.resultats.cend() && !(resultat->date >= listage.debut))
+        const bool apres = resultat != etat.resultats.cend()
+            && ((vusAvant.isValid() && resultat->date > vusAvant) || resultat->date >= listage.debut);
+        if (resultat != etat.resultats.cend() && !apres)
             etat.resultats.erase(resultat);
         etat.echecsAuto.remove(app.chemin());
         change = true;

@@ -4,6 +4,8 @@ namespace Tessolin::Tests {
 
 std::optional<QVariant> StockageFactice::lire(const QString &cle, const QString &domaine) const
 {
+    if (avantLecture)
+        avantLecture();
     lectures.append(cle);
     const auto trouvee = valeurs.constFind({domaine, cle});
     if (trouvee == valeurs.cend())

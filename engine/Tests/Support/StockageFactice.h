@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace Tessolin::Tests {
@@ -27,6 +28,8 @@ public:
     QHash<QPair<QString, QString>, QVariant> valeurs; // (domain, key) -> value
     QList<Ecriture> ecritures;
     mutable QStringList lectures;
+    // Called before each read, off the main thread: a test may hold the read there.
+    std::function<void()> avantLecture;
 
     std::optional<QVariant> lire(const QString &cle, const QString &domaine) const override;
     void ecrire(const QString &cle, const std::optional<QVariant> &valeur, const QString &domaine) override;
