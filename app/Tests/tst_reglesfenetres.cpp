@@ -5,10 +5,12 @@
 #include "FenetreMiseAJour.h"
 #include "FenetreReglages.h"
 #include "Magasin.h"
+#include "PremierPlan.h"
 #include "Reglages.h"
 #include "ReglagesActions.h"
 #include "ReglagesView.h"
 
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -684,6 +686,31 @@ private Q_SLOTS:
         FenetreMiseAJour miseAJour;
         miseAJour.montrer({});
         QVERIFY(!miseAJour.fenetre());
+    }
+
+    // Outside a test run each shows its window, made at the first show, and brings it forward.
+    void montrerHorsTest()
+    {
+        const Language langue = AppSettings::shared().language();
+        const int auPremierPlan = PremierPlan::appelsAuSysteme();
+
+        FenetreAPropos aPropos;
+        aPropos.sousTest = false;
+        aPropos.montrer();
+        QVERIFY(aPropos.fenetre());
+        QVERIFY(QTest::qWaitForWindowExposed(aPropos.fenetre()));
+        QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(langue));
+        QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 1);
+
+        FenetreMiseAJour miseAJour;
+        miseAJour.sousTest = false;
+        const IssueVerification echec{IssueVerification::Cas::echec, std::nullopt};
+        miseAJour.montrer(echec);
+        QVERIFY(miseAJour.fenetre());
+        QVERIFY(QTest::qWaitForWindowExposed(miseAJour.fenetre()));
+        QCOMPARE(miseAJour.issue(), echec);
+        QCOMPARE(miseAJour.fenetre()->title(), FenetreMiseAJour::textes(echec, langue).value(u"titre"_s).toString());
+        QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 2);
     }
 
     // From a show until the window closes, each return to the application counts a re-reading.
