@@ -58,6 +58,8 @@ struct Banc {
     CentreFactice centre;
     bool horsApplications = false;
     QList<Activation::Politique> politiques;
+    // The System Settings pages opened, as their texts.
+    QStringList pages;
 
     ServicesFenetres services(bool avecCentre = true, bool sousTest = false)
     {
@@ -66,6 +68,7 @@ struct Banc {
             return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}};
         };
         services.poserPolitique = [this](Activation::Politique politique) { politiques.append(politique); };
+        services.ouvrirReglagesSysteme = [this](const QUrl &adresse) { pages.append(adresse.toString()); };
         services.centre = avecCentre ? &centre : nullptr;
         services.sousTest = sousTest;
         return services;
@@ -608,6 +611,26 @@ private Q_SLOTS:
             banc.centre.repondre();
         }
         QCOMPARE(banc.annonce(), annonce);
+    }
+
+    // The refusal's button opens the Login Items page of System Settings, outside a test run.
+    void reglagesOuverture_data()
+    {
+        QTest::addColumn<bool>("sousTest");
+        QTest::addColumn<QStringList>("pages");
+        const QString page = u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s;
+        QTest::newRow("hors test") << false << QStringList{page};
+        QTest::newRow("sous test") << true << QStringList();
+    }
+
+    void reglagesOuverture()
+    {
+        QFETCH(bool, sousTest);
+        Banc banc;
+        ChoixRubrique choix;
+        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(true, sousTest));
+        vue.ouvrirReglagesOuverture();
+        QTEST(banc.pages, "pages");
     }
 
     // Choosing a language, the same one included, runs the language-change action.
