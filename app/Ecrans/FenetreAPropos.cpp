@@ -13,6 +13,7 @@ namespace Ilvaren {
 
 FenetreAPropos::FenetreAPropos(QObject *parent)
     : QObject(parent)
+    , sousTest(TestHost::isActive())
 {
 }
 
@@ -39,12 +40,12 @@ QString FenetreAPropos::description(Language langue)
 
 void FenetreAPropos::montrer()
 {
-    if (TestHost::isActive())
+    if (sousTest)
         return;
     preparer();
     if (!m_fenetre)
         return;
-    PremierPlan::activer(m_fenetre.get());
+    PremierPlan::activer(m_fenetre.get(), sousTest);
     FenetresQml::mettreDevant(*m_fenetre);
 }
 

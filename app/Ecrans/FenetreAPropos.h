@@ -22,6 +22,10 @@ public:
 
     static FenetreAPropos &partage();
 
+    // Whether this is a test run, in which nothing is shown; a test that plays a normal run
+    // sets it false.
+    bool sousTest;
+
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
 
     static QString titre(Language langue);

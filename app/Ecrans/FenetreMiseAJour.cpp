@@ -14,6 +14,7 @@ namespace Ilvaren {
 
 FenetreMiseAJour::FenetreMiseAJour(MisesAJour *misesAJour, QObject *parent)
     : QObject(parent)
+    , sousTest(TestHost::isActive())
     , m_misesAJour(misesAJour ? misesAJour : &MisesAJour::partage())
 {
     connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &FenetreMiseAJour::textesChanged);
@@ -66,12 +67,12 @@ QVariantMap FenetreMiseAJour::textes() const
 
 void FenetreMiseAJour::montrer(const IssueVerification &issue)
 {
-    if (TestHost::isActive())
+    if (sousTest)
         return;
     preparer(issue);
     if (!m_fenetre)
         return;
-    PremierPlan::activer(m_fenetre.get());
+    PremierPlan::activer(m_fenetre.get(), sousTest);
     FenetresQml::mettreDevant(*m_fenetre);
 }
 

@@ -29,6 +29,10 @@ public:
 
     static FenetreMiseAJour &partage();
 
+    // Whether this is a test run, in which nothing is shown; a test that plays a normal run
+    // sets it false.
+    bool sousTest;
+
     static QVariantMap textes(const IssueVerification &issue, Language langue);
     QVariantMap textes() const;
     const IssueVerification &issue() const noexcept [[clang::lifetimebound]] { return m_issue; }

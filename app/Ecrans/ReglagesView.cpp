@@ -7,8 +7,6 @@
 #include "Reglages.h"
 #include "ReglagesActions.h"
 
-#include "LiensVaviVaVid.h"
-
 using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
@@ -283,8 +281,7 @@ void ReglagesView::ouvrirReglagesOuverture()
 {
     if (m_services.sousTest)
         return;
-    EspaceOuvertureReel espace;
-    espace.ouvrir(QUrl(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s));
+    m_services.ouvrirReglagesSysteme(QUrl(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s));
 }
 
 void ReglagesView::relireSession()

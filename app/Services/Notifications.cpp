@@ -150,7 +150,7 @@ CentreSysteme::CentreSysteme(std::shared_ptr<SystemeNotifications> systeme,
 
 void CentreSysteme::installer()
 {
-    if (TestHost::isActive())
+    if (sousTest)
         return;
     systeme->auClic = [delegue = delegue](const QString &id) { delegue.recevoir(id); };
 }

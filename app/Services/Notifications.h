@@ -138,6 +138,9 @@ public:
     DelegueNotifications delegue;
     std::shared_ptr<SystemeNotifications> systeme;
     std::function<void(const QString &)> journal;
+    // Whether this is a test run, in which clicks are not routed; a test that plays a normal run
+    // sets it false.
+    bool sousTest = TestHost::isActive();
     // How many times each identifier was withdrawn; only grows.
     QHash<QString, int> retraits;
     // The task of the last send.

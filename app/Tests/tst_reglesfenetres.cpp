@@ -5,10 +5,12 @@
 #include "FenetreMiseAJour.h"
 #include "FenetreReglages.h"
 #include "Magasin.h"
+#include "PremierPlan.h"
 #include "Reglages.h"
 #include "ReglagesActions.h"
 #include "ReglagesView.h"
 
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,6 +58,8 @@ struct Banc {
     CentreFactice centre;
     bool horsApplications = false;
     QList<Activation::Politique> politiques;
+    // The System Settings pages opened, as their texts.
+    QStringList pages;
 
     ServicesFenetres services(bool avecCentre = true, bool sousTest = false)
     {
@@ -64,6 +68,7 @@ struct Banc {
             return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}};
         };
         services.poserPolitique = [this](Activation::Politique politique) { politiques.append(politique); };
+        services.ouvrirReglagesSysteme = [this](const QUrl &adresse) { pages.append(adresse.toString()); };
         services.centre = avecCentre ? &centre : nullptr;
         services.sousTest = sousTest;
         return services;
@@ -608,6 +613,26 @@ private Q_SLOTS:
         QCOMPARE(banc.annonce(), annonce);
     }
 
+    // The refusal's button opens the Login Items page of System Settings, outside a test run.
+    void reglagesOuverture_data()
+    {
+        QTest::addColumn<bool>("sousTest");
+        QTest::addColumn<QStringList>("pages");
+        const QString page = u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s;
+        QTest::newRow("hors test") << false << QStringList{page};
+        QTest::newRow("sous test") << true << QStringList();
+    }
+
+    void reglagesOuverture()
+    {
+        QFETCH(bool, sousTest);
+        Banc banc;
+        ChoixRubrique choix;
+        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(true, sousTest));
+        vue.ouvrirReglagesOuverture();
+        QTEST(banc.pages, "pages");
+    }
+
     // Choosing a language, the same one included, runs the language-change action.
     void choixDeLaLangue()
     {
@@ -684,6 +709,31 @@ private Q_SLOTS:
         FenetreMiseAJour miseAJour;
         miseAJour.montrer({});
         QVERIFY(!miseAJour.fenetre());
+    }
+
+    // Outside a test run each shows its window, made at the first show, and brings it forward.
+    void montrerHorsTest()
+    {
+        const Language langue = AppSettings::shared().language();
+        const int auPremierPlan = PremierPlan::appelsAuSysteme();
+
+        FenetreAPropos aPropos;
+        aPropos.sousTest = false;
+        aPropos.montrer();
+        QVERIFY(aPropos.fenetre());
+        QVERIFY(QTest::qWaitForWindowExposed(aPropos.fenetre()));
+        QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(langue));
+        QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 1);
+
+        FenetreMiseAJour miseAJour;
+        miseAJour.sousTest = false;
+        const IssueVerification echec{IssueVerification::Cas::echec, std::nullopt};
+        miseAJour.montrer(echec);
+        QVERIFY(miseAJour.fenetre());
+        QVERIFY(QTest::qWaitForWindowExposed(miseAJour.fenetre()));
+        QCOMPARE(miseAJour.issue(), echec);
+        QCOMPARE(miseAJour.fenetre()->title(), FenetreMiseAJour::textes(echec, langue).value(u"titre"_s).toString());
+        QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 2);
     }
 
     // From a show until the window closes, each return to the application counts a re-reading.

@@ -193,6 +193,41 @@ private Q_SLOTS:
         Notifier::auClic() = [] {};
         Notifier::auClicMiseAJourIlvaren() = [] {};
     }
+
+    // The centre's installation routes the clicks on what it sends, outside a test run; in this
+    // one it leaves them alone.
+    void installation()
+    {
+        ServeurNotificationsTest serveur;
+        QVERIFY(serveur.enregistrer());
+        int principale = 0;
+        int propre = 0;
+        Notifier::auClic() = [&principale] { ++principale; };
+        Notifier::auClicMiseAJourIlvaren() = [&propre] { ++propre; };
+        auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false);
+
+        CentreSysteme enTest(systeme, [](const QString &) {});
+        enTest.installer();
+        QVERIFY(!systeme->auClic);
+
+        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); });
+        centre.sousTest = false;
+        centre.installer();
+        centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
+        QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
+        centre.envoyer(u"T"_s, u"C"_s, u"ilvaren.miseAJour"_s);
+        QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
+        QCOMPARE(serveur.envois.size(), 2);
+
+        serveur.cliquer(serveur.envois[0].id);
+        QTRY_COMPARE(principale, 1);
+        serveur.cliquer(serveur.envois[1].id);
+        QTRY_COMPARE(propre, 1);
+        QCOMPARE(principale, 1);
+
+        Notifier::auClic() = [] {};
+        Notifier::auClicMiseAJourIlvaren() = [] {};
+    }
 };
 
 QTEST_MAIN(TestSystemeReel)
