@@ -195,7 +195,7 @@ IconeBarre &IconeBarre::partage()
 
 void IconeBarre::installer()
 {
-    if (sousTest || m_item)
+    if (sousTest || m_item || m_retire)
         return;
     m_item = fabriquerElement();
     m_pastille = habiller(m_item.get());
@@ -218,6 +218,17 @@ void IconeBarre::installer()
     connect(m_minuteur, &QTimer::timeout, this, rafraichirMaintenant);
     m_minuteur->start();
     rafraichirMaintenant();
+}
+
+void IconeBarre::retirer()
+{
+    m_retire = true;
+    if (m_popover)
+        fermer(m_popover, false);
+    if (m_minuteur)
+        m_minuteur->stop();
+    m_pastille.reset();
+    m_item.reset();
 }
 
 std::unique_ptr<PastilleBarre> IconeBarre::habiller(ElementBarre *element)

@@ -102,6 +102,8 @@ public:
 
     // Once, and never under a test run: the item, its badge, the refresh every 5 s and one now.
     void installer();
+    // For an application on its way out: the popup closes and the item goes, for good.
+    void retirer();
     // The item's click: closes the popup when it is shown, otherwise opens a new one with a
     // new panel, unless the popup has just closed itself.
     void basculer();
@@ -149,6 +151,7 @@ private:
     std::unique_ptr<PastilleBarre> m_pastille;
     QPointer<QQuickWindow> m_popover;
     QTimer *m_minuteur = nullptr;
+    bool m_retire = false;
     std::optional<std::chrono::steady_clock::time_point> m_fermeParLui;
 };
 

@@ -22,6 +22,8 @@
 #include "TestHostDelegate.h"
 #include "UneSeuleIlvaren.h"
 
+#include "Store/Etat.h"
+
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
@@ -555,17 +557,31 @@ private Q_SLOTS:
         QCOMPARE(m_terminer, 1);
         QVERIFY(!delegue.enAttenteDeReponse());
 
+        // Under the engine's test run the confirmation answers no by itself.
+        {
+            AppDelegate sousTest(parametres(*banc->store, true));
+            sousTest.applicationDidFinishLaunching();
+            sousTest.quitter();
+            QCOMPARE(m_alertes->montrees.size(), 1);
+            QCOMPARE(m_terminer, 1);
+        }
+
+        // Confirmed: nothing new starts and the end waits for the update, whose result is kept.
         delegue.quitter();
         QCOMPARE(m_alertes->montrees.size(), 2);
         m_alertes->repondre(0);
-        QCOMPARE(m_terminer, 2);
-
-        // Under the engine's test run the confirmation answers no by itself.
-        AppDelegate sousTest(parametres(*banc->store, true));
-        sousTest.applicationDidFinishLaunching();
-        sousTest.quitter();
+        QTRY_VERIFY(delegue.enSortie());
+        QCOMPARE(m_terminer, 1);
+        QVERIFY(banc->store->ferme());
+        // Asked again meanwhile: the running commands are stopped, without another question.
+        QVERIFY(!banc->store->commandesInterrompues());
+        delegue.quitter();
+        QVERIFY(banc->store->commandesInterrompues());
         QCOMPARE(m_alertes->montrees.size(), 2);
-        QCOMPARE(m_terminer, 2);
+        banc->brew->liberer();
+        QTRY_COMPARE(m_terminer, 2);
+        QVERIFY(Tessolin::lireEtat(banc->store->fichierEtat()).resultats.contains(cadran.chemin()));
+
     }
 
     void uneSeuleSortie_data()

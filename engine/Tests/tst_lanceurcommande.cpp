@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
@@ -163,6 +164,47 @@ private Q_SLOTS:
         // and that no notice follows since SIGKILL emptied the group.
         QVERIFY(sortie.texte.startsWith(u"prêt\n"_s));
         QVERIFY(sortie.texte.endsWith(u"reçu\n"_s));
+    }
+
+    void interrompueAvantSonDelai_data()
+    {
+        QTest::addColumn<QByteArray>("corps");
+        QTest::addColumn<bool>("avant");
+        QTest::addColumn<double>("grace");
+        QTest::newRow("pendant la commande") << "echo début\nsleep 30\n"_ba << false << 20.0;
+        QTest::newRow("demandée avant le lancement") << "echo début\nsleep 30\n"_ba << true << 20.0;
+        QTest::newRow("signal ignoré, tuée après la grâce")
+            << "trap 'echo reçu' TERM\necho début\nwhile :; do sleep 0.05; done\n"_ba << false << 0.5;
+    }
+
+    void interrompueAvantSonDelai()
+    {
+        QFETCH(QByteArray, corps);
+        QFETCH(bool, avant);
+        QFETCH(double, grace);
+        const auto interruption = std::make_shared<Interruption>();
+        if (avant)
+            interruption->demander();
+        // Asked from the main thread once the command has started.
+        const QString signe = m_dossier.filePath(u"lance-%1"_s.arg(m_numero + 1));
+        QTimer minuterie;
+        QObject::connect(&minuterie, &QTimer::timeout, &minuterie, [&] {
+            if (QFile::exists(signe)) {
+                interruption->demander();
+                minuterie.stop();
+            }
+        });
+        minuterie.start(20);
+        QElapsedTimer chrono;
+        chrono.start();
+        const QString chemin = script("touch \"$1\"\n"_ba + corps);
+        const SortieCommande sortie =
+            finir(LanceurCommande::lancer(chemin, {signe}, environnement(), 600, grace, 5, interruption)).valeur.value();
+        QVERIFY(chrono.elapsed() < 15000);
+        QCOMPARE(sortie.code, -1);
+        QCOMPARE(sortie.issue, Issue::interrompue);
+        QVERIFY2(sortie.texte.endsWith(u"\n[Tessolin] interrompue avant la fin : arrêtée à la demande"_s),
+                 qPrintable(sortie.texte));
     }
 
     void membreDuGroupeTueParSigkill()

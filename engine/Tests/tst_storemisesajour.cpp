@@ -603,6 +603,43 @@ private Q_SLOTS:
         QCOMPARE(m_banc->installees->lectures(), 1);
         QVERIFY(!store().occupe());
     }
+
+    // The application is leaving: what runs ends and is recorded, nothing new starts.
+    void fermeture()
+    {
+        const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
+        const AppDuMac beta = appBrew(u"Beta"_s, u"beta"_s);
+        m_banc->installerAvecMiseAJour({alpha, beta});
+        store().modifierEtat([](Etat &etat) { etat.casksAuto = {u"alpha"_s, u"beta"_s}; });
+        m_banc->relire(alpha, u"2.0"_s);
+        m_banc->brew->retenir = true;
+
+        auto automatique = store().autoHomebrew();
+        QTRY_COMPARE(m_banc->brew->enAttente(), 1);
+        QVERIFY(store().enActivite());
+        store().fermer();
+        QVERIFY(store().ferme());
+        QVERIFY(!store().commandesInterrompues());
+        store().interrompreCommandes();
+        QVERIFY(store().commandesInterrompues());
+
+        // Nothing else starts meanwhile.
+        const QStringList journal = m_banc->journal();
+        QVERIFY(finir(store().mettreAJour(beta)));
+        QVERIFY(finir(store().verifier()));
+        QVERIFY(finir(store().toutMettreAJour(store().planToutMettreAJour(Plateforme::ReleveEnCours{}))).valeur
+                == IssueToutMettreAJour::rien());
+        QCOMPARE(m_banc->journal(), journal);
+
+        m_banc->brew->liberer();
+        QVERIFY(finir(std::move(automatique)));
+        QCOMPARE(m_banc->brew->appels.size(), 1);
+        QCOMPARE(casEnregistre(alpha), Cas::fait);
+        QCOMPARE(casEnregistre(beta), std::nullopt);
+        QVERIFY(!store().enActivite());
+        // Not re-listed on the way out.
+        QCOMPARE(m_banc->installees->lectures(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStoreMisesAJour)

@@ -20,6 +20,8 @@
 #include "Store/VaviVaVidStore.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QMessageBox>
 
 #include <unistd.h>
@@ -178,17 +180,56 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::quitter()
 {
+    if (m_sortie) {
+        if (m_store)
+            m_store->interrompreCommandes();
+        return;
+    }
     // The confirmation already asks; a quit at the guard needs no question.
     if (m_confirmation)
         return;
     applicationShouldTerminate([delegue = QPointer(this)](bool terminer) {
         if (delegue && terminer && !delegue->m_termine)
-            delegue->m_parametres.terminer();
+            delegue->sortir();
     });
+}
+
+void AppDelegate::sortir()
+{
+    if (!m_store || !m_store->enActivite()) {
+        terminer();
+        return;
+    }
+    // A tool stopped half-way may leave an application half-installed, and its result would be
+    // lost: the commands end first, with nothing left on the screen.
+    m_sortie = true;
+    m_parametres.icone().retirer();
+    const QWindowList fenetres = QGuiApplication::topLevelWindows();
+    for (QWindow *const fenetre : fenetres)
+        fenetre->hide();
+    m_store->fermer();
+    const auto siFini = [this] {
+        if (m_store->enActivite())
+            return;
+        disconnect(m_store, nullptr, this, nullptr);
+        terminer();
+    };
+    connect(m_store, &Tessolin::VaviVaVidStore::occupeChanged, this, siFini);
+    connect(m_store, &Tessolin::VaviVaVidStore::enCoursChanged, this, siFini);
+}
+
+void AppDelegate::terminer()
+{
+    // A result recorded just now may wait for a save that follows a re-listing.
+    if (m_sortie && m_store)
+        m_store->enregistrer();
+    m_parametres.terminer();
 }
 
 void AppDelegate::montrerDemande()
 {
+    if (m_sortie)
+        return;
     if (Dock::accueilOuvert)
         FenetreAccueil::partage().montrer();
     else
@@ -197,12 +238,14 @@ void AppDelegate::montrerDemande()
 
 void AppDelegate::montrerFenetrePrincipale()
 {
-    m_parametres.principale().montrer();
+    if (!m_sortie)
+        m_parametres.principale().montrer();
 }
 
 void AppDelegate::verifierMiseAJourIlvaren()
 {
-    MisesAJour::partage().verifierMaintenant();
+    if (!m_sortie)
+        MisesAJour::partage().verifierMaintenant();
 }
 
 void AppDelegate::changementDeLangue()

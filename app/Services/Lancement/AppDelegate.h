@@ -76,7 +76,10 @@ public:
     void applicationWillTerminate();
 
     // The one quit path: the menu, the panel's quit button, another copy's Quitter(), SIGTERM
-    // and SIGINT. A request while the confirmation is open only brings it forward.
+    // and SIGINT. A request while the confirmation is open only brings it forward. Once the
+    // user has confirmed quitting during an update, the application leaves the screen, takes no
+    // new work and ends when the running commands have ended and their results are saved; a
+    // request meanwhile stops those commands as their time limit would.
     void quitter();
     // A show request: another copy's, or the application launched again while it runs. The
     // welcome window while it is open, otherwise the main window.
@@ -95,10 +98,14 @@ public:
     Tessolin::VaviVaVidStore *store() const noexcept { return m_store; }
     // Whether the guard or the quit confirmation waits for the user.
     bool enAttenteDeReponse() const noexcept { return m_garde || m_confirmation; }
+    // Whether the application waits for its running commands before it ends.
+    bool enSortie() const noexcept { return m_sortie; }
 
 private:
     void apresLaGarde();
     void montrerFenetrePrincipale();
+    void sortir();
+    void terminer();
 
     Parametres m_parametres;
     bool m_lance = false;
@@ -107,6 +114,7 @@ private:
     Tessolin::VaviVaVidStore *m_store = nullptr;
     bool m_garde = false;
     bool m_confirmation = false;
+    bool m_sortie = false;
 };
 
 } // namespace Ilvaren

@@ -12,6 +12,7 @@
 
 #include "Store/Etat.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
@@ -165,6 +166,81 @@ QList<qint64> processusDe(const QString &executable)
     return pids;
 }
 
+
+// A home with one application that has an update, a catalogue fresh enough to keep the check
+// off the network, and an application whose feed nobody serves. Answers the first one's path.
+QString preparerMaison()
+{
+    const QString maison = QDir::homePath();
+    if (!maison.startsWith(racineTemporaire()))
+        return {};
+    const QString palette = maison + u"/Applications/Palette.app"_s;
+    using FabriqueBundles::infos;
+    QVariantMap lueur = infos(u"com.exemple.lueur"_s, u"2.0"_s, u"200"_s);
+    lueur.insert(u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s);
+    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + u"/com.oranthe.ilvaren/cask.json"_s;
+    const bool fait = FabriqueBundles::app(palette, infos(u"com.exemple.palette"_s, u"4.2"_s))
+        && FabriqueBundles::app(maison + u"/Applications/Lueur.app"_s, lueur)
+        && FabriqueBundles::ecrire(
+            cache, R"([{"token": "palette", "version": "5.0", "artifacts": [{"app": ["Palette.app"]}]}])"_ba);
+    return fait ? palette : QString();
+}
+
+// Installed as `make install` installs it, into the home's own programs folder; the installed
+// executable, or nothing.
+QString installer()
+{
+    const QString prefixe = QDir::homePath() + u"/.local"_s;
+    QProcess installation;
+    installation.setProcessChannelMode(QProcess::MergedChannels);
+    installation.start(u"cmake"_s, {u"--install"_s, dossierConstruction, u"--prefix"_s, prefixe});
+    if (!installation.waitForFinished(60000) || installation.exitCode() != 0) {
+        qWarning("%s", installation.readAll().constData());
+        return {};
+    }
+    const QString executable = prefixe + u"/bin/ilvaren"_s;
+    return QFileInfo(executable).isExecutable() ? executable : QString();
+}
+
+// The environment of a desktop session in that language, nothing of the test's.
+QProcessEnvironment environnementDeBureau(const Langue &langue)
+{
+    QProcessEnvironment environnement;
+    for (const char *variable : {"HOME", "PATH", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
+                                 "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+        environnement.insert(QString::fromLatin1(variable), qEnvironmentVariable(variable));
+    environnement.insert(u"LANG"_s, langue.locale);
+    environnement.insert(u"LANGUAGE"_s, langue.code);
+    environnement.insert(u"XDG_SESSION_TYPE"_s, u"x11"_s);
+    return environnement;
+}
+
+std::unique_ptr<QProcess> lancer(const QString &executable, const QProcessEnvironment &environnement)
+{
+    auto ilvaren = std::make_unique<QProcess>();
+    ilvaren->setProcessChannelMode(QProcess::MergedChannels);
+    ilvaren->setProcessEnvironment(environnement);
+    ilvaren->setWorkingDirectory(QDir::homePath());
+    ilvaren->start(executable, {});
+    return ilvaren;
+}
+
+QString fichierEtat()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + u"/Ilvaren/etat.json"_s;
+}
+
+QString journal()
+{
+    QFile fichier(qEnvironmentVariable("XDG_STATE_HOME") + u"/Ilvaren/Ilvaren.log"_s);
+    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
+}
+
+QSettings reglagesUtilisateur()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, u"ilvaren"_s);
+}
+
 } // namespace
 
 class TestFumee : public QObject
@@ -243,61 +319,22 @@ private Q_SLOTS:
             QVERIFY(serveur->enregistrer());
         }
 
-        // A home with one application that has an update, a catalogue fresh enough to keep the
-        // check off the network, and an application whose feed nobody serves.
-        const QString maison = QDir::homePath();
-        QVERIFY(maison.startsWith(racineTemporaire()));
-        const QString palette = maison + u"/Applications/Palette.app"_s;
-        using FabriqueBundles::infos;
-        QVERIFY(FabriqueBundles::app(palette, infos(u"com.exemple.palette"_s, u"4.2"_s)));
-        QVariantMap lueur = infos(u"com.exemple.lueur"_s, u"2.0"_s, u"200"_s);
-        lueur.insert(u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s);
-        QVERIFY(FabriqueBundles::app(maison + u"/Applications/Lueur.app"_s, lueur));
-        const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + u"/com.oranthe.ilvaren/cask.json"_s;
-        QVERIFY(FabriqueBundles::ecrire(
-            cache, R"([{"token": "palette", "version": "5.0", "artifacts": [{"app": ["Palette.app"]}]}])"_ba));
+        const QString palette = preparerMaison();
+        QVERIFY(!palette.isEmpty());
         if (!premier) {
-            QSettings reglages(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, u"ilvaren"_s);
+            QSettings reglages = reglagesUtilisateur();
             reglages.setValue(u"ilvaren.premierLancementFait"_s, true);
             reglages.setValue(u"ilvaren.dock"_s, dock);
         }
+        const QString executable = installee ? installer() : executableConstruit;
+        QVERIFY(!executable.isEmpty());
+        const QProcessEnvironment environnement = environnementDeBureau(l);
 
-        // Installed as `make install` installs it, into the home's own programs folder; or run
-        // from the build tree.
-        QString executable = executableConstruit;
-        if (installee) {
-            const QString prefixe = maison + u"/.local"_s;
-            QProcess installation;
-            installation.setProcessChannelMode(QProcess::MergedChannels);
-            installation.start(u"cmake"_s, {u"--install"_s, dossierConstruction, u"--prefix"_s, prefixe});
-            QVERIFY(installation.waitForFinished(60000));
-            QVERIFY2(installation.exitCode() == 0, installation.readAll().constData());
-            executable = prefixe + u"/bin/ilvaren"_s;
-            QVERIFY(QFileInfo(executable).isExecutable());
-        }
-
-        // The environment of a desktop session in that language, nothing of the test's.
-        QProcessEnvironment environnement;
-        for (const char *variable : {"HOME", "PATH", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
-                                     "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-            environnement.insert(QString::fromLatin1(variable), qEnvironmentVariable(variable));
-        environnement.insert(u"LANG"_s, l.locale);
-        environnement.insert(u"LANGUAGE"_s, l.code);
-        environnement.insert(u"XDG_SESSION_TYPE"_s, u"x11"_s);
-
-        const auto lancer = [&] {
-            auto ilvaren = std::make_unique<QProcess>();
-            ilvaren->setProcessChannelMode(QProcess::MergedChannels);
-            ilvaren->setProcessEnvironment(environnement);
-            ilvaren->setWorkingDirectory(maison);
-            ilvaren->start(executable, {});
-            return ilvaren;
-        };
         QElapsedTimer chrono;
         chrono.start();
         // Where the case stands, in its log: a slow step shows before it fails.
         const auto etape = [&chrono](const char *nom) { qInfo("%6lld ms  %s", chrono.elapsed(), nom); };
-        auto ilvaren = lancer();
+        auto ilvaren = lancer(executable, environnement);
         QVERIFY(ilvaren->waitForStarted(10000));
         QString sortie;
         const auto enVie = [&] {
@@ -326,7 +363,7 @@ private Q_SLOTS:
 
         etape("premier lancement");
         // The first check ends.
-        const QString etat = qEnvironmentVariable("XDG_DATA_HOME") + u"/Ilvaren/etat.json"_s;
+        const QString etat = fichierEtat();
         QTRY_VERIFY2_WITH_TIMEOUT(Tessolin::lireEtat(etat).derniereVerification.has_value() || !enVie(), raconter().constData(),
                                   60000);
         if (!enVie())
@@ -345,9 +382,18 @@ private Q_SLOTS:
             QVERIFY(taper(accueil->id, u"Return"_s));
             if (!attendreSansFenetre(estAccueil, 15s))
                 QFAIL(raconter().constData());
-            QVERIFY(QSettings(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, u"ilvaren"_s)
-                        .value(u"ilvaren.premierLancementFait"_s)
-                        .toBool());
+            QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
+            // It opens at login from where it is installed; a copy that went on from outside an
+            // Applications folder refuses to.
+            const QString entree = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/autostart/com.oranthe.ilvaren.desktop"_s;
+            if (installee) {
+                QFile fichier(entree);
+                QVERIFY(fichier.open(QIODevice::ReadOnly));
+                const QByteArray exec = "\nExec=\"" + QFile::encodeName(QFileInfo(executable).canonicalFilePath()) + "\"\n";
+                QVERIFY2(fichier.readAll().contains(exec), exec.constData());
+            } else {
+                QVERIFY(!QFile::exists(entree));
+            }
         }
 
         etape("accueil");
@@ -367,7 +413,7 @@ private Q_SLOTS:
         etape("élément de barre");
         // Started again, the new copy hands over to the running one, which shows its main window.
         {
-            auto seconde = lancer();
+            auto seconde = lancer(executable, environnement);
             QVERIFY(seconde->waitForFinished(30000));
             QCOMPARE(seconde->exitStatus(), QProcess::NormalExit);
             QCOMPARE(seconde->exitCode(), 0);
@@ -376,6 +422,10 @@ private Q_SLOTS:
             [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
         if (!principale)
             QFAIL(raconter().constData());
+        // Where the user puts it is kept for the next launch.
+        QCOMPARE(QProcess::execute(u"xdotool"_s, {u"windowmove"_s, u"--sync"_s, principale->id, u"30"_s, u"40"_s}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(reglagesUtilisateur().value(u"Ilvaren.principale"_s).toRect().width(),
+                                  largeurPrincipale, 10000);
         // Task bars and pagers show it only with the Dock setting on.
         const QString etatX = commande(u"xprop"_s, {u"-id"_s, principale->id, u"_NET_WM_STATE"_s});
         QCOMPARE(etatX.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s), !dock);
@@ -407,7 +457,7 @@ private Q_SLOTS:
         etape("panneau");
         // The application is updated outside: the folder watcher sees it, the count of updates
         // changes, and the status item follows at its next refresh. The process stays up meanwhile.
-        QVERIFY(FabriqueBundles::app(palette, infos(u"com.exemple.palette"_s, u"5.0"_s)));
+        QVERIFY(FabriqueBundles::app(palette, FabriqueBundles::infos(u"com.exemple.palette"_s, u"5.0"_s)));
         if (barre) {
             QTRY_COMPARE_WITH_TIMEOUT(Ilvaren::Tests::titreInfobulle(Ilvaren::Tests::proprieteBarre(**observateur,
                                                                                                   u"ToolTip"_s)
@@ -433,6 +483,109 @@ private Q_SLOTS:
         QTRY_VERIFY(processusDe(executable).isEmpty());
         const QRegularExpressionMatch faute = fautesSurLaSortie.match(sortie);
         QVERIFY2(!faute.hasMatch(), qPrintable(sortie));
+    }
+
+    // Quit while Homebrew upgrades an application set to "Auto": the user confirms, and the
+    // application leaves the screen but lets the tool end and records its result before it
+    // ends; asked again meanwhile, it stops the tool as its time limit would, and records that.
+    void quitterPendantUneMiseAJour_data()
+    {
+        QTest::addColumn<bool>("interrompre");
+        QTest::newRow("quitter_attendre_la_fin") << false;
+        QTest::newRow("quitter_interrompre") << true;
+    }
+
+    void quitterPendantUneMiseAJour()
+    {
+        QFETCH(bool, interrompre);
+        const Langue &l = langues.at(0);
+        Ilvaren::Tests::ObservateurEnFil observateur;
+        QVERIFY(observateur.enregistre());
+
+        // Homebrew where the Mac has it (/opt is this case's own): it says it runs, waits to be
+        // let go, then installs the new version; SIGTERM ends it, leaving a mark.
+        const QString maison = QDir::homePath();
+        const QString palette = preparerMaison();
+        QVERIFY(!palette.isEmpty());
+        QVERIFY(FabriqueBundles::lienCask(u"/opt/homebrew/Caskroom"_s, u"palette"_s, u"4.2"_s, palette));
+        QVERIFY(FabriqueBundles::ecrire(u"/opt/homebrew/bin/brew"_s,
+                                        "#!/bin/sh\n"
+                                        "trap 'touch \"$HOME/brew-terme\"; exit 143' TERM\n"
+                                        "echo \"$*\" > \"$HOME/brew-lance\"\n"
+                                        "echo '==> Upgrading palette'\n"
+                                        "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"
+                                        "cat > \"$HOME/Applications/Palette.app/Contents/Info.plist\" <<'FIN'\n"
+                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                        "<key>CFBundleIdentifier</key><string>com.exemple.palette</string>"
+                                        "<key>CFBundleShortVersionString</key><string>5.0</string></dict></plist>\n"
+                                        "FIN\n"
+                                        "echo '==> palette 5.0 installed'\n"_ba));
+        QVERIFY(QFile::setPermissions(u"/opt/homebrew/bin/brew"_s,
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba));
+        reglagesUtilisateur().setValue(u"ilvaren.premierLancementFait"_s, true);
+        const QString executable = installer();
+        QVERIFY(!executable.isEmpty());
+
+        auto ilvaren = lancer(executable, environnementDeBureau(l));
+        QVERIFY(ilvaren->waitForStarted(10000));
+        QString sortie;
+        const auto enVie = [&] {
+            sortie += lireSortie(*ilvaren);
+            return ilvaren->state() == QProcess::Running;
+        };
+        const auto raconter = [&] {
+            sortie += lireSortie(*ilvaren);
+            return u"fenêtres : [%1]\nsortie :\n%2\njournal :\n%3"_s.arg(decrireFenetres(), sortie, journal()).toLocal8Bit();
+        };
+
+        // After the first check, the automatic run starts the tool.
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(maison + u"/brew-lance"_s) || !enVie(), raconter().constData(), 60000);
+        QVERIFY(enVie());
+        QTRY_VERIFY_WITH_TIMEOUT(!observateur->dernier().isEmpty(), 30000);
+        const QString element = observateur->dernier();
+
+        // Quit: the confirmation, answered with its default button.
+        ::kill(static_cast<pid_t>(ilvaren->processId()), SIGTERM);
+        const std::optional<Fenetre> alerte = attendreFenetre([](const Fenetre &f) { return f.nom == u"Ilvaren"; }, 30s);
+        if (!alerte)
+            QFAIL(raconter().constData());
+        QVERIFY(taper(alerte->id, u"Return"_s));
+
+        // Nothing of it on the screen any more, its status item gone, and still running.
+        if (!attendreSansFenetre([](const Fenetre &) { return true; }, 15s))
+            QFAIL(raconter().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(element), 15000);
+        QDeadlineTimer deuxSecondes(2000);
+        while (!deuxSecondes.hasExpired()) {
+            if (!enVie())
+                QFAIL(raconter().constData());
+            QTest::qWait(200);
+        }
+        QVERIFY(!QFile::exists(maison + u"/brew-terme"_s));
+
+        if (interrompre)
+            ::kill(static_cast<pid_t>(ilvaren->processId()), SIGTERM);
+        else
+            QVERIFY(FabriqueBundles::ecrire(maison + u"/brew-suite"_s, {}));
+        if (!ilvaren->waitForFinished(30000))
+            QFAIL(raconter().constData());
+        QCOMPARE(ilvaren->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ilvaren->exitCode(), 0);
+        QTRY_VERIFY(processusDe(executable).isEmpty());
+        QCOMPARE(QFile::exists(maison + u"/brew-terme"_s), interrompre);
+
+        const Tessolin::Etat etat = Tessolin::lireEtat(fichierEtat());
+        QVERIFY2(etat.resultats.contains(palette), raconter().constData());
+        const QString texte = journal();
+        QVERIFY2(texte.contains(u"brew upgrade --cask --greedy palette : lancé"_s), qPrintable(texte));
+        if (interrompre) {
+            QCOMPARE(etat.resultats.value(palette).resultat.cas(), Tessolin::ResultatAction::Cas::delaiDepasse);
+            QVERIFY2(texte.contains(u"[Tessolin] interrompue avant la fin"_s), qPrintable(texte));
+        } else {
+            QCOMPARE(etat.resultats.value(palette).resultat.cas(), Tessolin::ResultatAction::Cas::fait);
+            QVERIFY2(texte.contains(u"brew upgrade --cask --greedy palette : code 0"_s), qPrintable(texte));
+        }
     }
 };
 

@@ -90,13 +90,16 @@ QString ligneDeRetour(const QString &commande, const SortieCommande &sortie)
     return commande + u" : code "_s + QString::number(sortie.code) + u'\n' + finDeSortie(sortie.texte);
 }
 
-// The tool did not run, or was stopped at its time limit.
+// The tool did not run, or was stopped before its end. A run stopped on request (the
+// application was leaving) is told as one stopped at its limit: the same stop, and the same
+// new attempt after the next check, where a failure would pause the automatic updates.
 std::optional<ResultatAction> issueAnormale(const SortieCommande &sortie, const ResultatAction &introuvable)
 {
     switch (sortie.issue) {
     case SortieCommande::Issue::introuvable:
         return introuvable;
     case SortieCommande::Issue::delaiDepasse:
+    case SortieCommande::Issue::interrompue:
         return ResultatAction::delaiDepasse();
     case SortieCommande::Issue::normale:
         break;

@@ -54,7 +54,7 @@ QCoro::Task<SortieCommande> BrewReel::lancer(QStringList arguments)
         return introuvable();
     return LanceurCommande::lancer(*outil, std::move(arguments),
                                    environnement(environnementDuProcessus()), delaiMax, graceKill,
-                                   attenteSortie);
+                                   attenteSortie, interruption);
 }
 
 QHash<QString, QString> BrewReel::environnement(QHash<QString, QString> parent)
@@ -89,7 +89,7 @@ QCoro::Task<SortieCommande> MicrosoftReel::installer(QString id)
         return introuvable();
     return LanceurCommande::lancer(msupdate(), {u"--install"_s, u"--apps"_s, std::move(id)},
                                    environnement(environnementDuProcessus()), delaiMax, graceKill,
-                                   attenteSortie);
+                                   attenteSortie, interruption);
 }
 
 QHash<QString, QString> MicrosoftReel::environnement(QHash<QString, QString> parent)

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace Tessolin {
@@ -42,6 +43,8 @@ public:
 
     // Where the tool may be, in order of preference.
     QStringList chemins{QStringLiteral("/opt/homebrew/bin/brew"), QStringLiteral("/usr/local/bin/brew")};
+    // Stops the runs before their time limit once asked; none by default.
+    std::shared_ptr<const Interruption> interruption;
 
     // The first of `chemins` that is an executable file, looked up at every call.
     std::optional<QString> chemin() const;
@@ -62,6 +65,9 @@ public:
         u"/Library/Application Support/Microsoft/MAU2.0/Microsoft AutoUpdate.app";
 
     explicit MicrosoftReel(QString autoUpdate = autoUpdateParDefaut.toString());
+
+    // Stops the runs before their time limit once asked; none by default.
+    std::shared_ptr<const Interruption> interruption;
 
     // The command-line tool inside `autoUpdate()`.
     QString msupdate() const;

@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -26,7 +27,30 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-namespace Tessolin::LanceurCommande {
+namespace Tessolin {
+
+Interruption::Interruption()
+    : m_descripteur(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
+Interruption::~Interruption()
+{
+    if (m_descripteur >= 0)
+        ::close(m_descripteur);
+}
+
+void Interruption::demander() noexcept
+{
+    m_demandee.store(true, std::memory_order_release);
+    if (m_descripteur >= 0) {
+        const uint64_t un = 1;
+        // Never read back: the descriptor stays readable for every run that waits on it.
+        [[maybe_unused]] const ssize_t ecrit = ::write(m_descripteur, &un, sizeof un);
+    }
+}
+
+namespace LanceurCommande {
 
 namespace {
 
@@ -199,18 +223,19 @@ public:
         return m_info->si_status;
     }
 
-    // Collects output until `jusqua`, returning earlier when something arrives or the
-    // command ends.
-    void attendre(Instant jusqua)
+    // Collects output until `jusqua`, returning earlier when something arrives, the command
+    // ends or `reveil` becomes readable.
+    void attendre(Instant jusqua, int reveil = -1)
     {
-        pollfd fds[2] = {{m_finSortie ? -1 : m_lecture.fd, POLLIN, 0},
-                         {m_termine ? -1 : m_pidfd.fd, POLLIN, 0}};
+        pollfd fds[3] = {{m_finSortie ? -1 : m_lecture.fd, POLLIN, 0},
+                         {m_termine ? -1 : m_pidfd.fd, POLLIN, 0},
+                         {reveil, POLLIN, 0}};
         const auto reste = std::chrono::ceil<std::chrono::milliseconds>(jusqua - Horloge::now());
         int attente = static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(reste.count(), 0, INT_MAX));
         // Without a process descriptor the end of the command can only be polled for.
         if (!m_termine && m_pidfd.fd < 0)
             attente = std::min(attente, 20);
-        if (::poll(fds, 2, attente) > 0 && fds[0].revents != 0)
+        if (::poll(fds, 3, attente) > 0 && fds[0].revents != 0)
             lire();
         verifierFin();
     }
@@ -298,7 +323,8 @@ QThreadPool *reserve()
 
 SortieCommande executer(const QString &chemin, const QStringList &arguments,
                         const QHash<QString, QString> &environnement, double delai,
-                        double graceKill, double attenteSortie)
+                        double graceKill, double attenteSortie,
+                        const std::shared_ptr<const Interruption> &interruption)
 {
     int tube[2];
     if (::pipe2(tube, O_CLOEXEC) != 0)
@@ -325,23 +351,35 @@ SortieCommande executer(const QString &chemin, const QStringList &arguments,
     // thread, one after the other: a limit that falls after the exit changes nothing, and no
     // signal is sent once the command is known to have ended.
     std::optional<Instant> arret;
+    bool interrompue = false;
     bool tue = false;
+    const auto demandee = [&interruption] { return interruption && interruption->demandee(); };
+    // Until the stop, an interruption wakes the wait; an eventfd stays readable once written.
+    const int reveil = interruption && interruption->descripteur() >= 0 ? interruption->descripteur() : -1;
     while (!course.termine()) {
         const Instant maintenant = Horloge::now();
-        if (!arret && maintenant >= limite) {
+        if (!arret && (maintenant >= limite || demandee())) {
             arret = maintenant;
+            interrompue = maintenant < limite;
             ::kill(cible, SIGTERM);
         } else if (arret && !tue && maintenant >= *arret + grace) {
             tue = true;
             ::kill(cible, SIGKILL);
+        } else if (!arret) {
+            // Without a descriptor to wake it, an interruption is seen within a second.
+            course.attendre(reveil >= 0 ? limite : std::min(limite, maintenant + 1s), reveil);
         } else {
-            course.attendre(!arret ? limite : !tue ? *arret + grace : maintenant + 1s);
+            course.attendre(!tue ? *arret + grace : maintenant + 1s);
         }
     }
 
+    // The notice of a command stopped on request says so, with the same reasons as the limit's.
+    const QString entete = interrompue ? u"\n[Tessolin] interrompue avant la fin : "_s : u"\n[Tessolin] délai dépassé : "_s;
     QString avis;
+    if (interrompue)
+        avis = entete + u"arrêtée à la demande"_s;
     if (arret && !propreGroupe) {
-        avis = u"\n[Tessolin] délai dépassé : la commande n'avait pas son propre groupe de processus, elle seule a été arrêtée"_s;
+        avis = entete + u"la commande n'avait pas son propre groupe de processus, elle seule a été arrêtée"_s;
     } else if (arret) {
         // The leader has ended but is not reaped yet: its id stays taken, so the group id
         // cannot be given to anyone else and signalling the group hits only the command's own
@@ -356,7 +394,7 @@ SortieCommande executer(const QString &chemin, const QStringList &arguments,
             ::kill(-pid, SIGKILL);
             course.patienter(Horloge::now() + 200ms);
             if (vivant())
-                avis = u"\n[Tessolin] délai dépassé : des processus de la commande tournent encore (droits administrateur ?)"_s;
+                avis = entete + u"des processus de la commande tournent encore (droits administrateur ?)"_s;
         }
     }
 
@@ -366,17 +404,21 @@ SortieCommande executer(const QString &chemin, const QStringList &arguments,
         course.attendre(limiteSortie);
 
     if (arret)
-        return {-1, course.texte() + avis, SortieCommande::Issue::delaiDepasse};
+        return {-1, course.texte() + avis,
+                interrompue ? SortieCommande::Issue::interrompue : SortieCommande::Issue::delaiDepasse};
     return {course.code(), course.texte(), SortieCommande::Issue::normale};
 }
 
 QCoro::Task<SortieCommande> lancer(QString chemin, QStringList arguments,
                                    QHash<QString, QString> environnement, double delai,
-                                   double graceKill, double attenteSortie)
+                                   double graceKill, double attenteSortie,
+                                   std::shared_ptr<const Interruption> interruption)
 {
     co_return co_await QtConcurrent::run(reserve(), [=] {
-        return executer(chemin, arguments, environnement, delai, graceKill, attenteSortie);
+        return executer(chemin, arguments, environnement, delai, graceKill, attenteSortie, interruption);
     });
 }
 
-} // namespace Tessolin::LanceurCommande
+} // namespace LanceurCommande
+
+} // namespace Tessolin

@@ -23,7 +23,7 @@ int periodeEnMillisecondes(double secondes)
 
 void VaviVaVidStore::demarrer()
 {
-    if (sousTest() && !m_demarrerSousTest)
+    if ((sousTest() && !m_demarrerSousTest) || m_ferme)
         return;
     if (m_minuteur)
         return;
@@ -45,6 +45,17 @@ void VaviVaVidStore::arreter()
         m_surveillance->arreter();
         m_surveillance.reset();
     }
+}
+
+void VaviVaVidStore::fermer()
+{
+    m_ferme = true;
+    arreter();
+}
+
+void VaviVaVidStore::interrompreCommandes()
+{
+    m_interruption->demander();
 }
 
 void VaviVaVidStore::programmerMinuteur()

@@ -68,8 +68,11 @@ VaviVaVidStore::VaviVaVidStore(Configuration configuration, QObject *parent)
 
     auto brew = std::make_shared<BrewReel>();
     brew->chemins = std::move(configuration.cheminsBrew);
+    brew->interruption = m_interruption;
     actions.brew = std::move(brew);
-    actions.microsoft = std::make_shared<MicrosoftReel>(std::move(configuration.autoUpdate));
+    auto microsoft = std::make_shared<MicrosoftReel>(std::move(configuration.autoUpdate));
+    microsoft->interruption = m_interruption;
+    actions.microsoft = std::move(microsoft);
     actions.trouverApp = [dossiers = m_dossiers](const QString &identifiant) {
         return Inventaire::trouverApp(identifiant, dossiers);
     };

@@ -325,6 +325,16 @@ public:
 
     void demarrer();
     void arreter();
+    // For an application about to leave: no check, re-read, update or automatic run starts any
+    // more, an update of all applications stops before its next group, and the timer and the
+    // folder watcher stop. What runs goes on to its end and is recorded.
+    void fermer();
+    bool ferme() const noexcept { return m_ferme; }
+    // Stops the commands that run now, and any started later, as their time limit would.
+    void interrompreCommandes();
+    bool commandesInterrompues() const noexcept { return m_interruption->demandee(); }
+    // An update or a command still runs.
+    bool enActivite() const noexcept { return occupe() || !m_enCours.isEmpty(); }
 
     // Present while started.
     const QTimer *minuteur() const noexcept { return m_minuteur.get(); }
@@ -405,6 +415,9 @@ private:
     bool m_autoEnCours = false;
     // Set by annulerToutMettreAJour(), read before each group of the update of all.
     bool m_toutAnnule = false;
+    bool m_ferme = false;
+    // Given to the store's own tools.
+    std::shared_ptr<Interruption> m_interruption = std::make_shared<Interruption>();
 
     Hotes m_hotes;
     QString m_fichierEtat;

@@ -38,12 +38,12 @@ std::optional<QString> versionProposee(const Etat &etat, const AppDuMac &app)
 
 QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
 {
-    if (m_enCours.contains(app.chemin()))
+    if (m_ferme || m_enCours.contains(app.chemin()))
         co_return;
 
     QPointer<VaviVaVidStore> garde(this);
     Plateforme::ReleveEnCours releve = co_await actions.relever();
-    if (!garde || m_enCours.contains(app.chemin()))
+    if (!garde || m_ferme || m_enCours.contains(app.chemin()))
         co_return;
     const Ouvertes ouvertesMaintenant = ouvertes(std::move(releve));
 
@@ -280,7 +280,7 @@ QCoro::Task<> VaviVaVidStore::poserAuto(bool actif, AppDuMac app)
 
 QCoro::Task<> VaviVaVidStore::autoHomebrew()
 {
-    if (!actions.brew || !actions.brew->disponible() || occupe())
+    if (m_ferme || !actions.brew || !actions.brew->disponible() || occupe())
         co_return;
     setAutoEnCours(true);
 
@@ -295,6 +295,8 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
     // What runs is looked at again after each run, which may have lasted minutes.
     std::optional<Ouvertes> ouvertesMaintenant;
     for (const QList<AppDuMac> &groupe : grouper(candidats, cleCask)) {
+        if (m_ferme)
+            break;
         if (!ouvertesMaintenant) {
             Plateforme::ReleveEnCours enCours = co_await actions.relever();
             if (!garde)
@@ -345,7 +347,7 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
         enregistrer();
     }
 
-    if (installe) {
+    if (installe && !m_ferme) {
         co_await relister();
         if (!garde)
             co_return;
@@ -444,12 +446,14 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
         actions.journal.ecrire(prefixeTout + u"refusé, une installation est déjà en cours"_s);
         return IssueToutMettreAJour::occupe();
     };
+    if (m_ferme)
+        co_return IssueToutMettreAJour::rien();
     if (occupe())
         co_return refuser();
 
     QPointer<VaviVaVidStore> garde(this);
     Plateforme::ReleveEnCours releve = co_await actions.relever();
-    if (!garde)
+    if (!garde || m_ferme)
         co_return IssueToutMettreAJour::rien();
     // Something may have started while the running applications were read.
     if (occupe())
@@ -504,7 +508,7 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
     bool installe = false;
 
     for (const Groupe &groupe : std::as_const(groupes)) {
-        if (m_toutAnnule) {
+        if (m_toutAnnule || m_ferme) {
             actions.journal.ecrire(prefixeTout + u"annulé, le reste n'est pas lancé"_s);
             break;
         }

@@ -35,7 +35,7 @@ void garderInstallees(QHash<QString, Valeur> &entrees, const QSet<QString> &chem
 
 QCoro::Task<> VaviVaVidStore::verifier()
 {
-    if (m_verificationEnCours)
+    if (m_verificationEnCours || m_ferme)
         co_return;
     setVerificationEnCours(true);
     QPointer<VaviVaVidStore> garde(this);
@@ -145,6 +145,8 @@ void VaviVaVidStore::notifierNouvelles()
 
 QCoro::Task<> VaviVaVidStore::relireInstallees()
 {
+    if (m_ferme)
+        co_return;
     QPointer<VaviVaVidStore> garde(this);
     const QList<AppDuMac> avant = m_apps;
     const QDateTime vusAvant = m_debutApps;
