@@ -504,6 +504,31 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(store.fichierCatalogue()).lastModified().toUTC(), ancien);
         QCOMPARE(mac->annonces->size(), 1);
     }
+
+    // The publishers' host accepts connections and then says nothing, not even the TLS handshake:
+    // its feeds time out, and their connection goes with them, so that the next check, once the
+    // host answers again, reaches it on a new one.
+    void hoteQuiSeBloque()
+    {
+        auto reseau = std::dynamic_pointer_cast<ReseauDeTest>(mac->store->reseau);
+        QVERIFY(reseau);
+        reseau->reel.delaiInactivite = 300ms;
+        mac->serveurEditeurs.rendreMuettes(100);
+
+        QVERIFY(mac->verifier());
+        QVERIFY(!mac->store->proposee(mac->app(u"Lueur"_s)));
+        QVERIFY(mac->serveurEditeurs.connexions() >= 1);
+        QVERIFY(mac->serveurEditeurs.requetes().isEmpty());
+        QTRY_COMPARE(mac->serveurEditeurs.connexionsOuvertes(), 0);
+
+        mac->serveurEditeurs.rendreMuettes(0);
+        const int avant = mac->serveurEditeurs.connexions();
+        mac->avancer(3600);
+        QVERIFY(mac->verifier());
+        QCOMPARE(mac->store->proposee(mac->app(u"Lueur"_s)).value_or(VersionProposee{}).version, u"210"_s);
+        QCOMPARE(chemins(mac->serveurEditeurs).size(), 2);
+        QVERIFY(mac->serveurEditeurs.connexions() > avant);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoteur)
