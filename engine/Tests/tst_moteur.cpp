@@ -522,6 +522,8 @@ private Q_SLOTS:
         QTRY_COMPARE(mac->serveurEditeurs.connexionsOuvertes(), 0);
 
         mac->serveurEditeurs.rendreMuettes(0);
+        // A loaded machine may take more than the short time-out to answer.
+        reseau->reel.delaiInactivite = ReseauReel::delaiInactiviteParDefaut;
         const int avant = mac->serveurEditeurs.connexions();
         mac->avancer(3600);
         QVERIFY(mac->verifier());

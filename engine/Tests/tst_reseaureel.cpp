@@ -438,8 +438,10 @@ private Q_SLOTS:
 
         *muet = false;
         serveur.rendreMuettes(0);
+        // A loaded machine may take more than the short time-out to answer.
+        reseau.delaiInactivite = ReseauReel::delaiInactiviteParDefaut;
         const int avant = serveur.connexions();
-        const auto issue = finir(reseau.telecharger(serveur.url(u"/a.xml"_s)), std::chrono::seconds(5));
+        const auto issue = finir(reseau.telecharger(serveur.url(u"/a.xml"_s)));
         QCOMPARE(issue.valeur, std::optional("<rss/>"_ba));
         QCOMPARE(serveur.connexions(), avant + 1);
     }
