@@ -284,7 +284,7 @@ void ReglagesView::ouvrirReglagesOuverture()
     if (m_services.sousTest)
         return;
     EspaceOuvertureReel espace;
-    espace.ouvrir(QUrl(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s));
+    espace.ouvrir(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s);
 }
 
 void ReglagesView::relireSession()

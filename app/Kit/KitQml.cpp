@@ -222,7 +222,7 @@ QString KitQml::nomMarque() const
 
 void KitQml::ouvrirAdresse(const QUrl &adresse) const
 {
-    Tessolin::Plateforme::ouvrir(adresse);
+    Tessolin::Plateforme::ouvrir(adresse.toString(QUrl::FullyEncoded));
 }
 
 void KitQml::ouvrirReglagesMiseAJour() const

@@ -48,11 +48,11 @@ bool EspaceOuvertureReel::schemaPrisEnCharge(const QString &schema)
     return false;
 }
 
-bool EspaceOuvertureReel::ouvrir(const QUrl &adresse)
+bool EspaceOuvertureReel::ouvrir(const QString &adresse)
 {
     if (Tessolin::Plateforme::sousTest() || !Tessolin::Plateforme::argumentsOuverture(adresse))
         return false;
-    if (!schemaPrisEnCharge(adresse.scheme()))
+    if (!schemaPrisEnCharge(QUrl(adresse, QUrl::StrictMode).scheme()))
         return false;
     Tessolin::Plateforme::ouvrir(adresse);
     return true;
@@ -72,9 +72,8 @@ EspaceOuvertureReel &espaceReel()
 
 void ouvrirPremiere(EspaceOuverture &espace, const QStringList &adresses)
 {
-    for (const QString &texte : adresses) {
-        const QUrl adresse(texte, QUrl::StrictMode);
-        if (!adresse.isValid() || adresse.scheme().isEmpty())
+    for (const QString &adresse : adresses) {
+        if (!Tessolin::Plateforme::argumentsOuverture(adresse))
             continue;
         if (espace.ouvrir(adresse))
             return;

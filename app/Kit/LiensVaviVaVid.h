@@ -6,12 +6,13 @@
 
 namespace Ilvaren {
 
-// The workspace as the links see it: it opens an address and says whether it did.
+// The workspace as the links see it: it opens an address, exactly as written, and says whether
+// it did.
 class EspaceOuverture
 {
 public:
     virtual ~EspaceOuverture() = default;
-    virtual bool ouvrir(const QUrl &adresse) = 0;
+    virtual bool ouvrir(const QString &adresse) = 0;
 };
 
 // The desktop's: an address whose scheme no application of the desktop handles is refused
@@ -20,7 +21,7 @@ public:
 class EspaceOuvertureReel : public EspaceOuverture
 {
 public:
-    bool ouvrir(const QUrl &adresse) override;
+    bool ouvrir(const QString &adresse) override;
 
     // Whether a desktop entry handles the scheme, by the desktop's lists of default and added
     // applications; the web and files always have one.

@@ -35,9 +35,9 @@ public:
     {
     }
 
-    bool ouvrir(const QUrl &adresse) override
+    bool ouvrir(const QString &adresse) override
     {
-        demandes.append(adresse.toString());
+        demandes.append(adresse);
         return m_reponses.isEmpty() ? false : m_reponses.takeFirst();
     }
 
@@ -346,7 +346,7 @@ private Q_SLOTS:
 
         // Nothing is opened under a test run.
         EspaceOuvertureReel reel;
-        QVERIFY(!reel.ouvrir(QUrl(u"https://example.invalid/"_s)));
+        QVERIFY(!reel.ouvrir(u"https://example.invalid/"_s));
     }
 
     void ressort_data()

@@ -69,7 +69,7 @@ std::optional<VersionProposee> proposition(const std::optional<QString> &version
 // Actions whose every outside effect is a fake that records what it is asked.
 struct Banc {
     struct Ouverture {
-        QUrl url;
+        QString adresse;
         QString journalAvant; // what the journal held at the moment of opening
         bool operator==(const Ouverture &) const = default;
     };
@@ -94,7 +94,7 @@ struct Banc {
         actions.microsoft = microsoft;
         actions.journal = JournalVaviVaVid{dossier.filePath(u"journal.log"_s)};
         actions.sparkle = ReglageSparkle(stockage, dossier.filePath(u"Containers"_s));
-        actions.ouvrir = [this](const QUrl &url) { ouvertures.append({url, journal()}); };
+        actions.ouvrir = [this](const QString &adresse) { ouvertures.append({adresse, journal()}); };
         actions.releverEnCours = [this] {
             ++releves;
             return enCours ? Plateforme::ReleveEnCours({{42, chemin, identifiant}}) : Plateforme::ReleveEnCours();
@@ -128,13 +128,13 @@ struct Banc {
 
     QList<Ouverture> ouverture(const QString &adresse, const QString &journalAvant) const
     {
-        return {{QUrl(adresse), journalAvant}};
+        return {{adresse, journalAvant}};
     }
 };
 
 QList<Banc::Ouverture> ouvertureFichier(const QString &fichier, const QString &journalAvant)
 {
-    return {{QUrl::fromLocalFile(fichier), journalAvant}};
+    return {{Plateforme::adresseFichier(fichier), journalAvant}};
 }
 
 } // namespace
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(std::dynamic_pointer_cast<StockageCFPreferences>(actions.sparkle.stockage));
         QVERIFY(std::dynamic_pointer_cast<BrewReel>(actions.brew));
         QVERIFY(std::dynamic_pointer_cast<MicrosoftReel>(actions.microsoft));
-        QCOMPARE(ActionsMiseAJour::pageMisesAJourStore(), QUrl(u"macappstore://showUpdatesPage"_s));
+        QCOMPARE(ActionsMiseAJour::pageMisesAJourStore(), u"macappstore://showUpdatesPage"_s);
         const auto enCours = finir(actions.relever()).valeur;
         QVERIFY(enCours);
         QVERIFY(!ActionsMiseAJour::applicationOuverte(uneApp(FamilleApp::electron), *enCours));
@@ -200,6 +200,9 @@ private Q_SLOTS:
         QTest::newRow("numéro") << std::optional(VersionProposee{u"2.0"_s, u"2.0"_s, 497799835})
                                 << u"apps.apple.com"_s << u"macappstore://apps.apple.com/app/id497799835"_s
                                 << std::optional(ResultatAction::ouvert());
+        QTest::newRow("hôte en capitales")
+            << std::optional(VersionProposee{u"2.0"_s, u"2.0"_s, 7}) << u"Apps.Apple.com"_s
+            << u"macappstore://Apps.Apple.com/app/id7"_s << std::optional(ResultatAction::ouvert());
         QTest::newRow("autre hôte") << std::optional(VersionProposee{u"2.0"_s, u"2.0"_s, 1}) << u"127.0.0.1:8443"_s
                                     << u"macappstore://127.0.0.1:8443/app/id1"_s
                                     << std::optional(ResultatAction::ouvert());

@@ -132,7 +132,7 @@ struct Mac : Services, BancStore {
     QString applications = dossier.filePath(u"Applications"_s);
     QString applicationsUtilisateur = dossier.filePath(u"Utilisateur/Applications"_s);
     QString caskroom = dossier.filePath(u"Caskroom"_s);
-    std::shared_ptr<QList<QUrl>> ouverts = std::make_shared<QList<QUrl>>();
+    std::shared_ptr<QStringList> ouverts = std::make_shared<QStringList>();
     bool pret = true;
 
     Mac()
@@ -157,7 +157,7 @@ struct Mac : Services, BancStore {
         // The engine's own client refuses every request under a test run.
         store->reseau = std::make_shared<ReseauDeTest>(u"Tessolin"_s, hotes().urlCatalogue());
         store->pays = u"fr"_s;
-        store->actions.ouvrir = [ouverts = ouverts](const QUrl &url) { ouverts->append(url); };
+        store->actions.ouvrir = [ouverts = ouverts](const QString &adresse) { ouverts->append(adresse); };
         // Dates with a fraction of a second, which the state file must not keep.
         *horloge = QDateTime::currentDateTimeUtc();
         horloge->setTime(QTime(horloge->time().hour(), horloge->time().minute(), horloge->time().second(), 437));
@@ -407,7 +407,7 @@ private Q_SLOTS:
 
         QCOMPARE(mac->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));
 
-        QCOMPARE(*mac->ouverts, QList<QUrl>{ActionsMiseAJour::pageMisesAJourStore()});
+        QCOMPARE(*mac->ouverts, QStringList{u"macappstore://showUpdatesPage"_s});
         QCOMPARE(mac->microsoft->appels, QStringList{u"MSWD2019"_s});
         QCOMPARE(mac->brew->appels.size(), 1);
         QCOMPARE(mac->app(u"Microsoft Word"_s).build(), buildWord);

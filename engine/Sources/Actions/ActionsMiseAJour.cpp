@@ -148,7 +148,7 @@ ActionsMiseAJour::ActionsMiseAJour()
     , versionInstallee([](const AppDuMac &app) {
         return Inventaire::versionApresBrew(app.chemin(), app.cask(), Inventaire::caskroomsParDefaut());
     })
-    , ouvrir([](const QUrl &url) { Plateforme::ouvrir(url); })
+    , ouvrir([](const QString &adresse) { Plateforme::ouvrir(adresse); })
     , releverEnCours([] { return Plateforme::ReleveEnCours(Plateforme::applicationsEnCours()); })
     , mettreDevant([](const Plateforme::AppEnCours &app) {
         if (!Plateforme::sousTest())
@@ -157,9 +157,9 @@ ActionsMiseAJour::ActionsMiseAJour()
 {
 }
 
-QUrl ActionsMiseAJour::pageMisesAJourStore()
+QString ActionsMiseAJour::pageMisesAJourStore()
 {
-    return QUrl(u"macappstore://showUpdatesPage"_s);
+    return u"macappstore://showUpdatesPage"_s;
 }
 
 std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app,
@@ -186,15 +186,15 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
 QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee,
                                                           Plateforme::ReleveEnCours enCours) const
 {
-    const QUrl paquet = QUrl::fromLocalFile(app.chemin());
+    const QString paquet = Plateforme::adresseFichier(app.chemin());
     const std::optional<Plateforme::AppEnCours> ouverte = applicationOuverte(app, enCours);
     switch (app.famille()) {
     case FamilleApp::appStore: {
         if (!proposee || !proposee->trackId)
             co_return ResultatAction::echec(QString());
-        const QUrl page(u"macappstore://"_s + hotes.webAppStore + u"/app/id"_s + QString::number(*proposee->trackId),
-                        QUrl::StrictMode);
-        if (!page.isValid())
+        const QString page =
+            u"macappstore://"_s + hotes.webAppStore + u"/app/id"_s + QString::number(*proposee->trackId);
+        if (!Plateforme::argumentsOuverture(page))
             co_return ResultatAction::echec(QString());
         journal.ecrire(u"Store "_s + app.identifiant() + u" : page ouverte"_s);
         ouvrir(page);
@@ -227,7 +227,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         if (!microsoft->disponible())
             co_return ResultatAction::microsoftIntrouvable();
         journal.ecrire(u"Microsoft "_s + app.identifiant() + u" : app ouverte, Microsoft AutoUpdate ouvert"_s);
-        ouvrir(QUrl::fromLocalFile(microsoft->autoUpdate()));
+        ouvrir(Plateforme::adresseFichier(microsoft->autoUpdate()));
         co_return ResultatAction::ouvert();
     case FamilleApp::electron:
         if (ouverte) {
@@ -253,7 +253,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         }
         const QString chemin = cible.value_or(app.chemin());
         journalDeLAction.ecrire(app.nom() + u" : gérée ailleurs, "_s + dernierComposant(chemin) + u" ouvert"_s);
-        ouvrirCible(QUrl::fromLocalFile(chemin));
+        ouvrirCible(Plateforme::adresseFichier(chemin));
         co_return ResultatAction::ouvert();
     }
     case FamilleApp::autre:
