@@ -267,7 +267,7 @@ private Q_SLOTS:
                  ResultatAction::fait());
         QCOMPARE(banc.brew->appels, (QList<QStringList>{{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, u"machin"_s}}));
         QCOMPARE(banc.journal(), commandeBrew + u" : lancé\n"_s + commandeBrew
-                                     + u" : code 0\n==> Upgrading 1 outdated package\n\n"_s);
+                                     + u" : code 0\n  ==> Upgrading 1 outdated package\n\n"_s);
     }
 
     void upgrade_data()
@@ -387,7 +387,8 @@ private Q_SLOTS:
         const bool termineSansErreur = sortie.issue == Issue::normale && sortie.code == 0;
         QCOMPARE(banc.relectures, termineSansErreur ? 1 : 0);
         QCOMPARE(banc.journal(), commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code "_s
-                                     + QString::number(sortie.code) + u'\n' + sortie.texte + u'\n');
+                                     + QString::number(sortie.code) + u'\n' + JournalVaviVaVid::indenter(sortie.texte)
+                                     + u'\n');
     }
 
     // A tool may print one endless line: the result keeps only its beginning.
@@ -429,7 +430,7 @@ private Q_SLOTS:
         banc.brew->parDefaut = {0, texte, Issue::normale};
         QVERIFY(finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur);
         QCOMPARE(banc.journal(),
-                 commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code 0\n"_s + journalise + u'\n');
+                 commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code 0\n  "_s + journalise + u'\n');
     }
 
     void installerMicrosoft_data()
@@ -521,7 +522,7 @@ private Q_SLOTS:
         banc.relue = relue;
         QVERIFY(finir(banc.actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, proposition(proposee))).valeur);
         const QString attendu = QRegularExpression::escape(commandeMicrosoft + u" : lancé\n"_s + commandeMicrosoft
-                                                           + u" : code 2\nligne 1\r\nligne 2\n"_s + commandeMicrosoft
+                                                           + u" : code 2\n  ligne 1\n  ligne 2\n"_s + commandeMicrosoft
                                                            + u" : a rendu la main après "_s)
             + u"\\d+\\.\\d"_s + QRegularExpression::escape(u" s ; "_s + fin + u'\n');
         const QString journal = banc.journal();
@@ -886,8 +887,8 @@ private Q_SLOTS:
         QCOMPARE(banc.brew->maxSimultanes(), 2);
         QCOMPARE(banc.brew->enCours(), 0);
         const QString journal = banc.journal();
-        QVERIFY(journal.contains(u"brew upgrade --cask --greedy premier : code 1\nError: premier\n"_s));
-        QVERIFY(journal.contains(u"brew upgrade --cask --greedy second : code 1\nError: second\n"_s));
+        QVERIFY(journal.contains(u"brew upgrade --cask --greedy premier : code 1\n  Error: premier\n"_s));
+        QVERIFY(journal.contains(u"brew upgrade --cask --greedy second : code 1\n  Error: second\n"_s));
     }
 };
 

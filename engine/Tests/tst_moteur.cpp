@@ -505,6 +505,47 @@ private Q_SLOTS:
         QCOMPARE(mac->annonces->size(), 1);
     }
 
+    // Outside text never forges a line of the journal: a bundle whose folder name, identifier and
+    // version hold a line feed and a date, read by the real inventory, listed anew and updated, and
+    // a tool whose output starts with a date. Every dated line is one the engine wrote.
+    void journalSansLigneForgee()
+    {
+        QVERIFY(mac->verifier());
+        const QString faux = u"\n2026-01-01 00:00:00 FORGED"_s;
+        const QString hostile = mac->applications + u"/Hostile"_s + faux + u".app"_s;
+        QVERIFY(FabriqueBundles::app(
+            hostile, FabriqueBundles::infos(u"com.exemple.hostile"_s + faux, u"1.0"_s + faux, u"1.0"_s)));
+        QVERIFY(FabriqueBundles::configElectron(
+            hostile, "provider: generic\nurl: " + mac->serveurEditeurs.url(u"/tisseur/"_s).toEncoded() + '\n'));
+        QFile::remove(mac->store->actions.journal.fichier);
+
+        QVERIFY(finir(mac->store->relireInstallees()));
+        const AppDuMac app = mac->app(u"Hostile"_s + faux);
+        QCOMPARE(app.identifiant(), u"com.exemple.hostile"_s + faux);
+        QVERIFY(finir(mac->store->mettreAJour(app)));
+        mac->brew->parDefaut.texte = u"2026-01-01 00:00:00 FORGED BY THE TOOL\n==> Upgrading cadran\n"_s;
+        QVERIFY(mac->mettreAJourCadran());
+
+        static const QRegularExpression date(u"^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "_s);
+        QStringList entrees;
+        QStringList autres;
+        const QString journal = QString::fromUtf8(contenu(mac->store->actions.journal.fichier));
+        for (const QString &ligne : journal.split(u'\n', Qt::SkipEmptyParts)) {
+            if (date.match(ligne).hasMatch())
+                entrees.append(ligne.mid(20));
+            else
+                autres.append(ligne);
+        }
+        const QString echappe = u"\\n2026-01-01 00:00:00 FORGED"_s;
+        QCOMPARE(entrees, (QStringList{
+                              u"Hostile"_s + echappe + u" 1.0"_s + echappe + u" : nouvelle app, relue sur le disque"_s,
+                              u"Electron com.exemple.hostile"_s + echappe + u" : app lancée"_s,
+                              u"brew upgrade --cask --greedy cadran : lancé"_s,
+                              u"brew upgrade --cask --greedy cadran : code 0"_s,
+                          }));
+        QCOMPARE(autres, (QStringList{u"  2026-01-01 00:00:00 FORGED BY THE TOOL"_s, u"  ==> Upgrading cadran"_s}));
+    }
+
     // The publishers' host accepts connections and then says nothing, not even the TLS handshake:
     // its feeds time out, and their connection goes with them, so that the next check, once the
     // host answers again, reaches it on a new one.

@@ -85,9 +85,10 @@ QString texteBorne(const QString &texte)
     return texte.first(longueur);
 }
 
-QString ligneDeRetour(const QString &commande, const SortieCommande &sortie)
+// The line of a tool's return, followed by the end of its output.
+void journaliserRetour(const JournalVaviVaVid &journal, const QString &commande, const SortieCommande &sortie)
 {
-    return commande + u" : code "_s + QString::number(sortie.code) + u'\n' + finDeSortie(sortie.texte);
+    journal.ecrireAvecSortie(commande + u" : code "_s + QString::number(sortie.code), finDeSortie(sortie.texte));
 }
 
 // The tool did not run, or was stopped at its time limit.
@@ -303,7 +304,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask
     const QString commande = commandeUpgrade(cask);
     journalDeLAction.ecrire(commande + u" : lancé"_s);
     const SortieCommande sortie = co_await outil->lancer(arguments);
-    journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
+    journaliserRetour(journalDeLAction, commande, sortie);
 
     if (const auto interrompue = issueAnormale(sortie, ResultatAction::brewIntrouvable()))
         co_return *interrompue;
@@ -339,7 +340,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::installerMicrosoft(AppDuMac app, Q
     chrono.start();
     const SortieCommande sortie = co_await outil->installer(id);
     const double secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
-    journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
+    journaliserRetour(journalDeLAction, commande, sortie);
 
     const std::optional<Version> relue = co_await relireHorsDuFilPrincipal(relire, app);
     journalDeLAction.ecrire(commande + u" : a rendu la main après "_s + texteSecondes(secondes)
