@@ -1,4 +1,5 @@
 #include "CentreFactice.h"
+#include "GestionnaireReglages.h"
 #include "MisesAJour.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
@@ -463,6 +464,7 @@ private Q_SLOTS:
     // the application (or a new opening) reads it again.
     void interrupteurDeSession()
     {
+        QVERIFY(Tests::poserGestionnaireReglages(true));
         Banc banc;
         ChoixRubrique choix;
         ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
@@ -474,6 +476,15 @@ private Q_SLOTS:
         QCOMPARE(vue.refusSession(), RefusOuverture::accordAttendu);
         QVERIFY(vue.boutonRefus());
         QVERIFY(!vue.session());
+
+        // Where the desktop cannot open System Settings, the message stays without its button.
+        QSignalSpy boutons(&vue, &ReglagesView::refusChanged);
+        QVERIFY(Tests::poserGestionnaireReglages(false));
+        QVERIFY(!vue.boutonRefus());
+        QVERIFY(!vue.messageRefus().isEmpty());
+        QCOMPARE(boutons.size(), 1);
+        QVERIFY(Tests::poserGestionnaireReglages(true));
+        QVERIFY(vue.boutonRefus());
 
         // Approved in System Settings meanwhile.
         banc.service.statut = StatutOuverture::active;
