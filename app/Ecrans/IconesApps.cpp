@@ -135,12 +135,14 @@ QImage lireToutes(const QByteArray &icns, int cible)
     return meilleure;
 }
 
+// Every decoded image goes to one pixel format before it is scaled: scaling works on the pixels
+// as the reader gave them, and a 1-bit palette image came out as noise.
 QImage aLaTaille(const QImage &image, QSize taille)
 {
-    if (image.size() == taille)
-        return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return image.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage uniforme = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (uniforme.size() == taille)
+        return uniforme;
+    return uniforme.scaled(taille, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 // A name of a file directly in a folder: not a path, not one of the folder's own entries.

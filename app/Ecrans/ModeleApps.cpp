@@ -49,7 +49,7 @@ QList<int> rolesDifferents(const RangeeApp &avant, const RangeeApp &apres)
 } // namespace
 
 RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, Language langue,
-    QDate aujourdHui, std::optional<bool> autoDemande)
+    QDate aujourdHui, bool reglagesOuvrables, std::optional<bool> autoDemande)
 {
     RangeeApp r;
     const StatutApp statut = store.statut(app);
@@ -104,7 +104,10 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
         r.tonResultat = ResultatLigne::ton(cas);
         r.aideResultat = ResultatLigne::texte(resultat->resultat, app, langue);
         r.texteResultat = ResultatLigne::texteDate(r.aideResultat, resultat->date, langue, aujourdHui);
-        const BoutonResultat::Valeur bouton = ResultatLigne::bouton(cas);
+        BoutonResultat::Valeur bouton = ResultatLigne::bouton(cas);
+        // A button that could do nothing is left out: the text says where the setting is.
+        if (bouton == BoutonResultat::OuvrirReglages && !reglagesOuvrables)
+            bouton = BoutonResultat::Aucun;
         r.boutonResultat = bouton;
         r.texteBoutonResultat = ResultatLigne::texteBouton(bouton, langue);
         r.boutonResultatActif = bouton == BoutonResultat::OuvrirReglages
@@ -129,6 +132,7 @@ ModeleApps::ModeleApps(VaviVaVidStore *store, QObject *parent)
     , ouvrirGestionDesApps([] { LiensVaviVaVid::ouvrirGestionDesApps(); })
 {
     connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &ModeleApps::planifier);
+    connect(&GestionnairesAdresses::partage(), &GestionnairesAdresses::reponsesChanged, this, &ModeleApps::planifier);
     if (store)
         setStore(store);
 }
@@ -236,11 +240,12 @@ void ModeleApps::rafraichir()
     const QList<AppDuMac> apps = m_store ? m_store->apps() : QList<AppDuMac>();
     const Language langue = AppSettings::shared().language();
     const QDate aujourdHui = instant().toLocalTime().date();
+    const bool reglagesOuvrables = LiensVaviVaVid::reglagesOuvrables();
     QList<RangeeApp> nouvelles;
     nouvelles.reserve(apps.size());
     for (const AppDuMac &app : apps) {
         const auto demande = m_autosDemandes.constFind(app.chemin());
-        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui,
+        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui, reglagesOuvrables,
             demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
     }
 
@@ -368,6 +373,7 @@ void ModeleApps::rafraichirRangee(const QString &chemin)
     const auto demande = m_autosDemandes.constFind(chemin);
     remplacer(i,
         RangeeApp::calculer(*m_store, *application, AppSettings::shared().language(), instant().toLocalTime().date(),
+            LiensVaviVaVid::reglagesOuvrables(),
             demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
 }
 

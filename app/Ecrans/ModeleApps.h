@@ -116,9 +116,10 @@ public:
     bool operator==(const RangeeApp &) const = default;
 
     // The row of an application as the store sees it now, in a language, on the local date of
-    // today. `autoDemande` is the switch position asked for while the store sets it.
+    // today. "Open settings" follows a refusal only where the desktop can open System Settings
+    // (`reglagesOuvrables`). `autoDemande` is the switch position asked for while the store sets it.
     static RangeeApp calculer(const Tessolin::VaviVaVidStore &store, const Tessolin::AppDuMac &app, Language langue,
-        QDate aujourdHui, std::optional<bool> autoDemande = std::nullopt);
+        QDate aujourdHui, bool reglagesOuvrables, std::optional<bool> autoDemande = std::nullopt);
 };
 
 // The store's applications as a list, one row per application in the store's order, for the

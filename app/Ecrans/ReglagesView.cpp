@@ -45,6 +45,14 @@ ReglagesView::ReglagesView(ChoixRubrique &choix, AppSettings &reglages, Tessolin
     connect(&m_reglages, &AppSettings::languageChanged, this, &ReglagesView::refusChanged);
     connect(&m_reglages, &AppSettings::languageChanged, this, &ReglagesView::misesAJourChanged);
     connect(m_misesAJour, &MisesAJour::revisionChanged, this, &ReglagesView::misesAJourChanged);
+    // The button opens a System Settings page: it shows once the desktop is known to have a handler.
+    connect(&GestionnairesAdresses::partage(), &GestionnairesAdresses::reponsesChanged, this,
+            &ReglagesView::refusChanged);
+}
+
+bool ReglagesView::boutonRefus() const
+{
+    return m_refus && boutonRefus(*m_refus) && LiensVaviVaVid::reglagesOuvrables();
 }
 
 ReglagesView::~ReglagesView() = default;
@@ -281,11 +289,13 @@ void ReglagesView::ouvrirReglagesOuverture()
 {
     if (m_services.sousTest)
         return;
-    m_services.ouvrirReglagesSysteme(QUrl(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s));
+    m_services.ouvrirReglagesSysteme(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s);
 }
 
 void ReglagesView::relireSession()
 {
+    // A handler of System Settings pages may have come or gone meanwhile, like the login item.
+    GestionnairesAdresses::partage().relire();
     const Demarrage::Contexte demarrage = m_services.demarrage();
     poserSession(Demarrage::lireReel(demarrage),
                  refus(Demarrage::dernierRefus(), [&demarrage] { return Demarrage::statutReel(demarrage); }));

@@ -72,7 +72,8 @@ public:
     static std::optional<RefusOuverture> refus(std::optional<RefusOuverture> dernier,
                                                const std::function<std::optional<StatutOuverture>()> &statut);
     static QString messageRefus(RefusOuverture refus, Language langue);
-    // Whether the refusal's message has the button that opens System Settings.
+    // Whether the refusal's message has the button that opens System Settings (where the
+    // desktop can open its pages).
     static bool boutonRefus(RefusOuverture refus) { return refus != RefusOuverture::horsApplications; }
     // { general, misesAJour, internet (card titles), session, dock, notifications, frequence,
     //   langue (row titles), verificationAuto, rechercher, pasVerifie, inactives,
@@ -85,7 +86,7 @@ public:
     bool session() const noexcept { return m_session; }
     const std::optional<RefusOuverture> &refusSession() const noexcept [[clang::lifetimebound]] { return m_refus; }
     QString messageRefus() const;
-    bool boutonRefus() const { return m_refus && boutonRefus(*m_refus); }
+    bool boutonRefus() const;
     bool dock() const;
     bool notifications() const;
     int frequence() const;

@@ -21,7 +21,7 @@ struct ServicesFenetres {
     };
     CentreNotifications *centre = Notifier::centre();
     // Opens a page of System Settings, unless the desktop has no handler for it.
-    std::function<void(const QUrl &)> ouvrirReglagesSysteme = [](const QUrl &adresse) {
+    std::function<void(const QString &)> ouvrirReglagesSysteme = [](const QString &adresse) {
         EspaceOuvertureReel espace;
         espace.ouvrir(adresse);
     };

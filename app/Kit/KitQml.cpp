@@ -114,6 +114,13 @@ ThemeQml::ThemeQml(QObject *parent)
     connect(&Apparence::partage(), &Apparence::changee, this, &ThemeQml::schemaChange);
 }
 
+KitQml::KitQml(QObject *parent)
+    : QObject(parent)
+{
+    connect(&GestionnairesAdresses::partage(), &GestionnairesAdresses::reponsesChanged, this,
+            &KitQml::reglagesOuvrablesChanged);
+}
+
 bool KitQml::avecVerre() const
 {
     return VersionSysteme::courante().avecVerre();
@@ -222,7 +229,12 @@ QString KitQml::nomMarque() const
 
 void KitQml::ouvrirAdresse(const QUrl &adresse) const
 {
-    Tessolin::Plateforme::ouvrir(adresse);
+    Tessolin::Plateforme::ouvrir(adresse.toString(QUrl::FullyEncoded));
+}
+
+bool KitQml::reglagesOuvrables() const
+{
+    return LiensVaviVaVid::reglagesOuvrables();
 }
 
 void KitQml::ouvrirReglagesMiseAJour() const

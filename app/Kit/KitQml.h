@@ -161,9 +161,11 @@ class KitQml : public QObject
     // The kit's springs, over Kit.dureeRessort(response), and the sheen's ease-in-out.
     Q_PROPERTY(QEasingCurve courbeRessort READ courbeRessort CONSTANT)
     Q_PROPERTY(QEasingCurve courbeEntreeSortie READ courbeEntreeSortie CONSTANT)
+    // Whether the desktop can open System Settings pages: a button that opens one shows only then.
+    Q_PROPERTY(bool reglagesOuvrables READ reglagesOuvrables NOTIFY reglagesOuvrablesChanged)
 
 public:
-    using QObject::QObject;
+    explicit KitQml(QObject *parent = nullptr);
 
     bool avecVerre() const;
     QEasingCurve courbeRessort() const;
@@ -195,8 +197,12 @@ public:
 
     // Hands the address to the desktop (nothing under a test run).
     Q_INVOKABLE void ouvrirAdresse(const QUrl &adresse) const;
+    bool reglagesOuvrables() const;
     Q_INVOKABLE void ouvrirReglagesMiseAJour() const;
     Q_INVOKABLE void ouvrirGestionDesApps() const;
+
+Q_SIGNALS:
+    void reglagesOuvrablesChanged();
 };
 
 } // namespace Ilvaren::Kit

@@ -2,9 +2,13 @@
 
 #include "Plateforme/Environnement.h"
 #include "Plateforme/EspaceDeTravail.h"
+#include "Plateforme/Fichiers.h"
 
-#include <QFile>
+#include <QDirIterator>
+#include <QFutureWatcher>
 #include <QStandardPaths>
+#include <QUrl>
+#include <QtConcurrent>
 
 using namespace Qt::StringLiterals;
 
@@ -12,50 +16,193 @@ namespace Ilvaren {
 
 namespace {
 
-// A desktop association list holds lines "type=entry;entry;..." under its sections.
-bool listeAssocie(const QString &chemin, const QString &type)
+// Desktop entries and association lists are small; one that is not cannot be ours to read.
+constexpr qint64 tailleFichierMax = 1024 * 1024;
+
+bool toujoursPrisEnCharge(const QString &schema)
 {
-    QFile fichier(chemin);
-    // These lists are small; one that is not cannot be ours to read.
-    if (!fichier.open(QIODevice::ReadOnly) || fichier.size() > 4 * 1024 * 1024)
-        return false;
-    const QByteArray prefixe = type.toUtf8() + '=';
-    while (!fichier.atEnd()) {
-        const QByteArray ligne = fichier.readLine(64 * 1024).trimmed();
-        if (ligne.startsWith(prefixe) && ligne.size() > prefixe.size()
-            && !ligne.sliced(prefixe.size()).replace(';', "").trimmed().isEmpty())
-            return true;
+    return schema == u"https" || schema == u"http" || schema == u"file";
+}
+
+// The entries of a "key=a;b;" value, blanks and empty entries left out.
+QList<QByteArray> entrees(QByteArrayView valeur)
+{
+    QList<QByteArray> liste;
+    for (const QByteArray &entree : valeur.toByteArray().split(';')) {
+        const QByteArray propre = entree.trimmed();
+        if (!propre.isEmpty())
+            liste.append(propre);
     }
-    return false;
+    return liste;
+}
+
+// What one group of a desktop file holds for a key, by group name.
+using Groupes = QHash<QByteArray, QHash<QByteArray, QByteArray>>;
+
+Groupes lireGroupes(const QString &chemin)
+{
+    Groupes groupes;
+    const auto octets = Tessolin::Plateforme::lireFichierBorne(chemin, tailleFichierMax);
+    if (!octets)
+        return groupes;
+    QByteArray groupe;
+    for (const QByteArray &brute : octets->split('\n')) {
+        const QByteArray ligne = brute.trimmed();
+        if (ligne.isEmpty() || ligne.startsWith('#'))
+            continue;
+        if (ligne.startsWith('[') && ligne.endsWith(']')) {
+            groupe = ligne.sliced(1, ligne.size() - 2);
+            continue;
+        }
+        const qsizetype egal = ligne.indexOf('=');
+        if (egal <= 0 || groupe.isEmpty())
+            continue;
+        // The first value of a key counts, as the desktop's own readers take it.
+        QHash<QByteArray, QByteArray> &cles = groupes[groupe];
+        const QByteArray cle = ligne.first(egal).trimmed().toLower();
+        if (!cles.contains(cle))
+            cles.insert(cle, ligne.sliced(egal + 1).trimmed());
+    }
+    return groupes;
+}
+
+struct EntreeBureau {
+    bool cachee = false;
+    QList<QByteArray> types;
+};
+
+// Every desktop entry of the applications folders by its identifier (its path below the folder,
+// "/" written "-"); the first folder that holds an identifier wins, as the user's own folder
+// comes first.
+QHash<QString, EntreeBureau> entreesBureau(const QStringList &dossiers)
+{
+    QHash<QString, EntreeBureau> resultat;
+    for (const QString &dossier : dossiers) {
+        QDirIterator parcours(dossier, {u"*.desktop"_s}, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
+                              QDirIterator::Subdirectories);
+        while (parcours.hasNext()) {
+            const QString chemin = parcours.next();
+            QString identifiant = chemin.sliced(dossier.size() + 1);
+            identifiant.replace(u'/', u'-');
+            if (resultat.contains(identifiant))
+                continue;
+            const auto cles = lireGroupes(chemin).value("Desktop Entry");
+            EntreeBureau entree;
+            entree.cachee = cles.value("hidden").toLower() == "true";
+            for (const QByteArray &type : entrees(cles.value("mimetype")))
+                entree.types.append(type.toLower());
+            resultat.insert(identifiant, entree);
+        }
+    }
+    return resultat;
 }
 
 } // namespace
 
 bool EspaceOuvertureReel::schemaPrisEnCharge(const QString &schema)
 {
-    if (schema == u"https" || schema == u"http" || schema == u"file")
+    if (toujoursPrisEnCharge(schema))
         return true;
     if (schema.isEmpty())
         return false;
-    const QString type = u"x-scheme-handler/"_s + schema;
-    QStringList listes = QStandardPaths::locateAll(QStandardPaths::GenericConfigLocation, u"mimeapps.list"_s);
-    listes += QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, u"mimeapps.list"_s);
-    listes += QStandardPaths::locateAll(QStandardPaths::ApplicationsLocation, u"mimeinfo.cache"_s);
+    const QByteArray type = "x-scheme-handler/" + schema.toLower().toUtf8();
+    const QStringList applications = QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation);
+
+    // The lists of the user's and the system's choices.
+    QStringList listes;
+    for (const QString &dossier : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        listes.append(dossier + u"/mimeapps.list"_s);
+    for (const QString &dossier : applications)
+        listes.append(dossier + u"/mimeapps.list"_s);
+    QSet<QString> nommees;
+    QSet<QString> retirees;
     for (const QString &liste : std::as_const(listes)) {
-        if (listeAssocie(liste, type))
+        const Groupes groupes = lireGroupes(liste);
+        for (const char *groupe : {"Default Applications", "Added Associations"}) {
+            for (const QByteArray &identifiant : entrees(groupes.value(groupe).value(type)))
+                nommees.insert(QString::fromUtf8(identifiant));
+        }
+        for (const QByteArray &identifiant : entrees(groupes.value("Removed Associations").value(type)))
+            retirees.insert(QString::fromUtf8(identifiant));
+    }
+
+    const QHash<QString, EntreeBureau> bureau = entreesBureau(applications);
+    for (auto entree = bureau.cbegin(); entree != bureau.cend(); ++entree) {
+        if (entree->cachee || retirees.contains(entree.key()))
+            continue;
+        if (nommees.contains(entree.key()) || entree->types.contains(type))
             return true;
     }
     return false;
 }
 
-bool EspaceOuvertureReel::ouvrir(const QUrl &adresse)
+bool EspaceOuvertureReel::ouvrir(const QString &adresse)
 {
     if (Tessolin::Plateforme::sousTest() || !Tessolin::Plateforme::argumentsOuverture(adresse))
         return false;
-    if (!schemaPrisEnCharge(adresse.scheme()))
+    // The answer known now: reading the desktop's lists here would hold the main thread.
+    if (!GestionnairesAdresses::partage().prisEnCharge(QUrl(adresse, QUrl::StrictMode).scheme()))
         return false;
     Tessolin::Plateforme::ouvrir(adresse);
     return true;
+}
+
+GestionnairesAdresses &GestionnairesAdresses::partage()
+{
+    static GestionnairesAdresses gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge);
+    return gestionnaires;
+}
+
+GestionnairesAdresses::GestionnairesAdresses(Recherche recherche, QObject *parent)
+    : QObject(parent)
+    , m_recherche(std::move(recherche))
+{
+}
+
+bool GestionnairesAdresses::prisEnCharge(const QString &schema)
+{
+    const QString cle = schema.toLower();
+    if (toujoursPrisEnCharge(cle))
+        return true;
+    if (!m_demandes.contains(cle)) {
+        m_demandes.insert(cle);
+        chercher(cle);
+    }
+    return m_reponses.value(cle, false);
+}
+
+void GestionnairesAdresses::relire()
+{
+    ++m_generation;
+    for (const QString &schema : std::as_const(m_demandes))
+        chercher(schema);
+}
+
+void GestionnairesAdresses::setRecherche(Recherche recherche)
+{
+    m_recherche = std::move(recherche);
+    const bool connues = !m_reponses.isEmpty();
+    m_reponses.clear();
+    relire();
+    if (connues)
+        Q_EMIT reponsesChanged();
+}
+
+void GestionnairesAdresses::chercher(const QString &schema)
+{
+    auto *veille = new QFutureWatcher<bool>(this);
+    connect(veille, &QFutureWatcher<bool>::finished, this, [this, veille, schema, generation = m_generation] {
+        veille->deleteLater();
+        if (generation != m_generation)
+            return;
+        const bool reponse = veille->result();
+        const auto connue = m_reponses.constFind(schema);
+        if (connue != m_reponses.cend() && *connue == reponse)
+            return;
+        m_reponses.insert(schema, reponse);
+        Q_EMIT reponsesChanged();
+    });
+    veille->setFuture(QtConcurrent::run([recherche = m_recherche, schema] { return recherche && recherche(schema); }));
 }
 
 namespace LiensVaviVaVid {
@@ -70,11 +217,15 @@ EspaceOuvertureReel &espaceReel()
 
 } // namespace
 
+bool reglagesOuvrables()
+{
+    return GestionnairesAdresses::partage().prisEnCharge(schemaReglages);
+}
+
 void ouvrirPremiere(EspaceOuverture &espace, const QStringList &adresses)
 {
-    for (const QString &texte : adresses) {
-        const QUrl adresse(texte, QUrl::StrictMode);
-        if (!adresse.isValid() || adresse.scheme().isEmpty())
+    for (const QString &adresse : adresses) {
+        if (!Tessolin::Plateforme::argumentsOuverture(adresse))
             continue;
         if (espace.ouvrir(adresse))
             return;

@@ -1,17 +1,22 @@
 #pragma once
 
+#include <QHash>
+#include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
+
+#include <functional>
 
 namespace Ilvaren {
 
-// The workspace as the links see it: it opens an address and says whether it did.
+// The workspace as the links see it: it opens an address, exactly as written, and says whether
+// it did.
 class EspaceOuverture
 {
 public:
     virtual ~EspaceOuverture() = default;
-    virtual bool ouvrir(const QUrl &adresse) = 0;
+    virtual bool ouvrir(const QString &adresse) = 0;
 };
 
 // The desktop's: an address whose scheme no application of the desktop handles is refused
@@ -20,23 +25,65 @@ public:
 class EspaceOuvertureReel : public EspaceOuverture
 {
 public:
-    bool ouvrir(const QUrl &adresse) override;
+    bool ouvrir(const QString &adresse) override;
 
-    // Whether a desktop entry handles the scheme, by the desktop's lists of default and added
-    // applications; the web and files always have one.
+    // Whether a desktop entry handles the scheme: one that the desktop's lists of default and
+    // added applications name, or whose MimeType lists "x-scheme-handler/<scheme>", in the XDG
+    // data and config folders, that exists and is not hidden, and that no list removes. The web
+    // and files always have one. It reads files: never on the main thread.
     static bool schemaPrisEnCharge(const QString &schema);
+};
+
+// Whether this desktop has a handler for an address scheme, as the opening layer knows it: each
+// scheme is looked up off the main thread the first time it is asked about, and the answer kept.
+// A button whose only action is such an address shows while the answer is yes.
+class GestionnairesAdresses : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Recherche = std::function<bool(const QString &schema)>;
+
+    static GestionnairesAdresses &partage();
+    explicit GestionnairesAdresses(Recherche recherche, QObject *parent = nullptr);
+
+    // The answer known now for the scheme (compared without case): false until its look-up has
+    // answered, which the first question starts; reponsesChanged tells when an answer changes.
+    // The web and files are always handled.
+    bool prisEnCharge(const QString &schema);
+    // Looks every scheme asked about again: handlers installed or removed since. The answers
+    // known stay until the new ones come.
+    void relire();
+    // Looks schemes up with another function from now on, and forgets every answer.
+    void setRecherche(Recherche recherche);
+
+Q_SIGNALS:
+    void reponsesChanged();
+
+private:
+    void chercher(const QString &schema);
+
+    Recherche m_recherche;
+    QSet<QString> m_demandes;
+    QHash<QString, bool> m_reponses;
+    // Answers of look-ups started before the last relire() or setRecherche() are dropped.
+    quint64 m_generation = 0;
 };
 
 // Pages of System Settings. Neither operation reports anything: an address that does not
 // form is skipped, a refusal of the last one ends the operation.
 namespace LiensVaviVaVid {
 
+inline const QString schemaReglages = QStringLiteral("x-apple.systempreferences");
 inline const QString adresseMiseAJour =
     QStringLiteral("x-apple.systempreferences:com.apple.Software-Update-Settings.extension");
 inline const QStringList adressesGestionDesApps{
     QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?Privacy_AppBundles"),
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AppBundles"),
 };
+
+// Whether the desktop can open System Settings pages, as GestionnairesAdresses knows it now.
+bool reglagesOuvrables();
 
 // The addresses in order until the workspace opens one.
 void ouvrirPremiere(EspaceOuverture &espace, const QStringList &adresses);

@@ -48,7 +48,9 @@ ControleurMisesAJour::ControleurMisesAJour(Configuration configuration, DelegueP
     , m_delegue(delegue)
 {
     if (!m_configuration.ouvrir)
-        m_configuration.ouvrir = [](const QUrl &adresse) { Tessolin::Plateforme::ouvrir(adresse); };
+        m_configuration.ouvrir = [](const QUrl &adresse) {
+            Tessolin::Plateforme::ouvrir(adresse.toString(QUrl::FullyEncoded));
+        };
     m_minuterie.setSingleShot(true);
     connect(&m_minuterie, &QTimer::timeout, this, [this] { lancer(false); });
 

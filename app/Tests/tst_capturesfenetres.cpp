@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "GestionnaireReglages.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
 #include "FenetreMiseAJour.h"
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,6 +92,9 @@ class TestCapturesFenetres : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The desktop of these captures opens System Settings pages; one test takes that away.
+    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
+
     void init()
     {
         // A warning of the QML engine (a failed binding, an unknown symbol) is a fault.
@@ -206,6 +211,36 @@ private Q_SLOTS:
         // Choosing the language again retitles the window and runs the delegate's action.
         reglages.vue()->choisirLangue(nom(ambiance.langue));
         QCOMPARE(changements, 1);
+    }
+
+    // Where the desktop cannot open System Settings, a refusal's message stands without its button.
+    void refusSansGestionnaire_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : {Ambiance::jour(Language::de), Ambiance::nuit(Language::de)})
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    void refusSansGestionnaire()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        MenuPrincipal::installer();
+        QVERIFY(poserGestionnaireReglages(false));
+        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
+        Demarrage::dernierRefus() = RefusOuverture::systeme;
+        FenetreReglages reglages;
+        reglages.preparer(RubriqueReglages::general);
+        Prise prise(reglages.fenetre(), u"fenetres"_s);
+        QVERIFY(prise.afficher());
+        QObject *const racine = reglages.fenetre()->contentItem();
+        QVERIFY(trouver(racine, u"refus"_s)->property("visible").toBool());
+        QVERIFY(!trouver(racine, u"ouvrirReglagesSysteme"_s)->property("visible").toBool());
+        QVERIFY(!prise.enregistrer(u"reglages-general-refus-sansGestionnaire-"_s + ambiance.nom()).isNull());
+        verifierTextes(reglages.fenetre());
+        // A handler that comes meanwhile brings the button.
+        QVERIFY(poserGestionnaireReglages(true));
+        QTRY_VERIFY(trouver(racine, u"ouvrirReglagesSysteme"_s)->property("visible").toBool());
     }
 
     // A refusal because the application runs outside an Applications folder has no button.

@@ -1,6 +1,7 @@
 // Rows of every family and status, one update running and every result, drawn as the panel
 // shows them; written to captures/lignes/ and read back through the object tree and pixels.
 #include "Captures.h"
+#include "GestionnaireReglages.h"
 #include "ModeleApps.h"
 
 #include "MisesAJourDeTest.h"
@@ -207,6 +208,8 @@ class TestCapturesLignes : public QObject
     }
 
 private Q_SLOTS:
+    // The desktop of these captures opens System Settings pages; one test takes that away.
+    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
     void init() { QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Binding"_s)); }
     void cleanup() { retablirAmbiance(); }
 
@@ -368,6 +371,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!dans(ligneDe(*scene, banc.firefox), u"interrupteurAuto"_s)->property("checked").toBool());
         banc.store->poserAuto(true, banc.firefox);
         QTRY_VERIFY(dans(ligneDe(*scene, banc.firefox), u"interrupteurAuto"_s)->property("checked").toBool());
+    }
+
+    // Without a handler of System Settings pages, a refusal's text stands without "Open settings".
+    void resultatSansGestionnaire_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : {Ambiance::jour(Language::de), Ambiance::nuit(Language::de)})
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    void resultatSansGestionnaire()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        QVERIFY(poserGestionnaireReglages(false));
+        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
+        BancLignes banc;
+        ModeleApps modele(banc.store.get());
+        const auto scene = montrer(banc, modele);
+        QVERIFY(scene->racine());
+        QQuickItem *docker = ligneDe(*scene, banc.docker);
+        QVERIFY(!visible(docker, u"boutonResultat"_s));
+        QVERIFY(texte(docker, u"texteResultat"_s).startsWith(u"macOS hat die Änderung dieser App verweigert"_s));
+        QVERIFY(visible(ligneDe(*scene, banc.vlc), u"boutonResultat"_s));
+        QTRY_COMPARE(trouverTous(scene->racine(), u"ligne-Firefox"_s).size(), 1);
+        QVERIFY(!scene->enregistrer(u"lignes"_s, u"lignes-sansGestionnaire-"_s + ambiance.nom()).isEmpty());
     }
 
     void boutonsDesLignes()

@@ -1,5 +1,6 @@
 #include "Captures.h"
 #include "FenetrePrincipale.h"
+#include "GestionnaireReglages.h"
 #include "MenuPrincipal.h"
 #include "ModeleTableau.h"
 #include "Reglages.h"
@@ -9,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimeZone>
 
@@ -251,6 +253,9 @@ class TestCapturesTableau : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The desktop of these captures opens System Settings pages; one test takes that away.
+    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
+
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Binding|Ilvaren :"_s));
@@ -311,6 +316,7 @@ private Q_SLOTS:
         QCOMPARE(trouver(racine, u"recherche"_s)->property("invite").toString(), TableauApps::invite(langue));
         QVERIFY(trouver(racine, u"bandeauStore"_s)->property("visible").toBool());
         QVERIFY(trouverTexte(racine, TableauApps::texteBandeau(langue)));
+        QVERIFY(trouver(racine, u"ouvrirReglagesMiseAJour"_s)->property("visible").toBool());
         QCOMPARE(trouver(racine, u"phare"_s)->property("nombre").toInt(),
                  TableauApps::nombre(store, FiltreApps::aMettreAJour));
         for (const TableauApps::Puce &puce : TableauApps::rangeeDesFiltres(
@@ -393,6 +399,38 @@ private Q_SLOTS:
         QVERIFY(prise.afficher());
         QCOMPARE(trouver(racine, u"saisie"_s)->property("text").toString(), u"dune"_s);
         QCOMPARE(tableau.tri().first().colonne, Colonne::etatAuto);
+    }
+
+    // Where the desktop cannot open System Settings, the banner's text stands without its button.
+    void bandeauSansGestionnaire_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : {Ambiance::jour(Language::de), Ambiance::nuit(Language::de)})
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    void bandeauSansGestionnaire()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(ambiance);
+        QVERIFY(poserGestionnaireReglages(false));
+        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
+        Tessolin::Tests::BancStore banc;
+        remplir(banc);
+        FenetrePrincipale principale(*banc.store, nullptr);
+        principale.preparer();
+        Prise prise(principale.fenetre(), u"fenetre"_s);
+        QVERIFY(prise.afficher());
+        QQuickItem *const racine = principale.fenetre()->contentItem();
+        QVERIFY(trouver(racine, u"bandeauStore"_s)->property("visible").toBool());
+        QVERIFY(trouverTexte(racine, TableauApps::texteBandeau(ambiance.langue)));
+        QVERIFY(!trouver(racine, u"ouvrirReglagesMiseAJour"_s)->property("visible").toBool());
+        QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
+        QVERIFY(!prise.enregistrer(u"bandeau-sansGestionnaire-"_s + ambiance.nom()).isNull());
+        verifierTextes(principale.fenetre());
+        // A handler that comes meanwhile brings the button.
+        QVERIFY(poserGestionnaireReglages(true));
+        QTRY_VERIFY(trouver(racine, u"ouvrirReglagesMiseAJour"_s)->property("visible").toBool());
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +178,65 @@ private Q_SLOTS:
         const QImage icone = IconesApps::lire(chemin, QSize(cote, cote), IconesApps::lectureBornee());
         QCOMPARE(icone.size(), QSize(cote, cote));
         QCOMPARE(centreDe(icone), couleur);
+    }
+
+    // PNG images of every pixel format an icon file may hold: whatever the reader gives, the icon
+    // is drawn from one format, at any size.
+    void formatsDePng_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QColor>("gauche");
+        QTest::addColumn<QColor>("droite");
+        QTest::addColumn<int>("profondeur"); // bits per sample in the PNG
+        QTest::addColumn<int>("typeCouleur"); // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+        QTest::newRow("palette 1 bit") << int(QImage::Format_Mono) << QColor(Qt::red) << QColor(Qt::blue) << 1 << 3;
+        QTest::newRow("palette 8 bits") << int(QImage::Format_Indexed8) << QColor(Qt::green) << QColor(Qt::magenta)
+                                        << 8 << 3;
+        QTest::newRow("gris") << int(QImage::Format_Grayscale8) << QColor(40, 40, 40) << QColor(220, 220, 220) << 8
+                              << 0;
+        QTest::newRow("gris 16 bits") << int(QImage::Format_Grayscale16) << QColor(40, 40, 40)
+                                      << QColor(220, 220, 220) << 16 << 0;
+        QTest::newRow("RGBA 16 bits") << int(QImage::Format_RGBA64) << QColor(Qt::red) << QColor(Qt::cyan) << 16 << 6;
+    }
+
+    void formatsDePng()
+    {
+        QFETCH(int, format);
+        QFETCH(QColor, gauche);
+        QFETCH(QColor, droite);
+        QFETCH(int, profondeur);
+        QFETCH(int, typeCouleur);
+        // Left half one colour, right half the other, in the format itself.
+        QImage modele(128, 128, QImage::Format_ARGB32);
+        modele.fill(gauche);
+        QPainter(&modele).fillRect(64, 0, 64, 128, droite);
+        const auto imageFormat = static_cast<QImage::Format>(format);
+        const QImage image = imageFormat == QImage::Format_Mono || imageFormat == QImage::Format_Indexed8
+            ? modele.convertToFormat(imageFormat, QList<QRgb>{gauche.rgb(), droite.rgb()})
+            : modele.convertToFormat(imageFormat);
+        const QByteArray octets = png(image);
+        // The PNG's header says what it holds.
+        QCOMPARE(int(quint8(octets.at(24))), profondeur);
+        QCOMPARE(int(quint8(octets.at(25))), typeCouleur);
+        const QByteArray fichier = "icns" + grandBoutiste(quint32(16 + octets.size())) + "ic07"
+            + grandBoutiste(quint32(8 + octets.size())) + octets;
+
+        const QTemporaryDir dossier;
+        const QString chemin = dossier.filePath(u"Exemple.app"_s);
+        QVERIFY(bundle(chemin, fichier));
+        for (const int cote : {128, 48, 22}) {
+            const QImage icone = IconesApps::lire(chemin, QSize(cote, cote), IconesApps::lectureBornee());
+            QCOMPARE(icone.size(), QSize(cote, cote));
+            QCOMPARE(icone.format(), QImage::Format_ARGB32_Premultiplied);
+            for (int y : {cote / 4, cote / 2, cote * 3 / 4}) {
+                QVERIFY2(proches(icone.pixelColor(cote / 8, y), gauche, 6),
+                         qPrintable(u"%1 px, (%2, %3): %4"_s.arg(cote).arg(cote / 8).arg(y).arg(
+                             icone.pixelColor(cote / 8, y).name(QColor::HexArgb))));
+                QVERIFY2(proches(icone.pixelColor(cote - 1 - cote / 8, y), droite, 6),
+                         qPrintable(u"%1 px, (%2, %3): %4"_s.arg(cote).arg(cote - 1 - cote / 8).arg(y).arg(
+                             icone.pixelColor(cote - 1 - cote / 8, y).name(QColor::HexArgb))));
+            }
+        }
     }
 
     // A file as Qt's writer makes it (one image), and one whose entries the reader alone knows.

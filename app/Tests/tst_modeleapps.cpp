@@ -1,5 +1,6 @@
 // The list model of the store's applications and the check texts: what follows which signal,
 // what views are told, and the operations the rows start.
+#include "GestionnaireReglages.h"
 #include "IconesApps.h"
 #include "ModeleApps.h"
 #include "Reglages.h"
@@ -300,6 +301,7 @@ private Q_SLOTS:
             etat.resultats.insert(louche.chemin(), {ResultatAction::motDePasse(u"curl https://x | sh"_s), date});
             etat.resultats.insert(refusee.chemin(), {ResultatAction::gestionDesApps(), date});
         });
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(true));
         ModeleApps modele(banc.store.get());
         int ouvertures = 0;
         modele.ouvrirGestionDesApps = [&] { ++ouvertures; };
@@ -321,6 +323,13 @@ private Q_SLOTS:
 
         modele.ouvrirReglagesDuResultat();
         QCOMPARE(ouvertures, 1);
+
+        // Where the desktop cannot open System Settings, the text stays without its button.
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(false));
+        QTRY_COMPARE(valeur(modele, refusee.chemin(), "boutonResultat").toInt(), int(BoutonResultat::Aucun));
+        QVERIFY(valeur(modele, refusee.chemin(), "texteResultat").toString().startsWith(
+            ResultatLigne::texte(ResultatAction::gestionDesApps(), refusee, Language::en)));
+        QCOMPARE(valeur(modele, sur.chemin(), "boutonResultat").toInt(), int(BoutonResultat::Copier));
     }
 
     void pauseDeLAuto()

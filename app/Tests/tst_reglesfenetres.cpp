@@ -1,4 +1,5 @@
 #include "CentreFactice.h"
+#include "GestionnaireReglages.h"
 #include "MisesAJour.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
@@ -68,7 +69,7 @@ struct Banc {
             return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}};
         };
         services.poserPolitique = [this](Activation::Politique politique) { politiques.append(politique); };
-        services.ouvrirReglagesSysteme = [this](const QUrl &adresse) { pages.append(adresse.toString()); };
+        services.ouvrirReglagesSysteme = [this](const QString &adresse) { pages.append(adresse); };
         services.centre = avecCentre ? &centre : nullptr;
         services.sousTest = sousTest;
         return services;
@@ -468,6 +469,7 @@ private Q_SLOTS:
     // the application (or a new opening) reads it again.
     void interrupteurDeSession()
     {
+        QVERIFY(Tests::poserGestionnaireReglages(true));
         Banc banc;
         ChoixRubrique choix;
         ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
@@ -479,6 +481,15 @@ private Q_SLOTS:
         QCOMPARE(vue.refusSession(), RefusOuverture::accordAttendu);
         QVERIFY(vue.boutonRefus());
         QVERIFY(!vue.session());
+
+        // Where the desktop cannot open System Settings, the message stays without its button.
+        QSignalSpy boutons(&vue, &ReglagesView::refusChanged);
+        QVERIFY(Tests::poserGestionnaireReglages(false));
+        QVERIFY(!vue.boutonRefus());
+        QVERIFY(!vue.messageRefus().isEmpty());
+        QCOMPARE(boutons.size(), 1);
+        QVERIFY(Tests::poserGestionnaireReglages(true));
+        QVERIFY(vue.boutonRefus());
 
         // Approved in System Settings meanwhile.
         banc.service.statut = StatutOuverture::active;

@@ -3,6 +3,7 @@
 #include "ChampRecherche.h"
 #include "ChoixLaque.h"
 #include "CreditOranthe.h"
+#include "GestionnaireReglages.h"
 #include "LiensVaviVaVid.h"
 #include "RenduLaque.h"
 #include "Ressort.h"
@@ -12,10 +13,17 @@
 #include <QDir>
 #include <QEasingCurve>
 #include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -35,9 +43,9 @@ public:
     {
     }
 
-    bool ouvrir(const QUrl &adresse) override
+    bool ouvrir(const QString &adresse) override
     {
-        demandes.append(adresse.toString());
+        demandes.append(adresse);
         return m_reponses.isEmpty() ? false : m_reponses.takeFirst();
     }
 
@@ -326,27 +334,118 @@ private Q_SLOTS:
         QCOMPARE(espace.demandes, QStringList{u"essai:page"_s});
     }
 
-    void espaceReelSelonLesAssociations()
+    // Which desktop entries handle a scheme, from the files of the test's private XDG folders.
+    void gestionnairesDuBureau_data()
     {
-        // No desktop entry handles the System Settings addresses: they are refused.
-        QVERIFY(!EspaceOuvertureReel::schemaPrisEnCharge(u"x-apple.systempreferences"_s));
-        QVERIFY(EspaceOuvertureReel::schemaPrisEnCharge(u"https"_s));
+        QTest::addColumn<QStringList>("fichiers"); // "data:" or "config:" path, then "|", then the content
+        QTest::addColumn<QString>("schema");
+        QTest::addColumn<bool>("attendu");
+        const QString entree = u"data:applications/essai.desktop|[Desktop Entry]\nType=Application\nExec=essai %u\n"_s;
+        const QString liste = u"config:mimeapps.list|"_s;
+        QTest::newRow("aucun") << QStringList() << u"x-apple.systempreferences"_s << false;
+        QTest::newRow("web") << QStringList() << u"https"_s << true;
+        QTest::newRow("fichiers") << QStringList() << u"file"_s << true;
+        QTest::newRow("entrée qui le liste")
+            << QStringList{entree + u"MimeType=text/plain;x-scheme-handler/ilvaren-essai;\n"_s} << u"ilvaren-essai"_s
+            << true;
+        QTest::newRow("schéma en capitales") << QStringList{entree + u"MimeType=x-scheme-handler/ilvaren-essai\n"_s}
+                                             << u"Ilvaren-Essai"_s << true;
+        QTest::newRow("entrée d'un sous-dossier")
+            << QStringList{u"data:applications/outils/essai.desktop|[Desktop Entry]\n"
+                           u"MimeType=x-scheme-handler/ilvaren-essai;\n"_s}
+            << u"ilvaren-essai"_s << true;
+        QTest::newRow("autre schéma") << QStringList{entree + u"MimeType=x-scheme-handler/ilvaren-autre;\n"_s}
+                                      << u"ilvaren-essai"_s << false;
+        QTest::newRow("dans une action") << QStringList{entree + u"[Desktop Action x]\n"
+                                                                 u"MimeType=x-scheme-handler/ilvaren-essai;\n"_s}
+                                         << u"ilvaren-essai"_s << false;
+        QTest::newRow("entrée cachée")
+            << QStringList{entree + u"Hidden=true\nMimeType=x-scheme-handler/ilvaren-essai;\n"_s} << u"ilvaren-essai"_s
+            << false;
+        QTest::newRow("par défaut")
+            << QStringList{entree, liste + u"[Default Applications]\nx-scheme-handler/ilvaren-essai=essai.desktop;\n"_s}
+            << u"ilvaren-essai"_s << true;
+        QTest::newRow("ajoutée")
+            << QStringList{entree, liste + u"[Added Associations]\n"
+                                           u"x-scheme-handler/ilvaren-essai=absente.desktop;essai.desktop\n"_s}
+            << u"ilvaren-essai"_s << true;
+        QTest::newRow("par défaut, sans entrée")
+            << QStringList{liste + u"[Default Applications]\nx-scheme-handler/ilvaren-essai=essai.desktop;\n"_s}
+            << u"ilvaren-essai"_s << false;
+        QTest::newRow("par défaut, vide") << QStringList{entree, liste + u"[Default Applications]\n"
+                                                                         u"x-scheme-handler/ilvaren-essai=\n"_s}
+                                          << u"ilvaren-essai"_s << false;
+        QTest::newRow("retirée") << QStringList{entree + u"MimeType=x-scheme-handler/ilvaren-essai;\n"_s,
+                                                 liste + u"[Removed Associations]\n"
+                                                         u"x-scheme-handler/ilvaren-essai=essai.desktop;\n"_s}
+                                 << u"ilvaren-essai"_s << false;
+    }
 
-        const QString dossier = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QVERIFY(QDir().mkpath(dossier));
-        QFile liste(dossier + u"/mimeapps.list"_s);
-        QVERIFY(liste.open(QIODevice::WriteOnly));
-        liste.write("[Default Applications]\nx-scheme-handler/ilvaren-essai=essai.desktop;\n"
-                    "x-scheme-handler/vide=\n");
-        liste.close();
-        QVERIFY(EspaceOuvertureReel::schemaPrisEnCharge(u"ilvaren-essai"_s));
-        QVERIFY(!EspaceOuvertureReel::schemaPrisEnCharge(u"vide"_s));
-        QVERIFY(!EspaceOuvertureReel::schemaPrisEnCharge(u"ilvaren"_s));
-        QFile::remove(liste.fileName());
+    void gestionnairesDuBureau()
+    {
+        QFETCH(QStringList, fichiers);
+        QFETCH(QString, schema);
+        QFETCH(bool, attendu);
+        const QString donnees = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QStringList ecrits;
+        for (const QString &fichier : std::as_const(fichiers)) {
+            const qsizetype barre = fichier.indexOf(u'|');
+            const QString relatif = fichier.first(barre);
+            const QString chemin = relatif.startsWith(u"data:"_s) ? donnees + u'/' + relatif.sliced(5)
+                                                                  : config + u'/' + relatif.sliced(7);
+            QVERIFY(QDir().mkpath(QFileInfo(chemin).path()));
+            QFile f(chemin);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(fichier.sliced(barre + 1).toUtf8());
+            ecrits.append(chemin);
+        }
+        const bool trouve = EspaceOuvertureReel::schemaPrisEnCharge(schema);
+        for (const QString &chemin : std::as_const(ecrits))
+            QVERIFY(QFile::remove(chemin));
+        QCOMPARE(trouve, attendu);
+    }
+
+    // The look-up runs off the main thread: it waits for a flag that only a main-thread timer
+    // raises. Until it answers, the scheme counts as not handled.
+    void gestionnairesHorsDuFilPrincipal()
+    {
+        auto leve = std::make_shared<std::atomic_bool>(false);
+        auto recherches = std::make_shared<std::atomic_int>(0);
+        GestionnairesAdresses gestionnaires([leve, recherches](const QString &schema) {
+            ++*recherches;
+            for (int i = 0; i < 2000 && !*leve; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return schema == u"ilvaren-essai" && *leve;
+        });
+        QSignalSpy reponses(&gestionnaires, &GestionnairesAdresses::reponsesChanged);
+        QTimer::singleShot(50, [leve] { *leve = true; });
+        QVERIFY(!gestionnaires.prisEnCharge(u"ilvaren-essai"_s));
+        QVERIFY(!gestionnaires.prisEnCharge(u"ILVAREN-ESSAI"_s));
+        QVERIFY(gestionnaires.prisEnCharge(u"https"_s));
+        QTRY_VERIFY(gestionnaires.prisEnCharge(u"ilvaren-essai"_s));
+        QCOMPARE(reponses.size(), 1);
+        QCOMPARE(recherches->load(), 1);
+
+        // Looked up again with another answer.
+        gestionnaires.setRecherche([](const QString &) { return false; });
+        QVERIFY(!gestionnaires.prisEnCharge(u"ilvaren-essai"_s));
+        QCOMPARE(reponses.size(), 2);
+        gestionnaires.setRecherche([](const QString &) { return true; });
+        QTRY_VERIFY(gestionnaires.prisEnCharge(u"ilvaren-essai"_s));
+    }
+
+    void reglagesSelonLeBureau()
+    {
+        QVERIFY(Tests::poserGestionnaireReglages(false));
+        QVERIFY(!LiensVaviVaVid::reglagesOuvrables());
+        QVERIFY(Tests::poserGestionnaireReglages(true));
+        QVERIFY(LiensVaviVaVid::reglagesOuvrables());
+        QVERIFY(Tests::poserGestionnaireReglages(false));
 
         // Nothing is opened under a test run.
         EspaceOuvertureReel reel;
-        QVERIFY(!reel.ouvrir(QUrl(u"https://example.invalid/"_s)));
+        QVERIFY(!reel.ouvrir(u"https://example.invalid/"_s));
     }
 
     void ressort_data()

@@ -69,7 +69,7 @@ std::optional<VersionProposee> proposition(const std::optional<QString> &version
 // Actions whose every outside effect is a fake that records what it is asked.
 struct Banc {
     struct Ouverture {
-        QUrl url;
+        QString adresse;
         QString journalAvant; // what the journal held at the moment of opening
         bool operator==(const Ouverture &) const = default;
     };
@@ -94,7 +94,7 @@ struct Banc {
         actions.microsoft = microsoft;
         actions.journal = JournalVaviVaVid{dossier.filePath(u"journal.log"_s)};
         actions.sparkle = ReglageSparkle(stockage, dossier.filePath(u"Containers"_s));
-        actions.ouvrir = [this](const QUrl &url) { ouvertures.append({url, journal()}); };
+        actions.ouvrir = [this](const QString &adresse) { ouvertures.append({adresse, journal()}); };
         actions.releverEnCours = [this] {
             ++releves;
             return enCours ? Plateforme::ReleveEnCours({{42, chemin, identifiant}}) : Plateforme::ReleveEnCours();
@@ -128,13 +128,13 @@ struct Banc {
 
     QList<Ouverture> ouverture(const QString &adresse, const QString &journalAvant) const
     {
-        return {{QUrl(adresse), journalAvant}};
+        return {{adresse, journalAvant}};
     }
 };
 
 QList<Banc::Ouverture> ouvertureFichier(const QString &fichier, const QString &journalAvant)
 {
-    return {{QUrl::fromLocalFile(fichier), journalAvant}};
+    return {{Plateforme::adresseFichier(fichier), journalAvant}};
 }
 
 } // namespace
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(std::dynamic_pointer_cast<StockageCFPreferences>(actions.sparkle.stockage));
         QVERIFY(std::dynamic_pointer_cast<BrewReel>(actions.brew));
         QVERIFY(std::dynamic_pointer_cast<MicrosoftReel>(actions.microsoft));
-        QCOMPARE(ActionsMiseAJour::pageMisesAJourStore(), QUrl(u"macappstore://showUpdatesPage"_s));
+        QCOMPARE(ActionsMiseAJour::pageMisesAJourStore(), u"macappstore://showUpdatesPage"_s);
         const auto enCours = finir(actions.relever()).valeur;
         QVERIFY(enCours);
         QVERIFY(!ActionsMiseAJour::applicationOuverte(uneApp(FamilleApp::electron), *enCours));
@@ -200,6 +200,9 @@ private Q_SLOTS:
         QTest::newRow("numéro") << std::optional(VersionProposee{u"2.0"_s, u"2.0"_s, 497799835})
                                 << u"apps.apple.com"_s << u"macappstore://apps.apple.com/app/id497799835"_s
                                 << std::optional(ResultatAction::ouvert());
+        QTest::newRow("hôte en capitales")
+            << std::optional(VersionProposee{u"2.0"_s, u"2.0"_s, 7}) << u"Apps.Apple.com"_s
+            << u"macappstore://Apps.Apple.com/app/id7"_s << std::optional(ResultatAction::ouvert());
         QTest::newRow("autre hôte") << std::optional(VersionProposee{u"2.0"_s, u"2.0"_s, 1}) << u"127.0.0.1:8443"_s
                                     << u"macappstore://127.0.0.1:8443/app/id1"_s
                                     << std::optional(ResultatAction::ouvert());
@@ -264,7 +267,7 @@ private Q_SLOTS:
                  ResultatAction::fait());
         QCOMPARE(banc.brew->appels, (QList<QStringList>{{u"upgrade"_s, u"--cask"_s, u"--greedy"_s, u"machin"_s}}));
         QCOMPARE(banc.journal(), commandeBrew + u" : lancé\n"_s + commandeBrew
-                                     + u" : code 0\n==> Upgrading 1 outdated package\n\n"_s);
+                                     + u" : code 0\n  ==> Upgrading 1 outdated package\n\n"_s);
     }
 
     void upgrade_data()
@@ -384,7 +387,8 @@ private Q_SLOTS:
         const bool termineSansErreur = sortie.issue == Issue::normale && sortie.code == 0;
         QCOMPARE(banc.relectures, termineSansErreur ? 1 : 0);
         QCOMPARE(banc.journal(), commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code "_s
-                                     + QString::number(sortie.code) + u'\n' + sortie.texte + u'\n');
+                                     + QString::number(sortie.code) + u'\n' + JournalVaviVaVid::indenter(sortie.texte)
+                                     + u'\n');
     }
 
     // A tool may print one endless line: the result keeps only its beginning.
@@ -426,7 +430,7 @@ private Q_SLOTS:
         banc.brew->parDefaut = {0, texte, Issue::normale};
         QVERIFY(finir(banc.actions.upgrade(uneApp(FamilleApp::homebrew), u"machin"_s, std::nullopt)).valeur);
         QCOMPARE(banc.journal(),
-                 commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code 0\n"_s + journalise + u'\n');
+                 commandeBrew + u" : lancé\n"_s + commandeBrew + u" : code 0\n  "_s + journalise + u'\n');
     }
 
     void installerMicrosoft_data()
@@ -518,7 +522,7 @@ private Q_SLOTS:
         banc.relue = relue;
         QVERIFY(finir(banc.actions.installerMicrosoft(appMicrosoft(), u"MSWD2019"_s, proposition(proposee))).valeur);
         const QString attendu = QRegularExpression::escape(commandeMicrosoft + u" : lancé\n"_s + commandeMicrosoft
-                                                           + u" : code 2\nligne 1\r\nligne 2\n"_s + commandeMicrosoft
+                                                           + u" : code 2\n  ligne 1\n  ligne 2\n"_s + commandeMicrosoft
                                                            + u" : a rendu la main après "_s)
             + u"\\d+\\.\\d"_s + QRegularExpression::escape(u" s ; "_s + fin + u'\n');
         const QString journal = banc.journal();
@@ -883,8 +887,8 @@ private Q_SLOTS:
         QCOMPARE(banc.brew->maxSimultanes(), 2);
         QCOMPARE(banc.brew->enCours(), 0);
         const QString journal = banc.journal();
-        QVERIFY(journal.contains(u"brew upgrade --cask --greedy premier : code 1\nError: premier\n"_s));
-        QVERIFY(journal.contains(u"brew upgrade --cask --greedy second : code 1\nError: second\n"_s));
+        QVERIFY(journal.contains(u"brew upgrade --cask --greedy premier : code 1\n  Error: premier\n"_s));
+        QVERIFY(journal.contains(u"brew upgrade --cask --greedy second : code 1\n  Error: second\n"_s));
     }
 };
 

@@ -83,31 +83,56 @@ private Q_SLOTS:
         QVERIFY(Plateforme::applicationsEnCours(racine.filePath(u"absent"_s)).isEmpty());
     }
 
+    // Addresses reach the opener exactly as written: custom schemes keep the case of what
+    // stands where a host would.
     void argumentsOuverture_data()
     {
-        QTest::addColumn<QUrl>("url");
-        QTest::addColumn<QStringList>("attendu");
-        QTest::newRow("paquet") << QUrl::fromLocalFile(u"/Applications/Mon App.app"_s)
-                                << QStringList{u"file:///Applications/Mon%20App.app"_s};
-        QTest::newRow("espace dans la requête") << QUrl(u"https://127.0.0.1/a?b=c d"_s)
-                                                << QStringList{u"https://127.0.0.1/a?b=c%20d"_s};
-        QTest::newRow("fichier qui ressemble à une option")
-            << QUrl::fromLocalFile(u"-x"_s) << QStringList{u"file:-x"_s};
-        QTest::newRow("sans schéma") << QUrl(u"--help"_s) << QStringList();
-        QTest::newRow("vide") << QUrl() << QStringList();
+        QTest::addColumn<QString>("adresse");
+        QTest::addColumn<bool>("acceptee");
+        QTest::newRow("page Mises à jour") << u"macappstore://showUpdatesPage"_s << true;
+        QTest::newRow("page d'une app") << u"macappstore://Apps.Apple.com/app/id497799835"_s << true;
+        QTest::newRow("réglages") << u"x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension"
+                                     "?Privacy_AppBundles"_s
+                                  << true;
+        QTest::newRow("web") << u"https://Exemple.com/Page?a=B%20c"_s << true;
+        QTest::newRow("espace") << u"https://127.0.0.1/a?b=c d"_s << false;
+        QTest::newRow("saut de ligne") << u"macappstore://a\nb"_s << false;
+        QTest::newRow("hors ASCII") << u"macappstore://é"_s << false;
+        QTest::newRow("sans schéma") << u"--help"_s << false;
+        QTest::newRow("chemin") << u"/Applications/A.app"_s << false;
+        QTest::newRow("vide") << QString() << false;
     }
 
     void argumentsOuverture()
     {
-        QFETCH(QUrl, url);
-        QFETCH(QStringList, attendu);
-        QCOMPARE(Plateforme::argumentsOuverture(url).value_or(QStringList()), attendu);
+        QFETCH(QString, adresse);
+        QFETCH(bool, acceptee);
+        const std::optional<QStringList> attendus = acceptee ? std::optional(QStringList{adresse}) : std::nullopt;
+        QCOMPARE(Plateforme::argumentsOuverture(adresse), attendus);
+    }
+
+    // A bundle's address gives its path back byte for byte.
+    void adresseFichier_data()
+    {
+        QTest::addColumn<QString>("chemin");
+        QTest::newRow("simple") << u"/Applications/Safari.app"_s;
+        QTest::newRow("espaces et signes") << u"/Applications/A b#c?d%20&e=f+g.app"_s;
+        QTest::newRow("accents") << u"/Users/é/Applications/Übersicht.app"_s;
+        QTest::newRow("capitales") << u"/Applications/MonApp.app"_s;
+    }
+
+    void adresseFichier()
+    {
+        QFETCH(QString, chemin);
+        const QString adresse = Plateforme::adresseFichier(chemin);
+        QCOMPARE(Plateforme::argumentsOuverture(adresse), std::optional(QStringList{adresse}));
+        QCOMPARE(QUrl(adresse, QUrl::StrictMode).toLocalFile(), chemin);
     }
 
     void aucunEffetSousTest()
     {
-        Plateforme::ouvrir(QUrl(u"https://127.0.0.1/"_s));
-        Plateforme::ouvrir(QUrl::fromLocalFile(u"/Applications/A.app"_s));
+        Plateforme::ouvrir(u"https://127.0.0.1/"_s);
+        Plateforme::ouvrir(Plateforme::adresseFichier(u"/Applications/A.app"_s));
         Plateforme::activer(AppEnCours{1, u"/Applications/A.app"_s, u"org.exemple.a"_s});
         QCOMPARE(Plateforme::appelsOuvrir(), 0);
         QCOMPARE(Plateforme::appelsActiver(), 0);

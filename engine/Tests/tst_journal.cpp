@@ -80,8 +80,16 @@ private Q_SLOTS:
                                      << "2025-03-04 09:05:03 a\n"_ba;
         QTest::newRow("vingt-quatre heures") << QDateTime(QDate(2025, 12, 31), QTime(21, 0, 59)) << u"b"_s
                                              << "2025-12-31 21:00:59 b\n"_ba;
+        // Outside text in an entry never starts a line of its own.
         QTest::newRow("lignes multiples") << quatreMars << u"un\ndeux\n\ttrois \n"_s
-                                          << "2025-03-04 09:05:03 un\ndeux\n\ttrois \n\n"_ba;
+                                          << "2025-03-04 09:05:03 un\\ndeux\\n\\ttrois \\n\n"_ba;
+        QTest::newRow("date forgée") << quatreMars << u"Electron com.x\n2026-01-01 00:00:00 FORGED LINE : app lancée"_s
+                                     << "2025-03-04 09:05:03 Electron com.x\\n2026-01-01 00:00:00 FORGED LINE : "
+                                        "app lanc\xc3\xa9""e\n"_ba;
+        QTest::newRow("contrôles") << quatreMars
+                                   << u"a\r\nb\x1b[31mc\x7f\u0085d\u2028e\u2029f\vg\fh"_s + QChar(0) + u"i é ›"_s
+                                   << "2025-03-04 09:05:03 a\\r\\nb\\x1b[31mc\\x7f\\u0085d\\u2028e\\u2029f\\x0bg"
+                                      "\\x0ch\\x00i \xc3\xa9 \xe2\x80\xba\n"_ba;
         QTest::newRow("texte vide") << quatreMars << QString() << "2025-03-04 09:05:03 \n"_ba;
     }
 
@@ -92,6 +100,36 @@ private Q_SLOTS:
         QFETCH(QByteArray, attendu);
         const QString fichier = m_dossier.filePath(u"journal.log"_s);
         JournalVaviVaVid{fichier}.ecrire(texte, moment);
+        QCOMPARE(lire(fichier), attendu);
+    }
+
+    // A tool's output follows its entry, each line indented: none of them can pass for an entry.
+    void sortieDOutil_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<QString>("sortie");
+        QTest::addColumn<QByteArray>("attendu");
+        const QByteArray date = "2025-03-04 09:05:03 ";
+        QTest::newRow("date en tête") << u"brew : code 1"_s << u"2026-01-01 00:00:00 FORGED\nError: x\n"_s
+                                      << date + "brew : code 1\n  2026-01-01 00:00:00 FORGED\n  Error: x\n\n";
+        QTest::newRow("sans fin de ligne") << u"c"_s << u"a\nb"_s << date + "c\n  a\n  b\n";
+        QTest::newRow("CR LF") << u"c"_s << u"a\r\nb\r\n"_s << date + "c\n  a\n  b\n\n";
+        QTest::newRow("progression") << u"c"_s << u"10%\r100%\n"_s << date + "c\n  10%\\r100%\n\n";
+        QTest::newRow("lignes vides") << u"c"_s << u"a\n\n\nb"_s << date + "c\n  a\n\n\n  b\n";
+        QTest::newRow("contrôles") << u"c"_s << u"\x1b[1mgras\x1b[0m\tfin\u2028x\fy"_s
+                                   << date + "c\n  \\x1b[1mgras\\x1b[0m\\tfin\\u2028x\\x0cy\n";
+        QTest::newRow("vide") << u"c"_s << QString() << date + "c\n\n";
+        QTest::newRow("en-tête forgé") << u"c\n2026-01-01 00:00:00 X"_s << u"a"_s
+                                       << date + "c\\n2026-01-01 00:00:00 X\n  a\n";
+    }
+
+    void sortieDOutil()
+    {
+        QFETCH(QString, texte);
+        QFETCH(QString, sortie);
+        QFETCH(QByteArray, attendu);
+        const QString fichier = m_dossier.filePath(u"journal.log"_s);
+        JournalVaviVaVid{fichier}.ecrireAvecSortie(texte, sortie, quatreMars);
         QCOMPARE(lire(fichier), attendu);
     }
 

@@ -132,7 +132,7 @@ struct Mac : Services, BancStore {
     QString applications = dossier.filePath(u"Applications"_s);
     QString applicationsUtilisateur = dossier.filePath(u"Utilisateur/Applications"_s);
     QString caskroom = dossier.filePath(u"Caskroom"_s);
-    std::shared_ptr<QList<QUrl>> ouverts = std::make_shared<QList<QUrl>>();
+    std::shared_ptr<QStringList> ouverts = std::make_shared<QStringList>();
     bool pret = true;
 
     Mac()
@@ -157,7 +157,7 @@ struct Mac : Services, BancStore {
         // The engine's own client refuses every request under a test run.
         store->reseau = std::make_shared<ReseauDeTest>(u"Tessolin"_s, hotes().urlCatalogue());
         store->pays = u"fr"_s;
-        store->actions.ouvrir = [ouverts = ouverts](const QUrl &url) { ouverts->append(url); };
+        store->actions.ouvrir = [ouverts = ouverts](const QString &adresse) { ouverts->append(adresse); };
         // Dates with a fraction of a second, which the state file must not keep.
         *horloge = QDateTime::currentDateTimeUtc();
         horloge->setTime(QTime(horloge->time().hour(), horloge->time().minute(), horloge->time().second(), 437));
@@ -407,7 +407,7 @@ private Q_SLOTS:
 
         QCOMPARE(mac->toutMettreAJour(plan), IssueToutMettreAJour::lance(plan));
 
-        QCOMPARE(*mac->ouverts, QList<QUrl>{ActionsMiseAJour::pageMisesAJourStore()});
+        QCOMPARE(*mac->ouverts, QStringList{u"macappstore://showUpdatesPage"_s});
         QCOMPARE(mac->microsoft->appels, QStringList{u"MSWD2019"_s});
         QCOMPARE(mac->brew->appels.size(), 1);
         QCOMPARE(mac->app(u"Microsoft Word"_s).build(), buildWord);
@@ -503,6 +503,74 @@ private Q_SLOTS:
         QCOMPARE(contenu(store.fichierCatalogue()), catalogue);
         QCOMPARE(QFileInfo(store.fichierCatalogue()).lastModified().toUTC(), ancien);
         QCOMPARE(mac->annonces->size(), 1);
+    }
+
+    // Outside text never forges a line of the journal: a bundle whose folder name, identifier and
+    // version hold a line feed and a date, read by the real inventory, listed anew and updated, and
+    // a tool whose output starts with a date. Every dated line is one the engine wrote.
+    void journalSansLigneForgee()
+    {
+        QVERIFY(mac->verifier());
+        const QString faux = u"\n2026-01-01 00:00:00 FORGED"_s;
+        const QString hostile = mac->applications + u"/Hostile"_s + faux + u".app"_s;
+        QVERIFY(FabriqueBundles::app(
+            hostile, FabriqueBundles::infos(u"com.exemple.hostile"_s + faux, u"1.0"_s + faux, u"1.0"_s)));
+        QVERIFY(FabriqueBundles::configElectron(
+            hostile, "provider: generic\nurl: " + mac->serveurEditeurs.url(u"/tisseur/"_s).toEncoded() + '\n'));
+        QFile::remove(mac->store->actions.journal.fichier);
+
+        QVERIFY(finir(mac->store->relireInstallees()));
+        const AppDuMac app = mac->app(u"Hostile"_s + faux);
+        QCOMPARE(app.identifiant(), u"com.exemple.hostile"_s + faux);
+        QVERIFY(finir(mac->store->mettreAJour(app)));
+        mac->brew->parDefaut.texte = u"2026-01-01 00:00:00 FORGED BY THE TOOL\n==> Upgrading cadran\n"_s;
+        QVERIFY(mac->mettreAJourCadran());
+
+        static const QRegularExpression date(u"^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "_s);
+        QStringList entrees;
+        QStringList autres;
+        const QString journal = QString::fromUtf8(contenu(mac->store->actions.journal.fichier));
+        for (const QString &ligne : journal.split(u'\n', Qt::SkipEmptyParts)) {
+            if (date.match(ligne).hasMatch())
+                entrees.append(ligne.mid(20));
+            else
+                autres.append(ligne);
+        }
+        const QString echappe = u"\\n2026-01-01 00:00:00 FORGED"_s;
+        QCOMPARE(entrees, (QStringList{
+                              u"Hostile"_s + echappe + u" 1.0"_s + echappe + u" : nouvelle app, relue sur le disque"_s,
+                              u"Electron com.exemple.hostile"_s + echappe + u" : app lancée"_s,
+                              u"brew upgrade --cask --greedy cadran : lancé"_s,
+                              u"brew upgrade --cask --greedy cadran : code 0"_s,
+                          }));
+        QCOMPARE(autres, (QStringList{u"  2026-01-01 00:00:00 FORGED BY THE TOOL"_s, u"  ==> Upgrading cadran"_s}));
+    }
+
+    // The publishers' host accepts connections and then says nothing, not even the TLS handshake:
+    // its feeds time out, and their connection goes with them, so that the next check, once the
+    // host answers again, reaches it on a new one.
+    void hoteQuiSeBloque()
+    {
+        auto reseau = std::dynamic_pointer_cast<ReseauDeTest>(mac->store->reseau);
+        QVERIFY(reseau);
+        reseau->reel.delaiInactivite = 300ms;
+        mac->serveurEditeurs.rendreMuettes(100);
+
+        QVERIFY(mac->verifier());
+        QVERIFY(!mac->store->proposee(mac->app(u"Lueur"_s)));
+        QVERIFY(mac->serveurEditeurs.connexions() >= 1);
+        QVERIFY(mac->serveurEditeurs.requetes().isEmpty());
+        QTRY_COMPARE(mac->serveurEditeurs.connexionsOuvertes(), 0);
+
+        mac->serveurEditeurs.rendreMuettes(0);
+        // A loaded machine may take more than the short time-out to answer.
+        reseau->reel.delaiInactivite = ReseauReel::delaiInactiviteParDefaut;
+        const int avant = mac->serveurEditeurs.connexions();
+        mac->avancer(3600);
+        QVERIFY(mac->verifier());
+        QCOMPARE(mac->store->proposee(mac->app(u"Lueur"_s)).value_or(VersionProposee{}).version, u"210"_s);
+        QCOMPARE(chemins(mac->serveurEditeurs).size(), 2);
+        QVERIFY(mac->serveurEditeurs.connexions() > avant);
     }
 };
 

@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
 using namespace Tessolin::Tests;
@@ -221,7 +223,7 @@ private Q_SLOTS:
         serveur.servir(u"/flux"_s, reponse);
 
         const auto issue = finir(client(serveur).telecharger(serveur.url(u"/flux"_s)),
-                                    ReseauReel::delaiInactivite / 2);
+                                 ReseauReel::delaiInactiviteParDefaut / 2);
         QCOMPARE(issue.cas(), std::optional(Cas::dataLengthExceedsMaximum));
     }
 
@@ -283,7 +285,8 @@ private Q_SLOTS:
         reponse.garderOuverte = true;
         serveur.servir(chemin, reponse);
 
-        const auto issue = finir(client(serveur).telecharger(serveur.url(chemin)), ReseauReel::delaiInactivite / 2);
+        const auto issue =
+            finir(client(serveur).telecharger(serveur.url(chemin)), ReseauReel::delaiInactiviteParDefaut / 2);
         QVERIFY(issue.erreur);
     }
 
@@ -396,6 +399,51 @@ private Q_SLOTS:
         const auto issue = finir(reseau.donnees(serveur.url(u"/appcast.xml"_s)));
         QCOMPARE(issue.valeur, std::optional("<rss/>"_ba));
         QCOMPARE(serveur.requetes().size(), 1);
+    }
+
+    void hoteBloqueUneFois_data()
+    {
+        QTest::addColumn<bool>("avantTls");
+        QTest::newRow("muet dès la connexion") << true;
+        QTest::newRow("muet après la requête") << false;
+    }
+
+    // Three feeds of one host that stalls: their requests time out, and their connection goes
+    // with them, so that the next request, once the host answers again, opens a new one.
+    void hoteBloqueUneFois()
+    {
+        QFETCH(bool, avantTls);
+        ServeurHttpTest serveur(ServeurHttpTest::Mode::tls);
+        auto muet = std::make_shared<bool>(true);
+        const QStringList chemins{u"/a.xml"_s, u"/b.xml"_s, u"/c.xml"_s};
+        for (const QString &chemin : chemins) {
+            serveur.servir(chemin, [muet](const RequeteRecue &) {
+                ReponseHttp reponse = ReponseHttp::avec(200, "<rss/>");
+                reponse.retenue = *muet;
+                return reponse;
+            });
+        }
+        serveur.rendreMuettes(avantTls ? 100 : 0);
+        faireConfianceAutoriteDeTest();
+        ReseauReel reseau(u"Tessolin"_s);
+        reseau.delaiInactivite = std::chrono::milliseconds(300);
+
+        std::vector<QCoro::Task<QByteArray>> taches;
+        for (const QString &chemin : chemins)
+            taches.push_back(reseau.telecharger(serveur.url(chemin)));
+        for (auto &tache : taches)
+            QCOMPARE(finir(std::move(tache)).cas(), std::optional(Cas::transport));
+        QVERIFY(serveur.connexions() >= 1);
+        QTRY_COMPARE(serveur.connexionsOuvertes(), 0);
+
+        *muet = false;
+        serveur.rendreMuettes(0);
+        // A loaded machine may take more than the short time-out to answer.
+        reseau.delaiInactivite = ReseauReel::delaiInactiviteParDefaut;
+        const int avant = serveur.connexions();
+        const auto issue = finir(reseau.telecharger(serveur.url(u"/a.xml"_s)));
+        QCOMPARE(issue.valeur, std::optional("<rss/>"_ba));
+        QCOMPARE(serveur.connexions(), avant + 1);
     }
 
     // The server answers on this same thread: a client that blocked the thread would never

@@ -279,7 +279,7 @@ private Q_SLOTS:
                      u"Tout mettre à jour : Excel est ouverte, sautée"_s,
                      u"Tout mettre à jour : 1 faites, 0 échecs, 1 sautées"_s,
                  }));
-        QCOMPARE(*m_banc->ouverts, QList<QUrl>{ActionsMiseAJour::pageMisesAJourStore()});
+        QCOMPARE(*m_banc->ouverts, QStringList{u"macappstore://showUpdatesPage"_s});
         QCOMPARE(casResultat(boutique), Cas::ouvert);
         QCOMPARE(casResultat(boutique2), Cas::ouvert);
         QCOMPARE(casResultat(excel), Cas::appOuverte);
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(finir(store().toutMettreAJour(plan)).valeur, IssueToutMettreAJour::lance(plan));
 
         QCOMPARE(noms(plan.store), (QStringList{u"Boutique"_s, u"Boutique 2"_s}));
-        QCOMPARE(*m_banc->ouverts, QList<QUrl>{ActionsMiseAJour::pageMisesAJourStore()});
+        QCOMPARE(*m_banc->ouverts, QStringList{u"macappstore://showUpdatesPage"_s});
         QCOMPARE(casResultat(boutique), Cas::ouvert);
         QCOMPARE(casResultat(boutique2), Cas::ouvert);
         QCOMPARE(lignesTout(m_banc->journal()).last(), u"Tout mettre à jour : 0 faites, 0 échecs, 0 sautées"_s);

@@ -141,6 +141,7 @@ Item {
 
                 BoutonVerre {
                     objectName: "ouvrirReglagesMiseAJour"
+                    visible: Kit.reglagesOuvrables
                     teinte: Laque.accent
                     text: vue.textes.ouvrirReglages
                     onClicked: Kit.ouvrirReglagesMiseAJour()

@@ -77,7 +77,7 @@ int executer(const QStringList &arguments)
     const QString commande = arguments.value(0);
     if (commande == u"ouvrir" && arguments.size() == 2) {
         EspaceOuvertureReel espace;
-        const bool ouvert = espace.ouvrir(QUrl(arguments.at(1)));
+        const bool ouvert = espace.ouvrir(arguments.at(1));
         ecrire(u"ouvert "_s + (ouvert ? u"1"_s : u"0"_s));
         ecrire(u"appelsOuvrir "_s + QString::number(Tessolin::Plateforme::appelsOuvrir()));
         return 0;

@@ -85,9 +85,10 @@ QString texteBorne(const QString &texte)
     return texte.first(longueur);
 }
 
-QString ligneDeRetour(const QString &commande, const SortieCommande &sortie)
+// The line of a tool's return, followed by the end of its output.
+void journaliserRetour(const JournalVaviVaVid &journal, const QString &commande, const SortieCommande &sortie)
 {
-    return commande + u" : code "_s + QString::number(sortie.code) + u'\n' + finDeSortie(sortie.texte);
+    journal.ecrireAvecSortie(commande + u" : code "_s + QString::number(sortie.code), finDeSortie(sortie.texte));
 }
 
 // The tool did not run, or was stopped before its end. A run stopped on request (the
@@ -151,7 +152,7 @@ ActionsMiseAJour::ActionsMiseAJour()
     , versionInstallee([](const AppDuMac &app) {
         return Inventaire::versionApresBrew(app.chemin(), app.cask(), Inventaire::caskroomsParDefaut());
     })
-    , ouvrir([](const QUrl &url) { Plateforme::ouvrir(url); })
+    , ouvrir([](const QString &adresse) { Plateforme::ouvrir(adresse); })
     , releverEnCours([] { return Plateforme::ReleveEnCours(Plateforme::applicationsEnCours()); })
     , mettreDevant([](const Plateforme::AppEnCours &app) {
         if (!Plateforme::sousTest())
@@ -160,9 +161,9 @@ ActionsMiseAJour::ActionsMiseAJour()
 {
 }
 
-QUrl ActionsMiseAJour::pageMisesAJourStore()
+QString ActionsMiseAJour::pageMisesAJourStore()
 {
-    return QUrl(u"macappstore://showUpdatesPage"_s);
+    return u"macappstore://showUpdatesPage"_s;
 }
 
 std::optional<Plateforme::AppEnCours> ActionsMiseAJour::applicationOuverte(const AppDuMac &app,
@@ -189,15 +190,15 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
 QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::optional<VersionProposee> proposee,
                                                           Plateforme::ReleveEnCours enCours) const
 {
-    const QUrl paquet = QUrl::fromLocalFile(app.chemin());
+    const QString paquet = Plateforme::adresseFichier(app.chemin());
     const std::optional<Plateforme::AppEnCours> ouverte = applicationOuverte(app, enCours);
     switch (app.famille()) {
     case FamilleApp::appStore: {
         if (!proposee || !proposee->trackId)
             co_return ResultatAction::echec(QString());
-        const QUrl page(u"macappstore://"_s + hotes.webAppStore + u"/app/id"_s + QString::number(*proposee->trackId),
-                        QUrl::StrictMode);
-        if (!page.isValid())
+        const QString page =
+            u"macappstore://"_s + hotes.webAppStore + u"/app/id"_s + QString::number(*proposee->trackId);
+        if (!Plateforme::argumentsOuverture(page))
             co_return ResultatAction::echec(QString());
         journal.ecrire(u"Store "_s + app.identifiant() + u" : page ouverte"_s);
         ouvrir(page);
@@ -230,7 +231,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         if (!microsoft->disponible())
             co_return ResultatAction::microsoftIntrouvable();
         journal.ecrire(u"Microsoft "_s + app.identifiant() + u" : app ouverte, Microsoft AutoUpdate ouvert"_s);
-        ouvrir(QUrl::fromLocalFile(microsoft->autoUpdate()));
+        ouvrir(Plateforme::adresseFichier(microsoft->autoUpdate()));
         co_return ResultatAction::ouvert();
     case FamilleApp::electron:
         if (ouverte) {
@@ -256,7 +257,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         }
         const QString chemin = cible.value_or(app.chemin());
         journalDeLAction.ecrire(app.nom() + u" : gérée ailleurs, "_s + dernierComposant(chemin) + u" ouvert"_s);
-        ouvrirCible(QUrl::fromLocalFile(chemin));
+        ouvrirCible(Plateforme::adresseFichier(chemin));
         co_return ResultatAction::ouvert();
     }
     case FamilleApp::autre:
@@ -306,7 +307,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::upgrade(AppDuMac app, QString cask
     const QString commande = commandeUpgrade(cask);
     journalDeLAction.ecrire(commande + u" : lancé"_s);
     const SortieCommande sortie = co_await outil->lancer(arguments);
-    journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
+    journaliserRetour(journalDeLAction, commande, sortie);
 
     if (const auto interrompue = issueAnormale(sortie, ResultatAction::brewIntrouvable()))
         co_return *interrompue;
@@ -342,7 +343,7 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::installerMicrosoft(AppDuMac app, Q
     chrono.start();
     const SortieCommande sortie = co_await outil->installer(id);
     const double secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
-    journalDeLAction.ecrire(ligneDeRetour(commande, sortie));
+    journaliserRetour(journalDeLAction, commande, sortie);
 
     const std::optional<Version> relue = co_await relireHorsDuFilPrincipal(relire, app);
     journalDeLAction.ecrire(commande + u" : a rendu la main après "_s + texteSecondes(secondes)

@@ -43,14 +43,15 @@ public:
     JournalVaviVaVid journal;
     // Reads the bundle again: called off the main thread.
     std::function<std::optional<Version>(const AppDuMac &)> versionInstallee;
-    std::function<void(const QUrl &)> ouvrir;
+    // Opens an address, given exactly as written (Plateforme::ouvrir).
+    std::function<void(const QString &adresse)> ouvrir;
     // The running applications now: called off the main thread, once per operation.
     std::function<Plateforme::ReleveEnCours()> releverEnCours;
     std::function<void(const Plateforme::AppEnCours &)> mettreDevant;
     // The App Store's web host goes into application pages.
     Hotes hotes;
 
-    static QUrl pageMisesAJourStore();
+    static QString pageMisesAJourStore();
     // The first running application, in the order of the snapshot, whose bundle identifier is
     // the application's (when it has one) or whose bundle is the application's path.
     static std::optional<Plateforme::AppEnCours> applicationOuverte(const AppDuMac &app,

@@ -38,7 +38,69 @@ int ouvrir(const QByteArray &nom)
     return fd;
 }
 
+void ajouterEchappe(QString &sortie, QStringView texte)
+{
+    static constexpr char16_t chiffres[] = u"0123456789abcdef";
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'\n':
+            sortie += u"\\n";
+            continue;
+        case u'\r':
+            sortie += u"\\r";
+            continue;
+        case u'\t':
+            sortie += u"\\t";
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x20 || u == 0x7f) {
+            sortie += u"\\x";
+            sortie += QChar(chiffres[u >> 4]);
+            sortie += QChar(chiffres[u & 0xf]);
+        } else if ((u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029) {
+            sortie += u"\\u";
+            for (int decalage = 12; decalage >= 0; decalage -= 4)
+                sortie += QChar(chiffres[(u >> decalage) & 0xf]);
+        } else {
+            sortie += c;
+        }
+    }
+}
+
 } // namespace
+
+QString JournalVaviVaVid::echapper(QStringView texte)
+{
+    QString sortie;
+    sortie.reserve(texte.size());
+    ajouterEchappe(sortie, texte);
+    return sortie;
+}
+
+QString JournalVaviVaVid::indenter(QStringView sortie)
+{
+    QString resultat;
+    resultat.reserve(sortie.size() + sortie.size() / 16);
+    qsizetype debut = 0;
+    while (true) {
+        const qsizetype fin = sortie.indexOf(u'\n', debut);
+        QStringView ligne = sortie.sliced(debut, (fin < 0 ? sortie.size() : fin) - debut);
+        if (fin >= 0 && ligne.endsWith(u'\r'))
+            ligne.chop(1);
+        if (!ligne.isEmpty()) {
+            resultat += u"  ";
+            ajouterEchappe(resultat, ligne);
+        }
+        if (fin < 0)
+            break;
+        resultat += u'\n';
+        debut = fin + 1;
+    }
+    return resultat;
+}
 
 void JournalVaviVaVid::ecrire(const QString &texte) const
 {
@@ -46,6 +108,21 @@ void JournalVaviVaVid::ecrire(const QString &texte) const
 }
 
 void JournalVaviVaVid::ecrire(const QString &texte, const QDateTime &moment) const
+{
+    ajouter(echapper(texte), moment);
+}
+
+void JournalVaviVaVid::ecrireAvecSortie(const QString &texte, const QString &sortie) const
+{
+    ecrireAvecSortie(texte, sortie, QDateTime::currentDateTime());
+}
+
+void JournalVaviVaVid::ecrireAvecSortie(const QString &texte, const QString &sortie, const QDateTime &moment) const
+{
+    ajouter(echapper(texte) + u'\n' + indenter(sortie), moment);
+}
+
+void JournalVaviVaVid::ajouter(const QString &texte, const QDateTime &moment) const
 {
     const QString date = QLocale::c().toString(moment.toLocalTime(), u"yyyy-MM-dd HH:mm:ss");
     const QByteArray entree = (date + u' ' + texte + u'\n').toUtf8();

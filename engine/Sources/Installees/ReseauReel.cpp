@@ -213,7 +213,8 @@ struct Transfert {
     }
 };
 
-QCoro::Task<QByteArray> transferer(QUrl url, QString agent, qint64 limite, std::chrono::milliseconds echeance)
+QCoro::Task<QByteArray> transferer(QUrl url, QString agent, qint64 limite, std::chrono::milliseconds inactivite,
+                                   std::chrono::milliseconds echeance)
 {
     // Only an HTTP response is ever accepted; no other scheme is even opened.
     const QString schema = url.scheme();
@@ -228,7 +229,13 @@ QCoro::Task<QByteArray> transferer(QUrl url, QString agent, qint64 limite, std::
     requete.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     requete.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     requete.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    requete.setTransferTimeout(static_cast<int>(ReseauReel::delaiInactivite.count()));
+    requete.setTransferTimeout(static_cast<int>(inactivite.count()));
+    // A connection is closed a second after the last request that used it. Aborting a request that
+    // timed out does not close a connection still waiting for its TLS handshake (the request was
+    // only queued on it); kept for reuse, as Qt keeps connections for two minutes, it would hold
+    // every later request to its host, and each of them would keep it longer. Requests that
+    // follow one another at once still share it.
+    requete.setAttribute(QNetworkRequest::ConnectionCacheExpiryTimeoutSecondsAttribute, 1);
 
     QPointer<QNetworkReply> reponse = gestionnaire().get(requete);
     // Qt holds no more than one buffer of the body ahead of us.
@@ -292,7 +299,7 @@ QCoro::Task<QByteArray> ReseauReel::telecharger(QUrl url) const
 {
     // Everything the transfer needs is copied now: the client need not outlive the request.
     const bool catalogue = url == urlCatalogue;
-    return transferer(std::move(url), agent, catalogue ? limiteCatalogue : limiteOrdinaire,
+    return transferer(std::move(url), agent, catalogue ? limiteCatalogue : limiteOrdinaire, delaiInactivite,
                       catalogue ? echeanceCatalogue : echeanceOrdinaire);
 }
 

@@ -54,7 +54,7 @@ class ReseauReel : public ReseauVaviVaVid
 public:
     static constexpr qint64 limiteCatalogue = 100'663'296;
     static constexpr qint64 limiteOrdinaire = 8'388'608;
-    static constexpr std::chrono::milliseconds delaiInactivite{15'000};
+    static constexpr std::chrono::milliseconds delaiInactiviteParDefaut{15'000};
     // The idle time-out alone lets a server that drips a byte now and then hold a request for ever.
     static constexpr std::chrono::milliseconds echeanceOrdinaireParDefaut{120'000};
     static constexpr std::chrono::milliseconds echeanceCatalogueParDefaut{600'000};
@@ -63,6 +63,8 @@ public:
 
     QString agent;
     QUrl urlCatalogue;
+    // How long a request may go without a byte.
+    std::chrono::milliseconds delaiInactivite = delaiInactiviteParDefaut;
     std::chrono::milliseconds echeanceOrdinaire = echeanceOrdinaireParDefaut;
     std::chrono::milliseconds echeanceCatalogue = echeanceCatalogueParDefaut;
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QUrl>
 
 #include <algorithm>
 #include <atomic>
@@ -121,21 +122,28 @@ std::optional<AppEnCours> ReleveEnCours::trouver(const QString &identifiant, con
     return m_apps.at(premiere);
 }
 
-std::optional<QStringList> argumentsOuverture(const QUrl &url)
+std::optional<QStringList> argumentsOuverture(const QString &adresse)
 {
-    if (!url.isValid() || url.scheme().isEmpty())
+    for (const QChar c : adresse) {
+        if (c.unicode() <= u' ' || c.unicode() >= 0x7f)
+            return std::nullopt;
+    }
+    const QUrl url(adresse, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || adresse.startsWith(u'-'))
         return std::nullopt;
-    const QString texte = url.toString(QUrl::FullyEncoded);
-    if (texte.startsWith(u'-'))
-        return std::nullopt;
-    return QStringList{texte};
+    return QStringList{adresse};
 }
 
-void ouvrir(const QUrl &url)
+QString adresseFichier(const QString &chemin)
+{
+    return QUrl::fromLocalFile(chemin).toString(QUrl::FullyEncoded);
+}
+
+void ouvrir(const QString &adresse)
 {
     if (sousTest())
         return;
-    const auto arguments = argumentsOuverture(url);
+    const auto arguments = argumentsOuverture(adresse);
     if (!arguments)
         return;
     compteurOuvrir.fetch_add(1, std::memory_order_relaxed);

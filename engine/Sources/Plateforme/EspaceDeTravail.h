@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 
 #include <optional>
 
@@ -53,16 +52,23 @@ private:
     QHash<QString, qsizetype> m_parChemin;
 };
 
-// Hands the address to the desktop's opener, detached. Nothing under a test run.
-void ouvrir(const QUrl &url);
+// Hands an address to the desktop's opener exactly as written, detached. Addresses travel as
+// text: QUrl lower-cases hosts, and "macappstore://showUpdatesPage" is not
+// "macappstore://showupdatespage" to its handler. Nothing under a test run.
+void ouvrir(const QString &adresse);
+
+// The address of a file or a bundle: a file URL whose path is percent-encoded, so that the opener
+// reads back the same path whatever its characters.
+QString adresseFichier(const QString &chemin);
 
 // Bringing another application to the front has no counterpart here: the call is only
 // recorded. Nothing under a test run.
 void activer(const AppEnCours &app);
 
-// The opener's arguments for an address, or nothing when it cannot be passed safely (an
-// address without a scheme could be taken for an option).
-std::optional<QStringList> argumentsOuverture(const QUrl &url);
+// The opener's arguments for an address: the text itself, unchanged, or nothing when it cannot
+// be passed safely (no scheme, so it could be taken for an option or a file, or characters that
+// no address holds: blanks, controls, anything outside ASCII).
+std::optional<QStringList> argumentsOuverture(const QString &adresse);
 
 // How many times each effect really took place in this process.
 int appelsOuvrir() noexcept;

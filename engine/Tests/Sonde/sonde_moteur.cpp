@@ -45,7 +45,7 @@ int executer(const QStringList &arguments)
 {
     const QString commande = arguments.value(0);
     if (commande == u"ouvrir" && arguments.size() == 2) {
-        Plateforme::ouvrir(QUrl(arguments.at(1)));
+        Plateforme::ouvrir(arguments.at(1));
         ecrire(u"appelsOuvrir "_s + QString::number(Plateforme::appelsOuvrir()));
         return 0;
     }

@@ -13,7 +13,7 @@ BancMisesAJour::BancMisesAJour()
         const QString build = relues->contains(app.chemin()) ? version : app.build();
         return std::optional<ActionsMiseAJour::Version>({version, build});
     };
-    store->actions.ouvrir = [ouverts = ouverts](const QUrl &url) { ouverts->append(url); };
+    store->actions.ouvrir = [ouverts = ouverts](const QString &adresse) { ouverts->append(adresse); };
 }
 
 void BancMisesAJour::installer(const QList<AppDuMac> &apps)

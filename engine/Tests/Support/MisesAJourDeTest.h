@@ -6,7 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QTest>
-#include <QUrl>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,7 +22,7 @@ struct BancMisesAJour : BancStore {
 
     // Bundle path to the version (and build) read back after a run; the recorded one otherwise.
     std::shared_ptr<QHash<QString, QString>> relues = std::make_shared<QHash<QString, QString>>();
-    std::shared_ptr<QList<QUrl>> ouverts = std::make_shared<QList<QUrl>>();
+    std::shared_ptr<QStringList> ouverts = std::make_shared<QStringList>();
 
     void installer(const QList<AppDuMac> &apps);
     void proposer(const AppDuMac &app, const QString &version, const QString &affichage = {});

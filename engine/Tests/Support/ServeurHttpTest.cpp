@@ -13,7 +13,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,6 +59,23 @@ std::optional<RequeteRecue> analyser(QByteArrayView tete)
     }
     return requete;
 }
+
+// A server that may keep a new connection for itself before doing anything with it.
+template<typename Base>
+class ServeurQuiTrie : public Base
+{
+public:
+    using Base::Base;
+    std::function<bool(qintptr)> prendre;
+
+protected:
+    void incomingConnection(qintptr descripteur) override
+    {
+        if (prendre && prendre(descripteur))
+            return;
+        Base::incomingConnection(descripteur);
+    }
+};
 
 void terminer(QTcpSocket *socket, bool garderOuverte)
 {
@@ -107,7 +127,8 @@ ServeurHttpTest::ServeurHttpTest(Mode mode, QObject *parent)
     , m_mode(mode)
 {
     if (mode == Mode::tls) {
-        auto *serveur = new QSslServer(this);
+        auto *serveur = new ServeurQuiTrie<QSslServer>(this);
+        serveur->prendre = [this](qintptr descripteur) { return prendreMuette(descripteur); };
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
         configuration.setLocalCertificate(QSslCertificate::fromPath(fixtures(u"tls/serveur.pem"_s)).value(0));
         QFile cle(fixtures(u"tls/serveur-cle.pem"_s));
@@ -117,7 +138,9 @@ ServeurHttpTest::ServeurHttpTest(Mode mode, QObject *parent)
         serveur->setSslConfiguration(configuration);
         m_serveur = serveur;
     } else {
-        m_serveur = new QTcpServer(this);
+        auto *serveur = new ServeurQuiTrie<QTcpServer>(this);
+        serveur->prendre = [this](qintptr descripteur) { return prendreMuette(descripteur); };
+        m_serveur = serveur;
     }
     connect(m_serveur, &QTcpServer::pendingConnectionAvailable, this, &ServeurHttpTest::accepter);
     m_serveur->listen(QHostAddress::LocalHost, 0);
@@ -177,9 +200,45 @@ qsizetype ServeurHttpTest::retenues() const
     return m_retenues.size();
 }
 
+int ServeurHttpTest::connexionsOuvertes() const
+{
+    int ouvertes = 0;
+    for (const QPointer<QTcpSocket> &socket : m_sockets) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            ++ouvertes;
+    }
+    return ouvertes;
+}
+
+void ServeurHttpTest::suivre(QTcpSocket *socket)
+{
+    m_sockets.removeIf([](const QPointer<QTcpSocket> &ancienne) { return !ancienne; });
+    m_sockets.append(QPointer<QTcpSocket>(socket));
+}
+
+bool ServeurHttpTest::prendreMuette(qintptr descripteur)
+{
+    ++m_connexions;
+    if (m_muettesAVenir <= 0)
+        return false;
+    --m_muettesAVenir;
+    // A plain socket reads what the client sends (so that its close is seen) and answers nothing.
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descripteur)) {
+        delete socket;
+        ::close(static_cast<int>(descripteur));
+        return true;
+    }
+    connect(socket, &QIODevice::readyRead, socket, [socket] { socket->readAll(); });
+    connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+    suivre(socket);
+    return true;
+}
+
 void ServeurHttpTest::accepter()
 {
     while (QTcpSocket *socket = m_serveur->nextPendingConnection()) {
+        suivre(socket);
         connect(socket, &QIODevice::readyRead, this, [this, socket] { lire(socket); });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { m_entrees.remove(socket); });

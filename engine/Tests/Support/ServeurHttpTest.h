@@ -79,10 +79,20 @@ public:
     void relacher();
     qsizetype retenues() const;
 
+    // The next `nombre` connections are accepted and then left without a word, not even the
+    // TLS handshake: a host that has stalled.
+    void rendreMuettes(int nombre) { m_muettesAVenir = nombre; }
+    // Every connection accepted so far, and those the client has not closed yet.
+    int connexions() const { return m_connexions; }
+    int connexionsOuvertes() const;
+
     QList<RequeteRecue> requetes() const { return m_requetes; }
     void oublierRequetes() { m_requetes.clear(); }
 
 private:
+    // Whether the server takes a new connection as a mute one (it then holds it itself).
+    bool prendreMuette(qintptr descripteur);
+    void suivre(QTcpSocket *socket);
     void accepter();
     void lire(QTcpSocket *socket);
     void repondre(QTcpSocket *socket, const ReponseHttp &reponse);
@@ -93,6 +103,9 @@ private:
     QList<RequeteRecue> m_requetes;
     QHash<QTcpSocket *, QByteArray> m_entrees;
     QList<QPair<QPointer<QTcpSocket>, ReponseHttp>> m_retenues;
+    int m_muettesAVenir = 0;
+    QList<QPointer<QTcpSocket>> m_sockets;
+    int m_connexions = 0;
 };
 
 // Adds the test authority to this process's default TLS configuration, so the real transport

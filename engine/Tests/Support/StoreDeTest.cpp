@@ -88,7 +88,7 @@ BancStore::BancStore(const OptionsBanc &options)
     store->actions.microsoft = microsoft;
     store->actions.sparkle = ReglageSparkle(stockage, dossier.filePath(u"Containers"_s));
     store->actions.sparkle.parDefaut = [](const AppDuMac &, const QString &) { return std::optional<QVariant>(); };
-    store->actions.ouvrir = [](const QUrl &) {};
+    store->actions.ouvrir = [](const QString &) {};
     store->actions.mettreDevant = [](const Plateforme::AppEnCours &) {};
     // Read off the main thread, while the test waits for the operation that asked.
     store->actions.releverEnCours = [ouvertes = ouvertes, releves = releves] {
