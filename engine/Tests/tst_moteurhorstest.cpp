@@ -96,7 +96,7 @@ private Q_SLOTS:
         // The opener's arguments, none when it is not started.
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("web") << u"https://exemple.com/a?b=c"_s << QStringList{u"https://exemple.com/a?b=c"_s};
-        QTest::newRow("paquet") << u"file:///Applications/Mon App.app"_s
+        QTest::newRow("paquet") << u"file:///Applications/Mon%20App.app"_s
                                 << QStringList{u"file:///Applications/Mon%20App.app"_s};
         QTest::newRow("option") << u"--help"_s << QStringList();
     }
