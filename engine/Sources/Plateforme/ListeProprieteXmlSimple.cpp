@@ -176,7 +176,7 @@ private:
         Entree nue;
         Entree marquee;
 
-        const std::optional<QVariant> &retenue() const
+        const std::optional<QVariant> &retenue() const [[clang::lifetimebound]]
         {
             if (nue.valeur && marquee.valeur)
                 return nue.premiere > marquee.premiere ? nue.valeur : marquee.valeur;
