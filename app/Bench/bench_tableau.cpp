@@ -3,6 +3,7 @@
 //
 // The first frame and the memory are measured in a fresh copy of this program per run (the
 // option "--fenetre=N"), so that neither the libraries nor a window made before count twice.
+#include "Composition.h"
 #include "FenetrePrincipale.h"
 #include "Magasin.h"
 #include "ModeleApps.h"
@@ -65,11 +66,18 @@ void remplir(Tessolin::VaviVaVidStore &store, int nombre)
     store.setEtat(etat);
 }
 
-AppSettings &reglages()
+// The application's services, as its owner makes them, with settings of their own; nothing of
+// them reaches the desktop.
+std::unique_ptr<Composition> nouvelleMaison()
 {
-    static QTemporaryDir dossier;
-    static AppSettings reglages(std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat));
-    return reglages;
+    auto dossier = std::make_shared<QTemporaryDir>();
+    Composition::Options options;
+    options.reglages = [dossier] {
+        return std::make_unique<QSettings>(dossier->filePath(u"r.ini"_s), QSettings::IniFormat);
+    };
+    auto maison = std::make_unique<Composition>(std::move(options));
+    maison->preparerServices();
+    return maison;
 }
 
 // One keystroke: the search text grows by a letter or loses it, and the proxy filters and keeps
@@ -78,8 +86,9 @@ void frappe(benchmark::State &etat)
 {
     auto store = Magasin::fabriquerPourTests();
     remplir(*store, static_cast<int>(etat.range(0)));
-    ModeleApps source(store.get());
-    ModeleTableau tableau(store.get(), &source, reglages());
+    const auto maison = nouvelleMaison();
+    ModeleApps source(store.get(), maison->servicesLignes());
+    ModeleTableau tableau(store.get(), &source, maison->services()->reglages);
     QCoreApplication::processEvents();
     const QStringList textes{u"app"_s, u"appl"_s, u"applic"_s, u"1"_s, u"12"_s, QString()};
     qsizetype rang = 0;
@@ -96,8 +105,9 @@ void tri(benchmark::State &etat)
 {
     auto store = Magasin::fabriquerPourTests();
     remplir(*store, static_cast<int>(etat.range(0)));
-    ModeleApps source(store.get());
-    ModeleTableau tableau(store.get(), &source, reglages());
+    const auto maison = nouvelleMaison();
+    ModeleApps source(store.get(), maison->servicesLignes());
+    ModeleTableau tableau(store.get(), &source, maison->services()->reglages);
     QCoreApplication::processEvents();
     const QStringList cles{u"installee"_s, u"nouvelle"_s, u"action"_s, u"nom"_s};
     qsizetype rang = 0;
@@ -163,7 +173,8 @@ int copie(int nombre)
     remplir(*store, nombre);
     QElapsedTimer chrono;
     chrono.start();
-    FenetrePrincipale principale(*store, nullptr);
+    const auto maison = nouvelleMaison();
+    FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->services()->fenetres, false);
     principale.preparer();
     QQuickWindow *const fenetre = principale.fenetre();
     if (!fenetre)

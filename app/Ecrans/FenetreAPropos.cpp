@@ -1,9 +1,7 @@
 #include "FenetreAPropos.h"
 
-#include "FenetresQml.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
-#include "TestHost.h"
 
 #include <QQuickWindow>
 
@@ -11,19 +9,16 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-FenetreAPropos::FenetreAPropos(QObject *parent)
+FenetreAPropos::FenetreAPropos(const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest,
+                               QObject *parent)
     : QObject(parent)
-    , sousTest(TestHost::isActive())
+    , sousTest(sousTest)
+    , m_reglages(reglages)
+    , m_fenetres(fenetres)
 {
 }
 
 FenetreAPropos::~FenetreAPropos() = default;
-
-FenetreAPropos &FenetreAPropos::partage()
-{
-    static FenetreAPropos *const aPropos = new FenetreAPropos;
-    return *aPropos;
-}
 
 QString FenetreAPropos::titre(Language langue)
 {
@@ -46,18 +41,18 @@ void FenetreAPropos::montrer()
     if (!m_fenetre)
         return;
     PremierPlan::activer(m_fenetre.get(), sousTest);
-    FenetresQml::mettreDevant(*m_fenetre);
+    FabriqueFenetres::mettreDevant(*m_fenetre);
 }
 
 void FenetreAPropos::preparer()
 {
     if (!m_fenetre) {
-        m_fenetre = FenetresQml::construire(
+        m_fenetre = m_fenetres.construire(
             {
-                .contenu = u"VueAPropos.qml"_s,
+                .contenu = QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/VueAPropos.qml"_s),
                 .proprietes = {},
                 .taille = QSize(360, 380),
-                .titre = titre(AppSettings::shared().language()),
+                .titre = titre(m_reglages.language()),
                 .miniaturisable = false,
             },
             {});
@@ -68,7 +63,7 @@ void FenetreAPropos::preparer()
 void FenetreAPropos::retitrer()
 {
     if (m_fenetre)
-        m_fenetre->setTitle(titre(AppSettings::shared().language()));
+        m_fenetre->setTitle(titre(m_reglages.language()));
 }
 
 } // namespace Ilvaren

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FabriqueFenetres.h"
 #include "L10n.h"
 
 #include <QObject>
@@ -10,6 +11,8 @@ class QQuickWindow;
 
 namespace Ilvaren {
 
+class AppSettings;
+
 // The about window: made on the first show and kept; its title follows the language through
 // preparer() and retitrer(), its content by itself.
 class FenetreAPropos : public QObject
@@ -17,13 +20,11 @@ class FenetreAPropos : public QObject
     Q_OBJECT
 
 public:
-    explicit FenetreAPropos(QObject *parent = nullptr);
+    // Titled in the language of `reglages`; the window is one of `fenetres`.
+    FenetreAPropos(const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
     ~FenetreAPropos() override;
 
-    static FenetreAPropos &partage();
-
-    // Whether this is a test run, in which nothing is shown; a test that plays a normal run
-    // sets it false.
+    // Whether this is a test run, in which nothing is shown.
     bool sousTest;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
@@ -40,6 +41,8 @@ public:
     void retitrer();
 
 private:
+    const AppSettings &m_reglages;
+    FabriqueFenetres &m_fenetres;
     std::unique_ptr<QQuickWindow> m_fenetre;
 };
 

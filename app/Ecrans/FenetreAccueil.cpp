@@ -1,7 +1,6 @@
 #include "FenetreAccueil.h"
 
-#include "FenetresQml.h"
-#include "Magasin.h"
+#include "Notifications.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
 
@@ -13,7 +12,7 @@ namespace Ilvaren {
 
 namespace Accueil {
 
-void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
+void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
               const ServicesFenetres &services)
 {
     reglages.setNotifications(notifications);
@@ -21,16 +20,17 @@ void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin:
     if (session)
         Demarrage::regler(true, services.demarrage());
 
-    Tessolin::VaviVaVidStore &cible = store ? *store : Magasin::partage();
-    if (notifications && services.centre && !services.sousTest) {
-        services.centre->demanderAutorisation(
-            [reglages = QPointer<AppSettings>(&reglages), cible = QPointer<Tessolin::VaviVaVidStore>(&cible)] {
+    CentreNotifications *const centre = services.centre;
+    const auto vers = [centre] { return centre; };
+    if (notifications && centre && !services.sousTest) {
+        centre->demanderAutorisation(
+            [reglages = QPointer<AppSettings>(&reglages), cible = QPointer<Tessolin::VaviVaVidStore>(&store), vers] {
                 if (reglages && cible)
-                    Annonces::brancher(*cible, *reglages);
+                    Annonces::brancher(*cible, *reglages, vers);
             });
         return;
     }
-    Annonces::brancher(cible, reglages);
+    Annonces::brancher(store, reglages, vers);
 }
 
 } // namespace Accueil
@@ -112,31 +112,28 @@ QVariantMap textes(Language langue)
 
 } // namespace PremierLancement
 
-FenetreAccueil::FenetreAccueil(AppSettings &reglages, Tessolin::VaviVaVidStore *store, QObject *parent)
+FenetreAccueil::FenetreAccueil(AppSettings &reglages, Tessolin::VaviVaVidStore &store, FabriqueFenetres &fenetres,
+                               ServicesFenetres services, QObject *parent)
     : QObject(parent)
     , reglages(reglages)
-    , store(store)
+    , store(&store)
     , apres([] {})
+    , services(std::move(services))
+    , m_fenetres(fenetres)
 {
 }
 
 FenetreAccueil::~FenetreAccueil() = default;
 
-FenetreAccueil &FenetreAccueil::partage()
-{
-    static FenetreAccueil *const accueil = new FenetreAccueil(AppSettings::shared(), nullptr);
-    return *accueil;
-}
-
 void FenetreAccueil::montrer(std::function<void()> suite)
 {
-    if (TestHost::isActive())
+    if (services.sousTest)
         return;
     preparer(std::move(suite));
     if (!m_fenetre)
         return;
-    PremierPlan::activer(m_fenetre.get());
-    FenetresQml::mettreDevant(*m_fenetre);
+    PremierPlan::activer(m_fenetre.get(), services.sousTest);
+    FabriqueFenetres::mettreDevant(*m_fenetre);
 }
 
 void FenetreAccueil::preparer(std::function<void()> suite)
@@ -144,9 +141,9 @@ void FenetreAccueil::preparer(std::function<void()> suite)
     if (suite)
         apres = std::move(suite);
     if (!m_fenetre) {
-        m_fenetre = FenetresQml::construire(
+        m_fenetre = m_fenetres.construire(
             {
-                .contenu = u"PremierLancement.qml"_s,
+                .contenu = QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/PremierLancement.qml"_s),
                 .proprietes = {{u"controleur"_s, QVariant::fromValue<QObject *>(this)}},
                 .taille = QSize(520, 540),
                 .titre = u"Ilvaren"_s,
@@ -157,13 +154,14 @@ void FenetreAccueil::preparer(std::function<void()> suite)
                     accueil->windowWillClose();
             });
     }
-    Dock::accueilOuvert = true;
-    services.poserPolitique(Dock::regle(Dock::accueilOuvert, reglages.montrerDansLeDock()));
+    m_ouverte = true;
+    services.poserPolitique(Dock::regle(m_ouverte, reglages.montrerDansLeDock()));
 }
 
 void FenetreAccueil::terminer(bool session, bool notifications)
 {
-    Accueil::terminer(session, notifications, reglages, store, services);
+    if (store)
+        Accueil::terminer(session, notifications, reglages, *store, services);
     // Closing a shown window runs windowWillClose; one never shown is only marked closed.
     if (m_fenetre && m_fenetre->isVisible())
         m_fenetre->close();
@@ -175,8 +173,8 @@ void FenetreAccueil::terminer(bool session, bool notifications)
 
 void FenetreAccueil::windowWillClose()
 {
-    Dock::accueilOuvert = false;
-    services.poserPolitique(Dock::regle(false, reglages.montrerDansLeDock()));
+    m_ouverte = false;
+    services.poserPolitique(Dock::regle(m_ouverte, reglages.montrerDansLeDock()));
 }
 
 } // namespace Ilvaren

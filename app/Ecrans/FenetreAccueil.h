@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FabriqueFenetres.h"
 #include "L10n.h"
 #include "ServicesFenetres.h"
 
@@ -24,11 +25,11 @@ class AppSettings;
 namespace Accueil {
 
 // Stores the notifications choice, marks the first launch done, turns opening at login on when
-// chosen (a refusal is recorded by the login item), and connects the announcements of `store`
-// (the application's when none): after the permission request when notifications are chosen and
-// a centre exists outside a test run, at once otherwise.
-void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
-              const ServicesFenetres &services = {});
+// chosen (a refusal is recorded by the login item), and connects the announcements of `store`:
+// after the permission request when notifications are chosen and a centre exists outside a test
+// run, at once otherwise.
+void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
+              const ServicesFenetres &services);
 
 } // namespace Accueil
 
@@ -50,11 +51,11 @@ class FenetreAccueil : public QObject
     Q_OBJECT
 
 public:
-    FenetreAccueil(AppSettings &reglages, Tessolin::VaviVaVidStore *store, QObject *parent = nullptr);
+    // Over the application's settings and store; the window is one of `fenetres`; `services`'
+    // test-run flag shows nothing.
+    FenetreAccueil(AppSettings &reglages, Tessolin::VaviVaVidStore &store, FabriqueFenetres &fenetres,
+                   ServicesFenetres services, QObject *parent = nullptr);
     ~FenetreAccueil() override;
-
-    // With the shared settings and the application's store.
-    static FenetreAccueil &partage();
 
     AppSettings &reglages;
     QPointer<Tessolin::VaviVaVidStore> store;
@@ -63,6 +64,8 @@ public:
     ServicesFenetres services;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
+    // True from its preparation until it closes, finished or not.
+    bool ouverte() const noexcept { return m_ouverte; }
 
     // Nothing under a test run; otherwise prepares and brings the window to the front.
     void montrer(std::function<void()> apres = {});
@@ -74,7 +77,9 @@ public:
     void windowWillClose();
 
 private:
+    FabriqueFenetres &m_fenetres;
     std::unique_ptr<QQuickWindow> m_fenetre;
+    bool m_ouverte = false;
 };
 
 } // namespace Ilvaren

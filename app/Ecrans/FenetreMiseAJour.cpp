@@ -1,10 +1,8 @@
 #include "FenetreMiseAJour.h"
 
-#include "FenetresQml.h"
 #include "MisesAJour.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
-#include "TestHost.h"
 
 #include <QQuickWindow>
 
@@ -12,21 +10,18 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-FenetreMiseAJour::FenetreMiseAJour(MisesAJour *misesAJour, QObject *parent)
+FenetreMiseAJour::FenetreMiseAJour(MisesAJour &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres,
+                                   bool sousTest, QObject *parent)
     : QObject(parent)
-    , sousTest(TestHost::isActive())
-    , m_misesAJour(misesAJour ? misesAJour : &MisesAJour::partage())
+    , sousTest(sousTest)
+    , m_misesAJour(misesAJour)
+    , m_reglages(reglages)
+    , m_fenetres(fenetres)
 {
-    connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &FenetreMiseAJour::textesChanged);
+    connect(&reglages, &AppSettings::languageChanged, this, &FenetreMiseAJour::textesChanged);
 }
 
 FenetreMiseAJour::~FenetreMiseAJour() = default;
-
-FenetreMiseAJour &FenetreMiseAJour::partage()
-{
-    static FenetreMiseAJour *const fenetre = new FenetreMiseAJour;
-    return *fenetre;
-}
 
 QVariantMap FenetreMiseAJour::textes(const IssueVerification &issue, Language langue)
 {
@@ -62,7 +57,7 @@ QVariantMap FenetreMiseAJour::textes(const IssueVerification &issue, Language la
 
 QVariantMap FenetreMiseAJour::textes() const
 {
-    return textes(m_issue, AppSettings::shared().language());
+    return textes(m_issue, m_reglages.language());
 }
 
 void FenetreMiseAJour::montrer(const IssueVerification &issue)
@@ -73,7 +68,7 @@ void FenetreMiseAJour::montrer(const IssueVerification &issue)
     if (!m_fenetre)
         return;
     PremierPlan::activer(m_fenetre.get(), sousTest);
-    FenetresQml::mettreDevant(*m_fenetre);
+    FabriqueFenetres::mettreDevant(*m_fenetre);
 }
 
 void FenetreMiseAJour::preparer(const IssueVerification &issue)
@@ -81,9 +76,9 @@ void FenetreMiseAJour::preparer(const IssueVerification &issue)
     m_issue = issue;
     Q_EMIT textesChanged();
     if (!m_fenetre) {
-        m_fenetre = FenetresQml::construire(
+        m_fenetre = m_fenetres.construire(
             {
-                .contenu = u"VueMiseAJour.qml"_s,
+                .contenu = QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/VueMiseAJour.qml"_s),
                 .proprietes = {{u"controleur"_s, QVariant::fromValue<QObject *>(this)}},
                 .taille = QSize(360, 200),
                 .titre = textes().value(u"titre"_s).toString(),
@@ -100,7 +95,7 @@ void FenetreMiseAJour::preparer(const IssueVerification &issue)
 
 void FenetreMiseAJour::ouvrirPage()
 {
-    if (ControleurMisesAJour *const controleur = m_misesAJour->controleur())
+    if (ControleurMisesAJour *const controleur = m_misesAJour.controleur())
         controleur->ouvrirPage();
     fermer();
 }
@@ -115,7 +110,7 @@ void FenetreMiseAJour::fermer()
 
 void FenetreMiseAJour::windowWillClose()
 {
-    if (ControleurMisesAJour *const controleur = m_misesAJour->controleur())
+    if (ControleurMisesAJour *const controleur = m_misesAJour.controleur())
         controleur->fermerSession();
 }
 

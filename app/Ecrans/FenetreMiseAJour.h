@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControleurMisesAJour.h"
+#include "FabriqueFenetres.h"
 #include "L10n.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@ class QQuickWindow;
 
 namespace Ilvaren {
 
+class AppSettings;
 class MisesAJour;
 
 // The small window of the application's own updater: the outcome of a check the user asked for,
@@ -23,14 +25,12 @@ class FenetreMiseAJour : public QObject
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY textesChanged)
 
 public:
-    // `misesAJour` none: the application's.
-    explicit FenetreMiseAJour(MisesAJour *misesAJour = nullptr, QObject *parent = nullptr);
+    // The window of `misesAJour`, in the language of `reglages`, one of `fenetres`.
+    FenetreMiseAJour(MisesAJour &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest,
+                     QObject *parent = nullptr);
     ~FenetreMiseAJour() override;
 
-    static FenetreMiseAJour &partage();
-
-    // Whether this is a test run, in which nothing is shown; a test that plays a normal run
-    // sets it false.
+    // Whether this is a test run, in which nothing is shown.
     bool sousTest;
 
     static QVariantMap textes(const IssueVerification &issue, Language langue);
@@ -51,7 +51,9 @@ Q_SIGNALS:
     void textesChanged();
 
 private:
-    MisesAJour *m_misesAJour;
+    MisesAJour &m_misesAJour;
+    const AppSettings &m_reglages;
+    FabriqueFenetres &m_fenetres;
     IssueVerification m_issue;
     std::unique_ptr<QQuickWindow> m_fenetre;
 };

@@ -1,12 +1,9 @@
 #include "FenetrePrincipale.h"
 
-#include "FenetresQml.h"
-#include "Magasin.h"
 #include "ModeleApps.h"
 #include "ModeleTableau.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
-#include "TestHost.h"
 
 #include "Store/VaviVaVidStore.h"
 
@@ -61,25 +58,20 @@ private:
 
 } // namespace
 
-FenetrePrincipale::FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, QObject *parent)
+FenetrePrincipale::FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres,
+                                     const ServicesLignes &services, FabriqueFenetres &fenetres, bool sousTest,
+                                     QObject *parent)
     : QObject(parent)
     , ouvrirReglages([] {})
-    , sousTest(Tessolin::VaviVaVidStore::sousTest() || TestHost::isActive())
+    , sousTest(sousTest)
     , m_store(store)
     , m_cadres(cadres)
+    , m_services(services)
+    , m_fenetres(fenetres)
 {
 }
 
 FenetrePrincipale::~FenetrePrincipale() = default;
-
-FenetrePrincipale &FenetrePrincipale::partage()
-{
-    static FenetrePrincipale *const principale = [] {
-        const bool garde = CadrePrincipal::garde(TestHost::isActive(), DossierDonnees::aPart());
-        return new FenetrePrincipale(Magasin::partage(), garde ? &AppSettings::shared().defaults() : nullptr);
-    }();
-    return *principale;
-}
 
 void FenetrePrincipale::montrer()
 {
@@ -89,7 +81,7 @@ void FenetrePrincipale::montrer()
     if (!m_fenetre)
         return;
     PremierPlan::activer(m_fenetre.get(), sousTest);
-    FenetresQml::mettreDevant(*m_fenetre);
+    FabriqueFenetres::mettreDevant(*m_fenetre);
 }
 
 void FenetrePrincipale::preparer()
@@ -97,22 +89,23 @@ void FenetrePrincipale::preparer()
     if (m_fenetre)
         return;
     if (!m_tableau) {
-        m_source = std::make_unique<ModeleApps>(&m_store);
-        m_tableau = std::make_unique<ModeleTableau>(&m_store, m_source.get(), AppSettings::shared());
+        m_source = std::make_unique<ModeleApps>(&m_store, m_services);
+        m_tableau = std::make_unique<ModeleTableau>(&m_store, m_source.get(), m_services.reglages);
         m_tableau->ouvrirReglages = [principale = QPointer(this)] {
             if (principale && principale->ouvrirReglages)
                 principale->ouvrirReglages();
         };
     }
-    m_fenetre = construire(m_tableau.get(), m_cadres);
+    m_fenetre = construire();
 }
 
-std::unique_ptr<QQuickWindow> FenetrePrincipale::construire(ModeleTableau *tableau, QSettings *cadres)
+std::unique_ptr<QQuickWindow> FenetrePrincipale::construire()
 {
-    auto fenetre = FenetresQml::construire(
+    QSettings *const cadres = m_cadres;
+    auto fenetre = m_fenetres.construire(
         {
-            .contenu = u"TableauApps.qml"_s,
-            .proprietes = {{u"modele"_s, QVariant::fromValue<QObject *>(tableau)}},
+            .contenu = QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/TableauApps.qml"_s),
+            .proprietes = {{u"modele"_s, QVariant::fromValue<QObject *>(m_tableau.get())}},
             .taille = CadrePrincipal::taille,
             .titre = u"Ilvaren"_s,
             .miniaturisable = true,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CadrePrincipal.h"
+#include "FabriqueFenetres.h"
+#include "ModeleApps.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,19 +29,17 @@ class FenetrePrincipale : public QObject
     Q_OBJECT
 
 public:
-    // `cadres`: where the frame is kept, none for nowhere.
-    FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, QObject *parent = nullptr);
+    // `cadres`: where the frame is kept, none for nowhere (the application's owner gives its
+    // settings unless in a test run or with a separate data folder). The rows read `services`;
+    // the window is one of `fenetres`.
+    FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, const ServicesLignes &services,
+                      FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
     ~FenetrePrincipale() override;
-
-    // Over the application's store; keeps its frame in the settings unless in a test run or
-    // with a separate data folder.
-    static FenetrePrincipale &partage();
 
     // Shows the settings window; a no-op until the application delegate wires it. Read at
     // each press of the header's settings button.
     std::function<void()> ouvrirReglages;
-    // Whether this is a test run, in which nothing is shown; a test that plays a normal run
-    // sets it false.
+    // Whether this is a test run, in which nothing is shown.
     bool sousTest;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
@@ -51,14 +51,16 @@ public:
     // Builds the window once.
     void preparer();
 
+private:
     // The hidden window around the table, 900 x 620 and at least 900 x 480, centred, titled
     // "Ilvaren" in every language; with `cadres`, at the frame saved there, and every later move
     // and resize saved there. Empty when the content cannot be made.
-    static std::unique_ptr<QQuickWindow> construire(ModeleTableau *tableau, QSettings *cadres);
+    std::unique_ptr<QQuickWindow> construire();
 
-private:
     Tessolin::VaviVaVidStore &m_store;
     QSettings *m_cadres;
+    ServicesLignes m_services;
+    FabriqueFenetres &m_fenetres;
     std::unique_ptr<QAbstractItemModel> m_source;
     std::unique_ptr<ModeleTableau> m_tableau;
     std::unique_ptr<QQuickWindow> m_fenetre;

@@ -1,10 +1,8 @@
 #include "FenetreReglages.h"
 
-#include "FenetresQml.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
 #include "ReglagesView.h"
-#include "TestHost.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -49,21 +47,24 @@ void ChoixRubrique::compterRelecture()
     Q_EMIT relecturesChanged();
 }
 
-FenetreReglages::FenetreReglages(QObject *parent)
+FenetreReglages::FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJour &misesAJour,
+                                 GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos,
+                                 ServicesFenetres services, FabriqueFenetres &fenetres, QObject *parent)
     : QObject(parent)
     , auChangementDeLangue([] {})
+    , m_reglages(reglages)
+    , m_store(store)
+    , m_misesAJour(misesAJour)
+    , m_gestionnaires(gestionnaires)
+    , m_infos(std::move(infos))
+    , m_services(std::move(services))
+    , m_fenetres(fenetres)
 {
 }
 
 FenetreReglages::~FenetreReglages()
 {
     disconnect(m_retour);
-}
-
-FenetreReglages &FenetreReglages::partage()
-{
-    static FenetreReglages *const reglages = new FenetreReglages;
-    return *reglages;
 }
 
 QString FenetreReglages::titre(Language langue)
@@ -73,29 +74,31 @@ QString FenetreReglages::titre(Language langue)
 
 void FenetreReglages::montrer(RubriqueReglages rubrique)
 {
-    if (TestHost::isActive())
+    if (m_services.sousTest)
         return;
     preparer(rubrique);
     suivreLeRetour(qGuiApp, false);
     if (!m_fenetre)
         return;
-    PremierPlan::activer(m_fenetre.get());
-    FenetresQml::mettreDevant(*m_fenetre);
+    PremierPlan::activer(m_fenetre.get(), m_services.sousTest);
+    FabriqueFenetres::mettreDevant(*m_fenetre);
 }
 
 void FenetreReglages::preparer(RubriqueReglages rubrique)
 {
     if (!m_fenetre) {
-        m_vue = std::make_unique<ReglagesView>(choix, AppSettings::shared(), nullptr, [reglages = QPointer(this)] {
-            if (reglages)
-                reglages->langueChoisie();
-        });
-        m_fenetre = FenetresQml::construire(
+        m_vue = std::make_unique<ReglagesView>(choix, m_reglages, m_store, m_misesAJour, m_gestionnaires, m_infos,
+                                               [reglages = QPointer(this)] {
+                                                   if (reglages)
+                                                       reglages->langueChoisie();
+                                               },
+                                               m_services);
+        m_fenetre = m_fenetres.construire(
             {
-                .contenu = u"ReglagesView.qml"_s,
+                .contenu = QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/ReglagesView.qml"_s),
                 .proprietes = {{u"modele"_s, QVariant::fromValue<QObject *>(m_vue.get())}},
                 .taille = QSize(520, 680),
-                .titre = titre(AppSettings::shared().language()),
+                .titre = titre(m_reglages.language()),
                 .miniaturisable = true,
             },
             [reglages = QPointer(this)] {
@@ -103,7 +106,7 @@ void FenetreReglages::preparer(RubriqueReglages rubrique)
                     reglages->windowWillClose();
             });
     } else {
-        m_fenetre->setTitle(titre(AppSettings::shared().language()));
+        m_fenetre->setTitle(titre(m_reglages.language()));
     }
     choix.compterOuverture();
     choix.aller(rubrique);
@@ -131,7 +134,7 @@ void FenetreReglages::windowWillClose()
 void FenetreReglages::langueChoisie()
 {
     if (m_fenetre)
-        m_fenetre->setTitle(titre(AppSettings::shared().language()));
+        m_fenetre->setTitle(titre(m_reglages.language()));
     if (auChangementDeLangue)
         auChangementDeLangue();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ServicesFenetres.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -14,8 +17,15 @@
 class QGuiApplication;
 class QQuickWindow;
 
+namespace Tessolin {
+class VaviVaVidStore;
+}
+
 namespace Ilvaren {
 
+class AppSettings;
+class GestionnairesAdresses;
+class MisesAJour;
 class ReglagesView;
 
 // The sections the settings window scrolls to; their names are the cases'.
@@ -72,10 +82,12 @@ class FenetreReglages : public QObject
     Q_OBJECT
 
 public:
-    explicit FenetreReglages(QObject *parent = nullptr);
+    // Over the application's settings, store and own updater; the window is one of `fenetres`,
+    // the view reads `services`, whose test-run flag shows nothing.
+    FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJour &misesAJour,
+                    GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos, ServicesFenetres services,
+                    FabriqueFenetres &fenetres, QObject *parent = nullptr);
     ~FenetreReglages() override;
-
-    static FenetreReglages &partage();
 
     ChoixRubrique choix;
     // Run after each choice of language: the delegate reinstalls the menu and retitles the
@@ -100,6 +112,13 @@ public:
 private:
     void langueChoisie();
 
+    AppSettings &m_reglages;
+    Tessolin::VaviVaVidStore &m_store;
+    MisesAJour &m_misesAJour;
+    GestionnairesAdresses &m_gestionnaires;
+    std::optional<QVariantMap> m_infos;
+    ServicesFenetres m_services;
+    FabriqueFenetres &m_fenetres;
     std::unique_ptr<ReglagesView> m_vue;
     std::unique_ptr<QQuickWindow> m_fenetre;
     QMetaObject::Connection m_retour;

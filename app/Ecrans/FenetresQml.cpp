@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ilvaren::FenetresQml {
+namespace Ilvaren {
 
 namespace {
 
@@ -54,18 +54,26 @@ void centrer(QWindow &fenetre)
 
 } // namespace
 
-QQmlEngine &moteur()
+FenetresQml::FenetresQml(Activation &activation, std::function<void(QQmlEngine &)> equiper)
+    : m_activation(activation)
+    , m_equiper(std::move(equiper))
 {
-    // Never destroyed: its windows live as long as the process.
-    static QQmlEngine *const moteur = [] {
-        auto *const nouveau = new QQmlEngine;
-        configurerMoteurQml(*nouveau);
-        return nouveau;
-    }();
-    return *moteur;
 }
 
-std::unique_ptr<QQuickWindow> construire(const Description &description, std::function<void()> fermee)
+FenetresQml::~FenetresQml() = default;
+
+QQmlEngine &FenetresQml::moteur()
+{
+    if (!m_moteur) {
+        m_moteur = std::make_unique<QQmlEngine>();
+        configurerMoteurQml(*m_moteur);
+        if (m_equiper)
+            m_equiper(*m_moteur);
+    }
+    return *m_moteur;
+}
+
+std::unique_ptr<QQuickWindow> FenetresQml::construire(const Description &description, std::function<void()> fermee)
 {
     QQmlComponent composant(&moteur(), QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/CadreFenetre.qml"_s));
     // Qt 6.4 makes nothing of a component in error but a crash.
@@ -74,7 +82,7 @@ std::unique_ptr<QQuickWindow> construire(const Description &description, std::fu
         return nullptr;
     }
     QVariantMap proprietes{
-        {u"contenu"_s, QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/"_s + description.contenu)},
+        {u"contenu"_s, description.contenu},
         {u"proprietes"_s, description.proprietes},
         {u"taille"_s, description.taille},
         {u"miniaturisable"_s, description.miniaturisable},
@@ -84,28 +92,28 @@ std::unique_ptr<QQuickWindow> construire(const Description &description, std::fu
     std::unique_ptr<QObject> objet(composant.createWithInitialProperties(proprietes));
     auto *const fenetre = qobject_cast<QQuickWindow *>(objet.get());
     if (!fenetre) {
-        qWarning("Ilvaren : fenêtre %s impossible à construire : %s", qPrintable(description.contenu),
+        qWarning("Ilvaren : fenêtre %s impossible à construire : %s", qPrintable(description.contenu.toString()),
                  qPrintable(composant.errorString()));
         return nullptr;
     }
     objet.release();
     new Fermeture(fenetre, std::move(fermee));
-    suivrePolitique(*fenetre);
+    suivrePolitique(*fenetre, m_activation);
     centrer(*fenetre);
     return std::unique_ptr<QQuickWindow>(fenetre);
 }
 
-Qt::WindowFlags drapeaux(Qt::WindowFlags actuels, Activation::Politique politique)
+Qt::WindowFlags FenetresQml::drapeaux(Qt::WindowFlags actuels, Activation::Politique politique)
 {
     const Qt::WindowType type =
         politique == Activation::Politique::reguliere ? Qt::Window : Qt::Tool;
     return (actuels & ~Qt::WindowType_Mask) | type;
 }
 
-void suivrePolitique(QWindow &fenetre)
+void FenetresQml::suivrePolitique(QWindow &fenetre, Activation &activation)
 {
-    const auto appliquer = [fenetre = &fenetre] {
-        const Activation::Politique politique = Activation::partage().politique();
+    const auto appliquer = [fenetre = &fenetre, activation = &activation] {
+        const Activation::Politique politique = activation->politique();
         const bool dehors = politique != Activation::Politique::reguliere;
         const Qt::WindowFlags voulus = drapeaux(fenetre->flags(), politique);
         if (voulus == fenetre->flags()) {
@@ -126,14 +134,7 @@ void suivrePolitique(QWindow &fenetre)
         }
     };
     appliquer();
-    QObject::connect(&Activation::partage(), &Activation::politiqueChanged, &fenetre, appliquer);
+    QObject::connect(&activation, &Activation::politiqueChanged, &fenetre, appliquer);
 }
 
-void mettreDevant(QWindow &fenetre)
-{
-    fenetre.show();
-    fenetre.raise();
-    fenetre.requestActivate();
-}
-
-} // namespace Ilvaren::FenetresQml
+} // namespace Ilvaren

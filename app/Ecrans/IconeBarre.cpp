@@ -1,11 +1,8 @@
 #include "IconeBarre.h"
 
-#include "Apparence.h"
-#include "Magasin.h"
 #include "PanneauBarre.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
-#include "TestHost.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -38,8 +35,9 @@ const QColor rougeNuit(0xFF, 0x45, 0x3A);
 
 } // namespace
 
-PastilleBarre::PastilleBarre(ElementBarre &element)
+PastilleBarre::PastilleBarre(ElementBarre &element, const Apparence &apparence)
     : m_element(element)
+    , m_apparence(apparence)
     , m_texte(texte(0))
 {
     redessiner();
@@ -69,7 +67,7 @@ void PastilleBarre::montrer(int nombre)
 void PastilleBarre::redessiner()
 {
     ++m_dessins;
-    m_element.poserIcone(icone(m_texte, m_largeur, m_visible, Apparence::partage().sombre()));
+    m_element.poserIcone(icone(m_texte, m_largeur, m_visible, m_apparence.sombre()));
 }
 
 QImage PastilleBarre::dessiner(int cote, const QString &texte, int largeur, bool visible, bool sombre)
@@ -171,26 +169,25 @@ private:
 
 } // namespace
 
-IconeBarre::IconeBarre(VaviVaVidStore &store, QObject *parent)
+IconeBarre::IconeBarre(VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
+                       FabriqueFenetres &fenetres, bool sousTest, QObject *parent)
     : QObject(parent)
-    , sousTest(VaviVaVidStore::sousTest() || TestHost::isActive())
+    , sousTest(sousTest)
     , souris([] { return QCursor::pos(); })
     , m_store(&store)
+    , m_services(services)
+    , m_apparence(apparence)
+    , m_fenetres(fenetres)
 {
 }
 
 IconeBarre::~IconeBarre()
 {
-    if (m_popover) {
-        m_popover->hide();
-        m_popover->deleteLater();
-    }
-}
-
-IconeBarre &IconeBarre::partage()
-{
-    static IconeBarre *const icone = new IconeBarre(Magasin::partage());
-    return *icone;
+    // A panel reads the services that the owner hands this controller: it goes with it, not at
+    // a later turn of the loop, when they may be gone.
+    delete m_popover.data();
+    for (const QPointer<QQuickWindow> &fermee : std::as_const(m_fermees))
+        delete fermee.data();
 }
 
 void IconeBarre::installer()
@@ -198,13 +195,13 @@ void IconeBarre::installer()
     if (sousTest || m_item || m_retire)
         return;
     m_item = fabriquerElement();
-    m_pastille = habiller(m_item.get());
+    m_pastille = habiller(m_item.get(), m_apparence);
     QPointer<IconeBarre> garde(this);
     m_item->auClic = [garde] {
         if (garde)
             garde->basculer();
     };
-    connect(&Apparence::partage(), &Apparence::changee, this, [this] {
+    connect(&m_apparence, &Apparence::changee, this, [this] {
         if (m_pastille)
             m_pastille->redessiner();
     });
@@ -213,7 +210,7 @@ void IconeBarre::installer()
     m_minuteur->setInterval(periodeRafraichissement);
     const auto rafraichirMaintenant = [this] {
         if (m_item && m_store)
-            rafraichir(m_item.get(), m_pastille.get(), *m_store);
+            rafraichir(m_item.get(), m_pastille.get(), *m_store, m_services.reglages.language());
     };
     connect(m_minuteur, &QTimer::timeout, this, rafraichirMaintenant);
     m_minuteur->start();
@@ -231,11 +228,11 @@ void IconeBarre::retirer()
     m_item.reset();
 }
 
-std::unique_ptr<PastilleBarre> IconeBarre::habiller(ElementBarre *element)
+std::unique_ptr<PastilleBarre> IconeBarre::habiller(ElementBarre *element, const Apparence &apparence)
 {
     if (!element)
         return nullptr;
-    return std::make_unique<PastilleBarre>(*element);
+    return std::make_unique<PastilleBarre>(*element, apparence);
 }
 
 QString IconeBarre::infobulle(int nombre, Language langue)
@@ -246,19 +243,15 @@ QString IconeBarre::infobulle(int nombre, Language langue)
         .arg(nombre);
 }
 
-QString IconeBarre::infobulle(int nombre)
-{
-    return infobulle(nombre, AppSettings::shared().language());
-}
-
-void IconeBarre::rafraichir(ElementBarre *element, PastilleBarre *pastille, const VaviVaVidStore &store)
+void IconeBarre::rafraichir(ElementBarre *element, PastilleBarre *pastille, const VaviVaVidStore &store,
+                            Language langue)
 {
     const int nombre = static_cast<int>(store.aMettreAJour().size());
     if (pastille)
         pastille->montrer(nombre);
     if (!element)
         return;
-    const QString texte = infobulle(nombre);
+    const QString texte = infobulle(nombre, langue);
     if (element->infobulle() != texte)
         element->poserInfobulle(texte);
     if (element->nomAccessible() != texte)
@@ -297,8 +290,14 @@ void IconeBarre::basculer()
         .ouvrirFenetre = puis(&IconeBarre::ouvrirFenetre),
         .ouvrirReglages = puis(&IconeBarre::ouvrirReglages),
         .ouvrirAPropos = puis(&IconeBarre::ouvrirAPropos),
+        // The popup stays: a confirmation may come over it.
+        .quitter = [garde] {
+            if (garde && garde->quitter)
+                garde->quitter();
+        },
     };
-    std::unique_ptr<QQuickWindow> nouvelle = PanneauBarre::construirePopup(*m_store, std::move(actions));
+    std::unique_ptr<QQuickWindow> nouvelle =
+        PanneauBarre::construirePopup(m_fenetres.moteur(), *m_store, m_services, std::move(actions));
     if (!nouvelle)
         return;
     *fenetre = nouvelle.get();
@@ -316,8 +315,10 @@ void IconeBarre::basculer()
     popup->setMouseGrabEnabled(true);
     popup->setKeyboardGrabEnabled(true);
 
-    if (m_popover)
+    if (m_popover) {
         m_popover->deleteLater();
+        m_fermees.append(m_popover);
+    }
     m_popover = popup;
     ramenerDansLEcran(popup, pointeur);
     QMetaObject::invokeMethod(
@@ -337,6 +338,8 @@ void IconeBarre::fermer(QQuickWindow *fenetre, bool parLui)
     fenetre->hide();
     popoverDidClose(fenetre);
     fenetre->deleteLater();
+    m_fermees.removeIf([](const QPointer<QQuickWindow> &autre) { return autre.isNull(); });
+    m_fermees.append(fenetre);
 }
 
 void IconeBarre::popoverDidClose(QQuickWindow *fenetre)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Apparence.h"
 #include "ElementBarre.h"
+#include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeleApps.h"
 
 #include "Store/VaviVaVidStore.h"
 
@@ -30,8 +33,8 @@ namespace Ilvaren {
 class PastilleBarre
 {
 public:
-    // The hidden badge on `element`'s icon, which it draws at once.
-    explicit PastilleBarre(ElementBarre &element);
+    // The hidden badge on `element`'s icon, which it draws at once, for the panel's appearance.
+    PastilleBarre(ElementBarre &element, const Apparence &apparence);
 
     // Nothing is drawn again for the count already shown; the first count always is.
     void montrer(int nombre);
@@ -56,6 +59,7 @@ public:
 
 private:
     ElementBarre &m_element;
+    const Apparence &m_apparence;
     int m_nombre = -1;
     QString m_texte;
     int m_largeur = 12;
@@ -69,8 +73,8 @@ struct EcranBarre {
     QRectF visible;
 };
 
-// The status item and its popup panel. One per process (partage()); the application delegate
-// wires the three closures and calls installer() once the store has started.
+// The status item and its popup panel. One per run, the application owner's; the application
+// delegate wires the closures and calls installer() once the store has started.
 class IconeBarre : public QObject
 {
     Q_OBJECT
@@ -81,16 +85,18 @@ public:
     static constexpr std::chrono::milliseconds delaiApresFermeture{300};
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
-    explicit IconeBarre(Tessolin::VaviVaVidStore &store, QObject *parent = nullptr);
+    // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
+    // icon follows `apparence`. Nothing is shown under a test run (`sousTest`).
+    IconeBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
+               FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
     ~IconeBarre() override;
-
-    // Over the application's store; made on first use, lives until the process ends.
-    static IconeBarre &partage();
 
     // No-ops until the delegate sets them.
     std::function<void()> ouvrirFenetre = [] {};
     std::function<void()> ouvrirReglages = [] {};
     std::function<void()> ouvrirAPropos = [] {};
+    // The panel's quit button: the application's own way of quitting.
+    std::function<void()> quitter = [] {};
 
     // The outside; tests give theirs.
     std::function<std::unique_ptr<ElementBarre>()> fabriquerElement = [] {
@@ -117,11 +123,12 @@ public:
     Tessolin::VaviVaVidStore &store() const noexcept { return *m_store; }
 
     // The item dressed with its icon; its new badge.
-    static std::unique_ptr<PastilleBarre> habiller(ElementBarre *element);
+    static std::unique_ptr<PastilleBarre> habiller(ElementBarre *element, const Apparence &apparence);
     static QString infobulle(int nombre, Language langue);
-    static QString infobulle(int nombre);
-    // The badge, the tooltip and the accessible name; neither text is written when unchanged.
-    static void rafraichir(ElementBarre *element, PastilleBarre *pastille, const Tessolin::VaviVaVidStore &store);
+    // The badge, the tooltip and the accessible name in a language; neither text is written when
+    // unchanged.
+    static void rafraichir(ElementBarre *element, PastilleBarre *pastille, const Tessolin::VaviVaVidStore &store,
+                           Language langue);
 
     // Rules over rectangles whose y grows upwards, as the Mac's screens have them.
     // The visible frame of the first screen whose frame holds the point (the top edge in, the
@@ -147,9 +154,14 @@ private:
     QPoint positionSouris() const;
 
     QPointer<Tessolin::VaviVaVidStore> m_store;
+    ServicesLignes m_services;
+    const Apparence &m_apparence;
+    FabriqueFenetres &m_fenetres;
     std::unique_ptr<ElementBarre> m_item;
     std::unique_ptr<PastilleBarre> m_pastille;
     QPointer<QQuickWindow> m_popover;
+    // Closed panels waiting for the loop to delete them.
+    QList<QPointer<QQuickWindow>> m_fermees;
     QTimer *m_minuteur = nullptr;
     bool m_retire = false;
     std::optional<std::chrono::steady_clock::time_point> m_fermeParLui;

@@ -1,5 +1,7 @@
 #include "IconesApps.h"
 
+#include "ObjetsQml.h"
+
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
 
@@ -182,6 +184,12 @@ private:
 class FournisseurIcones : public QQuickAsyncImageProvider
 {
 public:
+    // `icones` outlives the engine that owns the provider.
+    explicit FournisseurIcones(IconesApps &icones)
+        : m_icones(icones)
+    {
+    }
+
     QQuickImageResponse *requestImageResponse(const QString &identifiant, const QSize &demandee) override
     {
         // A side left at 0 follows the other one: icons are square.
@@ -195,31 +203,35 @@ public:
         const auto chemin = IconesApps::cheminDepuisIdentifiant(identifiant);
         if (!chemin)
             return new ReponseIcone(QtFuture::makeReadyFuture(IconesApps::generique(taille)));
-        return new ReponseIcone(IconesApps::partage().charger(*chemin, taille));
+        return new ReponseIcone(m_icones.charger(*chemin, taille));
     }
+
+private:
+    IconesApps &m_icones;
 };
 
 } // namespace
 
-IconesApps::IconesApps()
-    : m_lecture(lectureBornee())
+IconesApps::IconesApps(QObject *parent)
+    : QObject(parent)
+    , m_lecture(lectureBornee())
     , m_cache(64 * 1024)
 {
     m_pool.setMaxThreadCount(2);
 }
 
-IconesApps &IconesApps::partage()
+IconesApps::~IconesApps()
 {
-    static IconesApps icones;
-    return icones;
+    // The readings under way use the cache and the reader.
+    m_pool.waitForDone();
 }
 
-IconesApps *IconesApps::create(QQmlEngine *moteur, QJSEngine *)
+IconesApps *IconesAppsQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    if (!moteur->imageProvider(fournisseur))
-        moteur->addImageProvider(fournisseur, new FournisseurIcones);
-    IconesApps &icones = partage();
-    // It outlives every engine: none may delete it.
+    IconesApps &icones = ObjetsQml::de<IconesApps>(moteur);
+    if (!moteur->imageProvider(IconesApps::fournisseur))
+        moteur->addImageProvider(IconesApps::fournisseur, new FournisseurIcones(icones));
+    // It outlives the engine: the engine may not delete it.
     QJSEngine::setObjectOwnership(&icones, QJSEngine::CppOwnership);
     return &icones;
 }

@@ -29,15 +29,13 @@ namespace Ilvaren {
 // meanwhile shows its new icon. An icon that is missing or cannot be read gives our generic
 // application icon.
 //
-// In QML, the singleton IconesApps registers its image provider on the engine that first reads
-// it; an icon's address is IconesApps.adresse(chemin, IconesApps.generation), of the form
+// One per run, the application owner's. In QML, the singleton IconesApps is the object that the
+// engine was given (ObjetsQml), which registers its image provider on that engine; an icon's address is IconesApps.adresse(chemin, IconesApps.generation), of the form
 // "image://iconesapps/<generation>/<the path's UTF-8 in unpadded base64url>", which the
 // provider loads asynchronously at the Image's sourceSize.
 class IconesApps : public QObject
 {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
     Q_PROPERTY(int generation READ generation NOTIFY generationChanged)
 
 public:
@@ -51,8 +49,8 @@ public:
     // The largest side asked of the provider.
     static constexpr int coteMax = 1024;
 
-    static IconesApps &partage();
-    static IconesApps *create(QQmlEngine *moteur, QJSEngine *);
+    explicit IconesApps(QObject *parent = nullptr);
+    ~IconesApps() override;
 
     int generation() const;
     Q_INVOKABLE QUrl adresse(const QString &chemin, int generation) const;
@@ -84,8 +82,6 @@ Q_SIGNALS:
     void generationChanged();
 
 private:
-    IconesApps();
-
     mutable QMutex m_verrou;
     Lecture m_lecture;
     int m_generation = 0;
@@ -95,6 +91,17 @@ private:
     // Icons are read in threads of their own, so that a screenful of them never holds up the
     // store's listings and look-ups in the global pool; two keep up with what a screen shows.
     QThreadPool m_pool;
+};
+
+// The icons that the engine was given (ObjetsQml), with their image provider registered on it.
+struct IconesAppsQml {
+    Q_GADGET
+    QML_FOREIGN(Ilvaren::IconesApps)
+    QML_NAMED_ELEMENT(IconesApps)
+    QML_SINGLETON
+
+public:
+    static IconesApps *create(QQmlEngine *moteur, QJSEngine *);
 };
 
 } // namespace Ilvaren

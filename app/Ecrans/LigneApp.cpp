@@ -1,7 +1,5 @@
 #include "LigneApp.h"
 
-#include "Reglages.h"
-
 #include "Store/VaviVaVidStore.h"
 
 using namespace Qt::StringLiterals;
@@ -12,15 +10,6 @@ using Tessolin::Gestionnaire;
 using Tessolin::StatutApp;
 
 namespace Ilvaren {
-
-namespace {
-
-Language langueCourante()
-{
-    return AppSettings::shared().language();
-}
-
-} // namespace
 
 QString titre(FamilleApp famille, Language langue)
 {
@@ -46,11 +35,6 @@ QString titre(FamilleApp famille, Language langue)
     return choisir(langue, u"Autre"_s, u"Other"_s, u"Otra"_s, u"Andere"_s);
 }
 
-QString titre(FamilleApp famille)
-{
-    return titre(famille, langueCourante());
-}
-
 QString titreFamille(const AppDuMac &app, Language langue)
 {
     if (app.famille() != FamilleApp::gereeAilleurs)
@@ -60,11 +44,6 @@ QString titreFamille(const AppDuMac &app, Language langue)
     if (app.gestionnaire == Gestionnaire::setapp)
         return u"Setapp"_s;
     return choisir(langue, u"L'app elle-même"_s, u"The app itself"_s, u"La propia app"_s, u"Die App selbst"_s);
-}
-
-QString titreFamille(const AppDuMac &app)
-{
-    return titreFamille(app, langueCourante());
 }
 
 QString texteVerification(bool verificationEnCours, const std::optional<QDateTime> &derniereVerification,
@@ -81,9 +60,9 @@ QString texteVerification(bool verificationEnCours, const std::optional<QDateTim
         langue, u"Pas encore vérifié"_s, u"Not checked yet"_s, u"Aún sin comprobar"_s, u"Noch nicht geprüft"_s);
 }
 
-QString texteVerification(const Tessolin::VaviVaVidStore &store)
+QString texteVerification(const Tessolin::VaviVaVidStore &store, Language langue)
 {
-    return texteVerification(store.verificationEnCours(), store.etat().derniereVerification, langueCourante());
+    return texteVerification(store.verificationEnCours(), store.etat().derniereVerification, langue);
 }
 
 std::optional<QString> attentePhare(bool verificationEnCours, const std::optional<QDateTime> &derniereVerification,
@@ -94,9 +73,9 @@ std::optional<QString> attentePhare(bool verificationEnCours, const std::optiona
     return texteVerification(verificationEnCours, derniereVerification, langue, maintenant);
 }
 
-std::optional<QString> attentePhare(const Tessolin::VaviVaVidStore &store)
+std::optional<QString> attentePhare(const Tessolin::VaviVaVidStore &store, Language langue)
 {
-    return attentePhare(store.verificationEnCours(), store.etat().derniereVerification, langueCourante());
+    return attentePhare(store.verificationEnCours(), store.etat().derniereVerification, langue);
 }
 
 Laque::Teinte teinteFamille(FamilleApp famille)

@@ -20,26 +20,23 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
-// --- Display texts of the engine's types, in a language or in the interface language of the
-// moment (read at each call, never kept).
+// --- Display texts of the engine's types, in a language.
 
 QString titre(Tessolin::FamilleApp famille, Language langue);
-QString titre(Tessolin::FamilleApp famille);
 
 // Who updates the application: its family's title, or for an application managed elsewhere
 // its manager ("The app itself" when it manages itself or names none).
 QString titreFamille(const Tessolin::AppDuMac &app, Language langue);
-QString titreFamille(const Tessolin::AppDuMac &app);
 
 // The check status: running, last check (its time alone when it was today), or never.
 QString texteVerification(bool verificationEnCours, const std::optional<QDateTime> &derniereVerification,
     Language langue, const QDateTime &maintenant = QDateTime::currentDateTime());
-QString texteVerification(const Tessolin::VaviVaVidStore &store);
+QString texteVerification(const Tessolin::VaviVaVidStore &store, Language langue);
 
 // The hero card's waiting text: the check status until a check has completed once, then nothing.
 std::optional<QString> attentePhare(bool verificationEnCours, const std::optional<QDateTime> &derniereVerification,
     Language langue, const QDateTime &maintenant = QDateTime::currentDateTime());
-std::optional<QString> attentePhare(const Tessolin::VaviVaVidStore &store);
+std::optional<QString> attentePhare(const Tessolin::VaviVaVidStore &store, Language langue);
 
 // --- What the cells of an application row show, as QML names it.
 

@@ -122,19 +122,20 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     return r;
 }
 
-ModeleApps::ModeleApps(QObject *parent)
-    : ModeleApps(nullptr, parent)
-{
-}
-
-ModeleApps::ModeleApps(VaviVaVidStore *store, QObject *parent)
+ModeleApps::ModeleApps(VaviVaVidStore *store, const ServicesLignes &services, QObject *parent)
     : QAbstractListModel(parent)
-    , ouvrirGestionDesApps([] { LiensVaviVaVid::ouvrirGestionDesApps(); })
+    , ouvrirGestionDesApps(services.ouvrirGestionDesApps)
+    , m_services(services)
 {
-    connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &ModeleApps::planifier);
-    connect(&GestionnairesAdresses::partage(), &GestionnairesAdresses::reponsesChanged, this, &ModeleApps::planifier);
+    connect(&m_services.reglages, &AppSettings::languageChanged, this, &ModeleApps::planifier);
+    connect(&m_services.gestionnaires, &GestionnairesAdresses::reponsesChanged, this, &ModeleApps::planifier);
     if (store)
         setStore(store);
+}
+
+bool ModeleApps::reglagesOuvrables() const
+{
+    return LiensVaviVaVid::reglagesOuvrables(m_services.gestionnaires);
 }
 
 ModeleApps::~ModeleApps() = default;
@@ -163,7 +164,7 @@ void ModeleApps::suivre(VaviVaVidStore *store)
             connect(store, &VaviVaVidStore::appsChanged, this,
                 [this] {
                     // A new listing: an application updated meanwhile may have a new icon.
-                    IconesApps::partage().vider();
+                    m_services.icones.vider();
                     planifier();
                 }),
             connect(store, &VaviVaVidStore::etatChanged, this, &ModeleApps::planifier),
@@ -238,14 +239,14 @@ void ModeleApps::rafraichir()
 {
     m_planifie = false;
     const QList<AppDuMac> apps = m_store ? m_store->apps() : QList<AppDuMac>();
-    const Language langue = AppSettings::shared().language();
+    const Language langue = m_services.reglages.language();
     const QDate aujourdHui = instant().toLocalTime().date();
-    const bool reglagesOuvrables = LiensVaviVaVid::reglagesOuvrables();
+    const bool ouvrables = reglagesOuvrables();
     QList<RangeeApp> nouvelles;
     nouvelles.reserve(apps.size());
     for (const AppDuMac &app : apps) {
         const auto demande = m_autosDemandes.constFind(app.chemin());
-        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui, reglagesOuvrables,
+        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui, ouvrables,
             demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
     }
 
@@ -372,8 +373,8 @@ void ModeleApps::rafraichirRangee(const QString &chemin)
         return;
     const auto demande = m_autosDemandes.constFind(chemin);
     remplacer(i,
-        RangeeApp::calculer(*m_store, *application, AppSettings::shared().language(), instant().toLocalTime().date(),
-            LiensVaviVaVid::reglagesOuvrables(),
+        RangeeApp::calculer(*m_store, *application, m_services.reglages.language(), instant().toLocalTime().date(),
+            reglagesOuvrables(),
             demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
 }
 

@@ -122,6 +122,20 @@ public:
         QDate aujourdHui, bool reglagesOuvrables, std::optional<bool> autoDemande = std::nullopt);
 };
 
+class AppSettings;
+class GestionnairesAdresses;
+class IconesApps;
+
+// What the rows read besides the store: the interface language, whether the desktop can open
+// System Settings and what "Open settings" does, and the icons, read again at each new listing.
+// The application's owner gives the run's; tests give theirs.
+struct ServicesLignes {
+    const AppSettings &reglages;
+    GestionnairesAdresses &gestionnaires;
+    IconesApps &icones;
+    std::function<void()> ouvrirGestionDesApps;
+};
+
 // The store's applications as a list, one row per application in the store's order, for the
 // panel and the main table (which put a QSortFilterProxyModel over it). QML never walks the
 // store's lists: the model follows the store's signals and the interface language, and tells
@@ -136,14 +150,14 @@ class ModeleApps : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("Made by the screens over their store")
     Q_PROPERTY(QObject *store READ objetStore WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int count READ nombre NOTIFY countChanged)
 
 public:
     static constexpr int roleLigne = Qt::UserRole;
 
-    explicit ModeleApps(QObject *parent = nullptr);
-    explicit ModeleApps(Tessolin::VaviVaVidStore *store, QObject *parent = nullptr);
+    ModeleApps(Tessolin::VaviVaVidStore *store, const ServicesLignes &services, QObject *parent = nullptr);
     ~ModeleApps() override;
 
     Tessolin::VaviVaVidStore *store() const { return m_store; }
@@ -168,7 +182,7 @@ public:
 
     // The clock of the result and check texts; the current date when empty.
     std::function<QDateTime()> maintenant;
-    // What "Open settings" does; the System Settings page of App Management by default.
+    // What "Open settings" does; the services' by default.
     std::function<void()> ouvrirGestionDesApps;
 
     Q_INVOKABLE void mettreAJour(const QString &chemin);
@@ -201,7 +215,9 @@ private:
     bool suivreLaListe(const QList<Tessolin::AppDuMac> &apps, QList<RangeeApp> &nouvelles);
     void indexer();
     QDateTime instant() const;
+    bool reglagesOuvrables() const;
 
+    ServicesLignes m_services;
     QPointer<Tessolin::VaviVaVidStore> m_store;
     QList<QMetaObject::Connection> m_connexions;
     QList<RangeeApp> m_rangees;

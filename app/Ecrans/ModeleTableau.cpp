@@ -9,7 +9,7 @@ using Tessolin::FiltreApps;
 
 namespace Ilvaren {
 
-ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, AppSettings &reglages,
+ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
                              QObject *parent)
     : QObject(parent)
     , ouvrirReglages([] {})

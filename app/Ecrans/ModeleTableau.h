@@ -52,7 +52,7 @@ class ModeleTableau : public QObject
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
 
 public:
-    ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, AppSettings &reglages,
+    ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
                   QObject *parent = nullptr);
     ~ModeleTableau() override;
 
@@ -109,7 +109,7 @@ private:
 
     QPointer<Tessolin::VaviVaVidStore> m_store;
     QPointer<QAbstractItemModel> m_source;
-    AppSettings &m_reglages;
+    const AppSettings &m_reglages;
     ProxyTableauApps m_proxy;
     // By filter, in the chips' order.
     QList<int> m_nombres;

@@ -1,7 +1,5 @@
 #include "PanneauBarre.h"
 
-#include "FenetresQml.h"
-#include "MenuPrincipal.h"
 #include "Reglages.h"
 
 #include <QQmlComponent>
@@ -139,18 +137,20 @@ QHash<int, QByteArray> ListePanneau::roleNames() const
 
 // --- The panel
 
-PanneauBarre::PanneauBarre(VaviVaVidStore &store, ActionsPanneau actions, QObject *parent)
+PanneauBarre::PanneauBarre(VaviVaVidStore &store, const ServicesLignes &services, ActionsPanneau actions,
+                           QObject *parent)
     : QObject(parent)
     , m_store(&store)
+    , m_reglages(services.reglages)
     , m_actions(std::move(actions))
-    , m_apps(new ModeleApps(&store, this))
+    , m_apps(new ModeleApps(&store, services, this))
     , m_liste(new ListePanneau(m_apps, this))
 {
     for (const auto signal : {&VaviVaVidStore::appsChanged, &VaviVaVidStore::etatChanged,
                               &VaviVaVidStore::revisionChanged, &VaviVaVidStore::enCoursChanged})
         connect(&store, signal, this, &PanneauBarre::planifier);
     connect(&store, &VaviVaVidStore::verificationEnCoursChanged, this, &PanneauBarre::verificationEnCoursChanged);
-    connect(&AppSettings::shared(), &AppSettings::languageChanged, this, [this] {
+    connect(&m_reglages, &AppSettings::languageChanged, this, [this] {
         Q_EMIT langueChanged();
         rafraichir();
     });
@@ -216,7 +216,7 @@ void PanneauBarre::setRecherche(const QString &recherche)
 
 QVariantMap PanneauBarre::textes() const
 {
-    return textes(AppSettings::shared().language());
+    return textes(m_reglages.language());
 }
 
 bool PanneauBarre::verificationEnCours() const
@@ -240,7 +240,7 @@ void PanneauBarre::rafraichir()
         return;
     const QList<AppDuMac> misesAJour = m_store->filtrer(FiltreApps::aMettreAJour, m_recherche);
     m_liste->poser(ListePanneau::entrees(misesAJour, m_store->filtrer(FiltreApps::toutes, m_recherche),
-                                         AppSettings::shared().language()));
+                                         m_reglages.language()));
     // The hero card counts every update, whatever the search.
     m_nombreMisesAJour = m_recherche.isEmpty()
         ? static_cast<int>(misesAJour.size())
@@ -280,17 +280,19 @@ void PanneauBarre::ouvrirAPropos()
 
 void PanneauBarre::quitter()
 {
-    MenuPrincipal::quitter()();
+    if (m_actions.quitter)
+        m_actions.quitter();
 }
 
-std::unique_ptr<QQuickWindow> PanneauBarre::construirePopup(VaviVaVidStore &store, ActionsPanneau actions)
+std::unique_ptr<QQuickWindow> PanneauBarre::construirePopup(QQmlEngine &moteur, VaviVaVidStore &store,
+                                                             const ServicesLignes &services, ActionsPanneau actions)
 {
-    QQmlComponent composant(&FenetresQml::moteur(), QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/PopupBarre.qml"_s));
+    QQmlComponent composant(&moteur, QUrl(u"qrc:/qt/qml/Ilvaren/Ecrans/PopupBarre.qml"_s));
     if (!composant.isReady()) {
         qWarning("Ilvaren : panneau impossible à charger : %s", qPrintable(composant.errorString()));
         return nullptr;
     }
-    auto *const panneau = new PanneauBarre(store, std::move(actions));
+    auto *const panneau = new PanneauBarre(store, services, std::move(actions));
     std::unique_ptr<QObject> objet(
         composant.createWithInitialProperties({{u"controleur"_s, QVariant::fromValue<QObject *>(panneau)}}));
     auto *const fenetre = qobject_cast<QQuickWindow *>(objet.get());

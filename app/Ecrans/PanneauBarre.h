@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QQmlEngine;
 class QQuickWindow;
 
 namespace Ilvaren {
@@ -28,6 +29,8 @@ struct ActionsPanneau {
     std::function<void()> ouvrirFenetre;
     std::function<void()> ouvrirReglages;
     std::function<void()> ouvrirAPropos;
+    // The application's own way of quitting, which may ask first.
+    std::function<void()> quitter;
 };
 
 namespace GenreEntree {
@@ -108,7 +111,8 @@ class PanneauBarre : public QObject
     Q_PROPERTY(QAbstractItemModel *liste READ liste CONSTANT)
 
 public:
-    PanneauBarre(Tessolin::VaviVaVidStore &store, ActionsPanneau actions, QObject *parent = nullptr);
+    PanneauBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, ActionsPanneau actions,
+                 QObject *parent = nullptr);
     ~PanneauBarre() override;
 
     static QString idMisesAJour(const Tessolin::AppDuMac &app);
@@ -118,9 +122,10 @@ public:
     static QString titreToutes(int nombre, Language langue);
     static QString aucune(Language langue);
 
-    // A hidden popup window around a new panel over `store`; empty, with a warning, when the
-    // panel cannot be made.
-    static std::unique_ptr<QQuickWindow> construirePopup(Tessolin::VaviVaVidStore &store, ActionsPanneau actions);
+    // A hidden popup window of `moteur` around a new panel over `store`; empty, with a warning,
+    // when the panel cannot be made.
+    static std::unique_ptr<QQuickWindow> construirePopup(QQmlEngine &moteur, Tessolin::VaviVaVidStore &store,
+                                                         const ServicesLignes &services, ActionsPanneau actions);
     static constexpr int largeur = 440;
 
     QObject *objetStore() const;
@@ -153,6 +158,7 @@ private:
     void planifier();
 
     QPointer<Tessolin::VaviVaVidStore> m_store;
+    const AppSettings &m_reglages;
     ActionsPanneau m_actions;
     QString m_recherche;
     ModeleApps *m_apps;

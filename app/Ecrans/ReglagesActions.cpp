@@ -1,7 +1,5 @@
 #include "ReglagesActions.h"
 
-#include "InfosBundle.h"
-#include "Magasin.h"
 #include "Reglages.h"
 
 #include <QPointer>
@@ -37,10 +35,9 @@ std::optional<QString> hoteDuFlux(const std::optional<QVariantMap> &infos)
 
 } // namespace
 
-QString version(const std::optional<QVariantMap> &infos, std::optional<Language> langue)
+QString version(const std::optional<QVariantMap> &infos, Language langue)
 {
-    const Language choisie = langue.value_or(AppSettings::shared().language());
-    return (choisie == Language::es ? u"Versión %1 (%2)"_s : u"Version %1 (%2)"_s)
+    return (langue == Language::es ? u"Versión %1 (%2)"_s : u"Version %1 (%2)"_s)
         .arg(texteOuInconnu(infos, u"CFBundleShortVersionString"_s), texteOuInconnu(infos, u"CFBundleVersion"_s));
 }
 
@@ -76,19 +73,13 @@ QList<LString> lignesInternet(const std::optional<QVariantMap> &infos)
     return lignes;
 }
 
-QList<LString> lignesInternet()
-{
-    return lignesInternet(InfosBundle::principales());
-}
-
-void poserNotifications(bool actives, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
+void poserNotifications(bool actives, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
                         CentreNotifications *centre, bool sousTest)
 {
     reglages.setNotifications(actives);
-    Tessolin::VaviVaVidStore &cible = store ? *store : Magasin::partage();
-    const auto brancher = [reglages = QPointer<AppSettings>(&reglages), cible = QPointer(&cible)] {
+    const auto brancher = [reglages = QPointer<AppSettings>(&reglages), cible = QPointer(&store), centre] {
         if (reglages && cible && reglages->premierLancementFait())
-            Annonces::brancher(*cible, *reglages);
+            Annonces::brancher(*cible, *reglages, [centre] { return centre; });
     };
     if (actives && centre && !sousTest)
         centre->demanderAutorisation(brancher);

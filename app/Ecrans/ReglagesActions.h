@@ -2,7 +2,6 @@
 
 #include "L10n.h"
 #include "Notifications.h"
-#include "TestHost.h"
 
 #include <QList>
 #include <QString>
@@ -22,18 +21,17 @@ class AppSettings;
 namespace ReglagesActions {
 
 // "Version 1.2 (120)", "Versión …" in Spanish; "?" for a missing dictionary, key or non-text value.
-QString version(const std::optional<QVariantMap> &infos, std::optional<Language> langue = std::nullopt);
+QString version(const std::optional<QVariantMap> &infos, Language langue);
 
 // What the application sends over the network, one line each. The line on its own updates names
 // the host of their feed, and is left out when the build has no feed address.
 QList<LString> lignesInternet(const std::optional<QVariantMap> &infos);
-QList<LString> lignesInternet();
 
 // The notifications switch: stores the setting, then connects or disconnects the announcements
-// of `store` (the application's when none) once the first launch is done; switching on outside a
-// test run asks for permission first, without waiting for it.
-void poserNotifications(bool actives, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
-                        CentreNotifications *centre = Notifier::centre(), bool sousTest = TestHost::isActive());
+// of `store` once the first launch is done; switching on outside a test run asks `centre` for
+// permission first, without waiting for it.
+void poserNotifications(bool actives, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
+                        CentreNotifications *centre, bool sousTest);
 
 } // namespace ReglagesActions
 

@@ -1,8 +1,7 @@
 #include "ReglagesView.h"
 
 #include "FenetreReglages.h"
-#include "InfosBundle.h"
-#include "Magasin.h"
+#include "LiensVaviVaVid.h"
 #include "MisesAJour.h"
 #include "Reglages.h"
 #include "ReglagesActions.h"
@@ -20,20 +19,23 @@ QVariantMap entree(const QVariant &valeur, const QString &texte)
 
 } // namespace
 
-ReglagesView::ReglagesView(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
-                           std::function<void()> auChangementDeLangue, ServicesFenetres services,
-                           MisesAJour *misesAJour, QObject *parent)
+ReglagesView::ReglagesView(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
+                           MisesAJour &misesAJour, GestionnairesAdresses &gestionnaires,
+                           std::optional<QVariantMap> infos, std::function<void()> auChangementDeLangue,
+                           ServicesFenetres services, QObject *parent)
     : QObject(parent)
     , m_choix(&choix)
     , m_reglages(reglages)
     , m_store(store)
+    , m_misesAJour(&misesAJour)
+    , m_gestionnaires(gestionnaires)
+    , m_infos(std::move(infos))
     , m_auChangementDeLangue(std::move(auChangementDeLangue))
     , m_services(std::move(services))
-    , m_misesAJour(misesAJour ? misesAJour : &MisesAJour::partage())
 {
-    const Demarrage::Contexte demarrage = m_services.demarrage();
+    const Demarrage::Contexte demarrage = contexteDemarrage();
     m_session = Demarrage::lireReel(demarrage);
-    m_refus = refus(Demarrage::dernierRefus(), [&demarrage] { return Demarrage::statutReel(demarrage); });
+    m_refus = refus(*demarrage.dernierRefus, [&demarrage] { return Demarrage::statutReel(demarrage); });
 
     connect(m_choix, &ChoixRubrique::ouverturesChanged, this, &ReglagesView::relireSession);
     connect(m_choix, &ChoixRubrique::relecturesChanged, this, &ReglagesView::relireSession);
@@ -46,25 +48,32 @@ ReglagesView::ReglagesView(ChoixRubrique &choix, AppSettings &reglages, Tessolin
     connect(&m_reglages, &AppSettings::languageChanged, this, &ReglagesView::misesAJourChanged);
     connect(m_misesAJour, &MisesAJour::revisionChanged, this, &ReglagesView::misesAJourChanged);
     // The button opens a System Settings page: it shows once the desktop is known to have a handler.
-    connect(&GestionnairesAdresses::partage(), &GestionnairesAdresses::reponsesChanged, this,
-            &ReglagesView::refusChanged);
+    connect(&m_gestionnaires, &GestionnairesAdresses::reponsesChanged, this, &ReglagesView::refusChanged);
+}
+
+Demarrage::Contexte ReglagesView::contexteDemarrage()
+{
+    Demarrage::Contexte contexte = m_services.demarrage();
+    if (!contexte.dernierRefus)
+        contexte.dernierRefus = &m_dernierRefus;
+    return contexte;
 }
 
 bool ReglagesView::boutonRefus() const
 {
-    return m_refus && boutonRefus(*m_refus) && LiensVaviVaVid::reglagesOuvrables();
+    return m_refus && boutonRefus(*m_refus) && LiensVaviVaVid::reglagesOuvrables(m_gestionnaires);
 }
 
 ReglagesView::~ReglagesView() = default;
 
-ReglagesView::Liaison ReglagesView::liaisonFrequence(AppSettings &reglages, Tessolin::VaviVaVidStore *store)
+ReglagesView::Liaison ReglagesView::liaisonFrequence(AppSettings &reglages, Tessolin::VaviVaVidStore &store)
 {
     return {
         [&reglages] { return reglages.frequenceHeures(); },
-        [&reglages, store = QPointer(store)](int heures) {
+        [&reglages, store = QPointer(&store)](int heures) {
             reglages.setFrequenceHeures(heures);
-            Tessolin::VaviVaVidStore &cible = store ? *store : Magasin::partage();
-            cible.setIntervalleVerification(reglages.frequenceHeures() * 3600.0);
+            if (store)
+                store->setIntervalleVerification(reglages.frequenceHeures() * 3600.0);
         },
     };
 }
@@ -205,14 +214,14 @@ QVariantMap ReglagesView::textes() const
 QStringList ReglagesView::lignesInternet() const
 {
     QStringList lignes;
-    for (const LString &ligne : ReglagesActions::lignesInternet())
+    for (const LString &ligne : ReglagesActions::lignesInternet(m_infos))
         lignes.append(choisir(m_reglages.language(), ligne));
     return lignes;
 }
 
 QString ReglagesView::version() const
 {
-    return ReglagesActions::version(InfosBundle::principales(), m_reglages.language());
+    return ReglagesActions::version(m_infos, m_reglages.language());
 }
 
 bool ReglagesView::misesAJourActives() const
@@ -241,15 +250,15 @@ QString ReglagesView::derniereVerification() const
 
 void ReglagesView::basculerSession(bool actif)
 {
-    const Demarrage::Contexte demarrage = m_services.demarrage();
+    const Demarrage::Contexte demarrage = contexteDemarrage();
     Demarrage::regler(actif, demarrage);
-    poserSession(Demarrage::lireReel(demarrage), Demarrage::dernierRefus());
+    poserSession(Demarrage::lireReel(demarrage), *demarrage.dernierRefus);
 }
 
 void ReglagesView::basculerDock(bool montrer)
 {
     m_reglages.setMontrerDansLeDock(montrer);
-    m_services.poserPolitique(Dock::regle(Dock::accueilOuvert, montrer));
+    m_services.poserPolitique(Dock::regle(m_services.accueilOuvert(), montrer));
 }
 
 void ReglagesView::basculerNotifications(bool actives)
@@ -295,10 +304,10 @@ void ReglagesView::ouvrirReglagesOuverture()
 void ReglagesView::relireSession()
 {
     // A handler of System Settings pages may have come or gone meanwhile, like the login item.
-    GestionnairesAdresses::partage().relire();
-    const Demarrage::Contexte demarrage = m_services.demarrage();
+    m_gestionnaires.relire();
+    const Demarrage::Contexte demarrage = contexteDemarrage();
     poserSession(Demarrage::lireReel(demarrage),
-                 refus(Demarrage::dernierRefus(), [&demarrage] { return Demarrage::statutReel(demarrage); }));
+                 refus(*demarrage.dernierRefus, [&demarrage] { return Demarrage::statutReel(demarrage); }));
 }
 
 void ReglagesView::poserSession(bool session, std::optional<RefusOuverture> refus)

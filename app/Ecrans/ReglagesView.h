@@ -24,6 +24,7 @@ namespace Ilvaren {
 
 class AppSettings;
 class ChoixRubrique;
+class GestionnairesAdresses;
 class MisesAJour;
 
 // The settings view's rules and state: the login item as last read, the rows' effects, the own
@@ -59,14 +60,15 @@ public:
         std::function<void(int)> ecrire;
     };
 
-    // `store` none: the application's. `misesAJour` none: the application's.
-    ReglagesView(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore *store,
-                 std::function<void()> auChangementDeLangue, ServicesFenetres services = {},
-                 MisesAJour *misesAJour = nullptr, QObject *parent = nullptr);
+    // Over the application's settings, store and own updater; `gestionnaires` tells whether
+    // System Settings can be opened, `infos` is the application's information dictionary.
+    ReglagesView(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJour &misesAJour,
+                 GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos,
+                 std::function<void()> auChangementDeLangue, ServicesFenetres services, QObject *parent = nullptr);
     ~ReglagesView() override;
 
     // The check period: the setting, and the store's period, which follows each choice.
-    static Liaison liaisonFrequence(AppSettings &reglages, Tessolin::VaviVaVidStore *store);
+    static Liaison liaisonFrequence(AppSettings &reglages, Tessolin::VaviVaVidStore &store);
     // Why opening at login is off: the last refusal, corrected by the login item's status when it
     // is known (approval awaited, or no longer awaited).
     static std::optional<RefusOuverture> refus(std::optional<RefusOuverture> dernier,
@@ -122,13 +124,19 @@ Q_SIGNALS:
 
 private:
     void poserSession(bool session, std::optional<RefusOuverture> refus);
+    // The services' login item, which always records its refusals somewhere.
+    Demarrage::Contexte contexteDemarrage();
 
     ChoixRubrique *m_choix;
     AppSettings &m_reglages;
-    QPointer<Tessolin::VaviVaVidStore> m_store;
+    Tessolin::VaviVaVidStore &m_store;
+    MisesAJour *m_misesAJour;
+    GestionnairesAdresses &m_gestionnaires;
+    std::optional<QVariantMap> m_infos;
     std::function<void()> m_auChangementDeLangue;
     ServicesFenetres m_services;
-    MisesAJour *m_misesAJour;
+    // The reason of the last refused change of the login item, when the services keep none.
+    std::optional<RefusOuverture> m_dernierRefus;
     bool m_session = false;
     std::optional<RefusOuverture> m_refus;
 };

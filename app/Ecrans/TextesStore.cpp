@@ -1,22 +1,38 @@
 #include "TextesStore.h"
 
 #include "LigneApp.h"
-#include "Reglages.h"
+#include "ObjetsQml.h"
 
 #include "Store/VaviVaVidStore.h"
 
 namespace Ilvaren {
 
 TextesStore::TextesStore(QObject *parent)
-    : TextesStore(nullptr, parent)
+    : QObject(parent)
 {
 }
 
-TextesStore::TextesStore(Tessolin::VaviVaVidStore *store, QObject *parent)
+TextesStore::TextesStore(Tessolin::VaviVaVidStore *store, const AppSettings &reglages, QObject *parent)
     : QObject(parent)
 {
-    connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &TextesStore::textesChanged);
+    suivreReglages(reglages);
     setStore(store);
+}
+
+void TextesStore::classBegin()
+{
+    suivreReglages(ObjetsQml::de<AppSettings>(qmlEngine(this)));
+}
+
+void TextesStore::suivreReglages(const AppSettings &reglages)
+{
+    m_reglages = &reglages;
+    connect(&reglages, &AppSettings::languageChanged, this, &TextesStore::textesChanged);
+}
+
+Language TextesStore::langue() const
+{
+    return m_reglages ? m_reglages->language() : Language::fr;
 }
 
 QObject *TextesStore::objetStore() const
@@ -51,14 +67,14 @@ void TextesStore::suivre(Tessolin::VaviVaVidStore *store)
 QString TextesStore::texteVerification() const
 {
     if (!m_store)
-        return Ilvaren::texteVerification(false, std::nullopt, AppSettings::shared().language());
-    return Ilvaren::texteVerification(*m_store);
+        return Ilvaren::texteVerification(false, std::nullopt, langue());
+    return Ilvaren::texteVerification(*m_store, langue());
 }
 
 QVariant TextesStore::attentePhare() const
 {
-    const auto attente = m_store ? Ilvaren::attentePhare(*m_store)
-                                 : Ilvaren::attentePhare(false, std::nullopt, AppSettings::shared().language());
+    const auto attente = m_store ? Ilvaren::attentePhare(*m_store, langue())
+                                 : Ilvaren::attentePhare(false, std::nullopt, langue());
     return attente ? QVariant(*attente) : QVariant::fromValue(nullptr);
 }
 

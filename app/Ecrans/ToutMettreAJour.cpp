@@ -1,6 +1,6 @@
 #include "ToutMettreAJour.h"
 
-#include "Reglages.h"
+#include "ObjetsQml.h"
 
 using namespace Qt::StringLiterals;
 using Tessolin::AppDuMac;
@@ -147,30 +147,84 @@ Alerte alerteOccupe(Language langue)
     };
 }
 
-QCoro::Task<bool> demander(std::shared_ptr<Alertes> alertes, PlanMiseAJourGenerale plan)
+QCoro::Task<bool> demander(std::shared_ptr<Alertes> alertes, PlanMiseAJourGenerale plan, Language langue)
 {
     const bool rien = plan.rienALancer();
-    const int choix = co_await Ilvaren::demander(alertes, alerteConfirmation(plan, AppSettings::shared().language()));
+    const int choix = co_await Ilvaren::demander(alertes, alerteConfirmation(plan, langue));
     co_return !rien && choix == 0;
 }
 
-void direOccupe(const std::shared_ptr<Alertes> &alertes)
+void direOccupe(const std::shared_ptr<Alertes> &alertes, Language langue)
 {
-    alertes->presenter(alerteOccupe(AppSettings::shared().language()), [](int) {});
+    alertes->presenter(alerteOccupe(langue), [](int) {});
 }
 
 } // namespace ConfirmationToutMettreAJour
 
-// --- The button
+// --- The action
 
-namespace {
-bool demandeOuverte = false;
+ActionToutMettreAJour::ActionToutMettreAJour(const AppSettings &reglages, std::shared_ptr<Alertes> alertes,
+                                             QObject *parent)
+    : QObject(parent)
+    , m_reglages(reglages)
+    , m_alertes(std::move(alertes))
+{
 }
+
+void ActionToutMettreAJour::lancer(VaviVaVidStore *store)
+{
+    if (!store || m_demandeOuverte)
+        return;
+    executer(this, store);
+}
+
+QCoro::Task<> ActionToutMettreAJour::executer(QPointer<ActionToutMettreAJour> action,
+                                              QPointer<VaviVaVidStore> store)
+{
+    // Set before the first suspension: a second click meanwhile finds it.
+    action->m_demandeOuverte = true;
+    const std::shared_ptr<Alertes> alertes = action->m_alertes;
+    const PlanMiseAJourGenerale plan = co_await store->planToutMettreAJour();
+    bool confirme = false;
+    if (store && action)
+        confirme = co_await ConfirmationToutMettreAJour::demander(alertes, plan, action->m_reglages.language());
+    if (action)
+        action->m_demandeOuverte = false;
+    if (!confirme || !store || !action)
+        co_return;
+    // The plan shown, and no other: the store keeps only what it holds.
+    const Tessolin::IssueToutMettreAJour issue = co_await store->toutMettreAJour(plan);
+    if (issue.cas() == Tessolin::IssueToutMettreAJour::Cas::occupe && action)
+        ConfirmationToutMettreAJour::direOccupe(alertes, action->m_reglages.language());
+}
+
+// --- The button
 
 ModeleToutMettreAJour::ModeleToutMettreAJour(QObject *parent)
     : QObject(parent)
 {
-    connect(&AppSettings::shared(), &AppSettings::languageChanged, this, &ModeleToutMettreAJour::change);
+}
+
+ModeleToutMettreAJour::ModeleToutMettreAJour(ActionToutMettreAJour &action, QObject *parent)
+    : QObject(parent)
+{
+    suivreAction(action);
+}
+
+void ModeleToutMettreAJour::classBegin()
+{
+    suivreAction(ObjetsQml::de<ActionToutMettreAJour>(qmlEngine(this)));
+}
+
+void ModeleToutMettreAJour::suivreAction(ActionToutMettreAJour &action)
+{
+    m_action = &action;
+    connect(&action.reglages(), &AppSettings::languageChanged, this, &ModeleToutMettreAJour::change);
+}
+
+Language ModeleToutMettreAJour::langue() const
+{
+    return m_action ? m_action->reglages().language() : Language::fr;
 }
 
 QString ModeleToutMettreAJour::aide(bool occupe, Language langue)
@@ -212,12 +266,12 @@ void ModeleToutMettreAJour::recompter()
 
 QString ModeleToutMettreAJour::titre() const
 {
-    return TexteToutMettreAJour::titre(AppSettings::shared().language());
+    return TexteToutMettreAJour::titre(langue());
 }
 
 QString ModeleToutMettreAJour::aide() const
 {
-    return aide(m_store && m_store->occupe(), AppSettings::shared().language());
+    return aide(m_store && m_store->occupe(), langue());
 }
 
 bool ModeleToutMettreAJour::actif() const
@@ -232,32 +286,8 @@ bool ModeleToutMettreAJour::enCours() const
 
 void ModeleToutMettreAJour::cliquer()
 {
-    if (!actif() || demandeOuverte)
-        return;
-    lancer(m_store, alertes);
-}
-
-bool ModeleToutMettreAJour::demandeEnCours()
-{
-    return demandeOuverte;
-}
-
-QCoro::Task<> ModeleToutMettreAJour::lancer(QPointer<VaviVaVidStore> store, std::shared_ptr<Alertes> alertes)
-{
-    if (!store || demandeOuverte)
-        co_return;
-    demandeOuverte = true;
-    const PlanMiseAJourGenerale plan = co_await store->planToutMettreAJour();
-    bool confirme = false;
-    if (store)
-        confirme = co_await ConfirmationToutMettreAJour::demander(alertes, plan);
-    demandeOuverte = false;
-    if (!confirme || !store)
-        co_return;
-    // The plan shown, and no other: the store keeps only what it holds.
-    const Tessolin::IssueToutMettreAJour issue = co_await store->toutMettreAJour(plan);
-    if (issue.cas() == Tessolin::IssueToutMettreAJour::Cas::occupe)
-        ConfirmationToutMettreAJour::direOccupe(alertes);
+    if (actif() && m_action)
+        m_action->lancer(m_store);
 }
 
 } // namespace Ilvaren

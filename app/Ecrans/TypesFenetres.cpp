@@ -3,6 +3,7 @@
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
 #include "InfosBundle.h"
+#include "ObjetsQml.h"
 #include "ReglagesActions.h"
 
 #include <QJSEngine>
@@ -25,18 +26,18 @@ Language langueDe(int valeur)
 
 } // namespace
 
-MisesAJour *MisesAJourQml::create(QQmlEngine *, QJSEngine *)
+MisesAJour *MisesAJourQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    MisesAJour &misesAJour = MisesAJour::partage();
+    MisesAJour &misesAJour = ObjetsQml::de<MisesAJour>(moteur);
     QJSEngine::setObjectOwnership(&misesAJour, QJSEngine::CppOwnership);
     return &misesAJour;
 }
 
-MenuPrincipal::BarreMenus *BarreMenusQml::create(QQmlEngine *, QJSEngine *)
+MenuPrincipal *MenuPrincipalQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    MenuPrincipal::BarreMenus &barre = MenuPrincipal::BarreMenus::partage();
-    QJSEngine::setObjectOwnership(&barre, QJSEngine::CppOwnership);
-    return &barre;
+    MenuPrincipal &menu = ObjetsQml::de<MenuPrincipal>(moteur);
+    QJSEngine::setObjectOwnership(&menu, QJSEngine::CppOwnership);
+    return &menu;
 }
 
 QVariantMap TextesFenetres::accueil(int langue) const

@@ -15,7 +15,7 @@ class QQmlEngine;
 
 namespace Ilvaren::Ecrans {
 
-// The application's own updates, the same object in every engine.
+// The application's own updates: the object that the engine was given (ObjetsQml).
 struct MisesAJourQml {
     Q_GADGET
     QML_FOREIGN(Ilvaren::MisesAJour)
@@ -23,7 +23,7 @@ struct MisesAJourQml {
     QML_SINGLETON
 
 public:
-    static MisesAJour *create(QQmlEngine *, QJSEngine *);
+    static MisesAJour *create(QQmlEngine *moteur, QJSEngine *);
 };
 
 struct ControleurMisesAJourQml {
@@ -32,15 +32,15 @@ struct ControleurMisesAJourQml {
     QML_ANONYMOUS
 };
 
-// The installed menu bar.
-struct BarreMenusQml {
+// The application's menu bar: the object that the engine was given.
+struct MenuPrincipalQml {
     Q_GADGET
-    QML_FOREIGN(Ilvaren::MenuPrincipal::BarreMenus)
+    QML_FOREIGN(Ilvaren::MenuPrincipal)
     QML_NAMED_ELEMENT(MenuPrincipal)
     QML_SINGLETON
 
 public:
-    static MenuPrincipal::BarreMenus *create(QQmlEngine *, QJSEngine *);
+    static MenuPrincipal *create(QQmlEngine *moteur, QJSEngine *);
 };
 
 struct ChoixRubriqueQml {

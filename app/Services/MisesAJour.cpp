@@ -1,32 +1,21 @@
 #include "MisesAJour.h"
 
-#include "InfosBundle.h"
-#include "Magasin.h"
 #include "Reglages.h"
-#include "TestHost.h"
 
 using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-namespace {
-
-std::unique_ptr<ControleurMisesAJour> fabriquerReel(const QVariantMap &infos, DeleguePiloteMisesAJour *delegue)
+DelegueSparkle::DelegueSparkle(const AppSettings &reglages, std::function<CentreNotifications *()> centre)
+    : centre(std::move(centre))
+    , m_reglages(reglages)
 {
-    ControleurMisesAJour::Configuration configuration;
-    configuration.flux = infos.value(u"SUFeedURL"_s).toString();
-    configuration.versionInstallee = infos.value(u"CFBundleVersion"_s).toString();
-    configuration.reseau = Magasin::partage().reseau;
-    configuration.reglages = &AppSettings::shared().defaults();
-    return std::make_unique<ControleurMisesAJour>(std::move(configuration), delegue);
 }
-
-} // namespace
 
 void DelegueSparkle::standardUserDriverWillHandleShowingUpdate(bool, const MiseAJourIlvaren &miseAJour,
                                                                 bool demandeeParLUtilisateur)
 {
-    RappelsMisesAJour::vaMontrer(miseAJour.affichage, demandeeParLUtilisateur, AppSettings::shared(), centre());
+    RappelsMisesAJour::vaMontrer(miseAJour.affichage, demandeeParLUtilisateur, m_reglages, centre ? centre() : nullptr);
 }
 
 void DelegueSparkle::standardUserDriverDidReceiveUserAttention(const MiseAJourIlvaren &)
@@ -41,7 +30,7 @@ void DelegueSparkle::standardUserDriverWillFinishUpdateSession()
 
 void DelegueSparkle::retirer() const
 {
-    if (CentreNotifications *const destination = centre())
+    if (CentreNotifications *const destination = centre ? centre() : nullptr)
         destination->retirer(Notifier::idMiseAJourIlvaren.toString());
 }
 
@@ -72,23 +61,32 @@ TexteNotification texte(const QString &version, Language langue)
 
 } // namespace RappelsMisesAJour
 
-MisesAJour::MisesAJour(QObject *parent)
+MisesAJour::MisesAJour(const AppSettings &reglages, std::function<CentreNotifications *()> centre,
+                       Fabrique fabrique, QObject *parent)
     : QObject(parent)
-    , fabrique(fabriquerReel)
+    , delegueSparkle(reglages, std::move(centre))
+    , fabrique(std::move(fabrique))
 {
+}
+
+MisesAJour::Fabrique MisesAJour::fabriqueReelle(std::function<std::shared_ptr<Tessolin::ReseauVaviVaVid>()> reseau,
+                                                QSettings &reglages)
+{
+    return [reseau = std::move(reseau), reglages = &reglages](const QVariantMap &infos,
+                                                              DeleguePiloteMisesAJour *delegue) {
+        ControleurMisesAJour::Configuration configuration;
+        configuration.flux = infos.value(u"SUFeedURL"_s).toString();
+        configuration.versionInstallee = infos.value(u"CFBundleVersion"_s).toString();
+        configuration.reseau = reseau();
+        configuration.reglages = reglages;
+        return std::make_unique<ControleurMisesAJour>(std::move(configuration), delegue);
+    };
 }
 
 MisesAJour::~MisesAJour()
 {
     for (const QMetaObject::Connection &observation : std::as_const(m_observations))
         disconnect(observation);
-}
-
-MisesAJour &MisesAJour::partage()
-{
-    // Never destroyed: the menu and the windows read it until the very end.
-    static MisesAJour *const misesAJour = new MisesAJour;
-    return *misesAJour;
 }
 
 bool MisesAJour::disponible(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
@@ -112,11 +110,6 @@ bool MisesAJour::disponible(const std::optional<QVariantMap> &infos, bool sousTe
         return false;
 
     return !aPart();
-}
-
-void MisesAJour::demarrer()
-{
-    demarrer(InfosBundle::principales(), TestHost::isActive(), DossierDonnees::aPart);
 }
 
 void MisesAJour::demarrer(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)

@@ -23,8 +23,10 @@ class AppSettings;
 class DelegueSparkle : public DeleguePiloteMisesAJour
 {
 public:
-    // The centre each call sends through; the process's by default.
-    std::function<CentreNotifications *()> centre = Notifier::centre;
+    // `centre`: the centre each call sends through, none for nowhere.
+    DelegueSparkle(const AppSettings &reglages, std::function<CentreNotifications *()> centre);
+
+    std::function<CentreNotifications *()> centre;
 
     bool supportsGentleScheduledUpdateReminders() const override { return true; }
     void standardUserDriverWillHandleShowingUpdate(bool montreeParLePilote, const MiseAJourIlvaren &miseAJour,
@@ -34,6 +36,8 @@ public:
 
 private:
     void retirer() const;
+
+    const AppSettings &m_reglages;
 };
 
 namespace RappelsMisesAJour {
@@ -41,7 +45,7 @@ namespace RappelsMisesAJour {
 // Posts "ilvaren.miseAJour" about `version`, unless the user asked for the check (the updater's
 // window shows it then) or notifications are off.
 void vaMontrer(const QString &version, bool demandeeParLUtilisateur, const AppSettings &reglages,
-               CentreNotifications *centre = Notifier::centre());
+               CentreNotifications *centre);
 
 // The notification's title and body in a language.
 TexteNotification texte(const QString &version, Language langue);
@@ -61,21 +65,24 @@ public:
     using Fabrique = std::function<std::unique_ptr<ControleurMisesAJour>(const QVariantMap &infos,
                                                                          DeleguePiloteMisesAJour *delegue)>;
 
-    explicit MisesAJour(QObject *parent = nullptr);
+    // Never started by itself. Its reminders go through `centre` in the language of `reglages`;
+    // `fabrique` makes the updater when it starts.
+    MisesAJour(const AppSettings &reglages, std::function<CentreNotifications *()> centre, Fabrique fabrique,
+               QObject *parent = nullptr);
     ~MisesAJour() override;
 
-    // Made on first use, never started by itself.
-    static MisesAJour &partage();
+    // The real updater, which reads its appcast through the network client that `reseau` gives
+    // when it starts and keeps its two keys in `reglages`.
+    static Fabrique fabriqueReelle(std::function<std::shared_ptr<Tessolin::ReseauVaviVaVid>()> reseau,
+                                   QSettings &reglages);
 
     // True when the information dictionary holds a public key of exactly 32 bytes (base64, white
     // space around it allowed) and an "https://" feed address, outside a test run and without a
     // separate data folder (`aPart` is asked last).
-    static bool disponible(const std::optional<QVariantMap> &infos, bool sousTest,
-                           const std::function<bool()> &aPart = DossierDonnees::aPart);
+    static bool disponible(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart);
 
     // Starts the updater once, if this copy may update itself: with the application's own
     // information, the test-run flag and the separate data folder.
-    void demarrer();
     void demarrer(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart);
 
     // The own-update check request: a check now, shown whatever it finds. Nothing without an

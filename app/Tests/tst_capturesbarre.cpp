@@ -1,6 +1,7 @@
 #include "Captures.h"
 #include "IconeBarre.h"
 #include "LigneApp.h"
+#include "MaisonDeTest.h"
 #include "PanneauBarre.h"
 #include "Reglages.h"
 
@@ -102,9 +103,24 @@ class TestCapturesBarre : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the appearance, settings and engine of its
+    // popups.
+    std::unique_ptr<Ilvaren::Composition> m_maison;
+
+    // The panel's popup over `store`, as the status item builds it.
+    std::unique_ptr<QQuickWindow> popup(VaviVaVidStore &store)
+    {
+        return PanneauBarre::construirePopup(m_maison->preparerServices().fenetres.moteur(), store,
+                                             m_maison->servicesLignes(), {});
+    }
+
 private Q_SLOTS:
-    void init() { QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s)); }
-    void cleanup() { retablirAmbiance(); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
+        m_maison = std::make_unique<Ilvaren::Composition>(optionsDeTest());
+    }
+    void cleanup() { m_maison.reset(); }
 
     void panneau_data()
     {
@@ -129,10 +145,10 @@ private Q_SLOTS:
         QFETCH(Ambiance, ambiance);
         QFETCH(int, aMettreAJour);
         QFETCH(QString, recherche);
-        appliquer(ambiance);
+        appliquer(*m_maison, ambiance);
         BancMisesAJour banc;
         remplir(banc, 4, aMettreAJour);
-        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*banc.store, {});
+        std::unique_ptr<QQuickWindow> fenetre = popup(*banc.store);
         QVERIFY(fenetre);
         auto *const panneau = fenetre->findChild<PanneauBarre *>();
         panneau->setRecherche(recherche);
@@ -208,10 +224,10 @@ private Q_SLOTS:
     void menuDUneLigne()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
+        appliquer(*m_maison, ambiance);
         BancMisesAJour banc;
         remplir(banc, 4, 1);
-        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*banc.store, {});
+        std::unique_ptr<QQuickWindow> fenetre = popup(*banc.store);
         QVERIFY(fenetre);
         Prise prise(fenetre.get(), u"barre"_s);
         QVERIFY(prise.afficher());

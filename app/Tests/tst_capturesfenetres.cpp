@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
@@ -91,23 +92,24 @@ class TestCapturesFenetres : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    // The desktop of these captures opens System Settings pages; one test takes that away.
-    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
+    // Each function gets a composition of its own, whose windows it shows.
+    std::unique_ptr<Composition> m_maison;
 
+    Composition::Services &services() { return m_maison->preparerServices(); }
+    Composition::Ecrans &ecrans() { return m_maison->preparerEcrans(); }
+
+private Q_SLOTS:
     void init()
     {
         // A warning of the QML engine (a failed binding, an unknown symbol) is a fault.
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
-        MenuPrincipal::installer();
+        m_maison = std::make_unique<Composition>(optionsDeTest());
+        // The desktop of these captures opens System Settings pages; one test takes that away.
+        QVERIFY(poserGestionnaireReglages(services().gestionnaires, true));
+        services().menu.installer();
     }
 
-    void cleanup()
-    {
-        retablirAmbiance();
-        Demarrage::dernierRefus() = std::nullopt;
-        Dock::accueilOuvert = false;
-    }
+    void cleanup() { m_maison.reset(); }
 
     void accueil_data()
     {
@@ -120,11 +122,11 @@ private Q_SLOTS:
     void accueil()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        AppSettings::shared().setPremierLancementFait(false);
-        auto store = Magasin::fabriquerPourTests();
-        FenetreAccueil accueil(AppSettings::shared(), store.get());
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        AppSettings &reglages = services().reglages;
+        reglages.setPremierLancementFait(false);
+        FenetreAccueil &accueil = ecrans().accueil;
         QList<Activation::Politique> politiques;
         accueil.services.poserPolitique = [&politiques](Activation::Politique p) { politiques.append(p); };
         int suites = 0;
@@ -157,14 +159,14 @@ private Q_SLOTS:
         accueil.preparer();
         QCOMPARE(accueil.fenetre(), avant);
         QVERIFY(!caseSession->property("checked").toBool());
-        QVERIFY(Dock::accueilOuvert);
+        QVERIFY(accueil.ouverte());
 
         QTest::keyClick(accueil.fenetre(), Qt::Key_Return);
         QTRY_VERIFY(!accueil.fenetre()->isVisible());
-        QVERIFY(AppSettings::shared().premierLancementFait());
-        QVERIFY(!Dock::accueilOuvert);
+        QVERIFY(reglages.premierLancementFait());
+        QVERIFY(!accueil.ouverte());
         QCOMPARE(suites, 1);
-        QCOMPARE(politiques.last(), Dock::regle(false, AppSettings::shared().montrerDansLeDock()));
+        QCOMPARE(politiques.last(), Dock::regle(false, reglages.montrerDansLeDock()));
     }
 
     void reglages_data()
@@ -179,10 +181,10 @@ private Q_SLOTS:
     void reglages()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        Demarrage::dernierRefus() = RefusOuverture::systeme;
-        FenetreReglages reglages;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        services().dernierRefus = RefusOuverture::systeme;
+        FenetreReglages &reglages = ecrans().reglages;
         int changements = 0;
         reglages.auChangementDeLangue = [&changements] { ++changements; };
         reglages.preparer(RubriqueReglages::general);
@@ -224,12 +226,13 @@ private Q_SLOTS:
     void refusSansGestionnaire()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        QVERIFY(poserGestionnaireReglages(false));
-        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
-        Demarrage::dernierRefus() = RefusOuverture::systeme;
-        FenetreReglages reglages;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        GestionnairesAdresses &gestionnaires = services().gestionnaires;
+        QVERIFY(poserGestionnaireReglages(gestionnaires, false));
+        const auto retablir = qScopeGuard([&gestionnaires] { poserGestionnaireReglages(gestionnaires, true); });
+        services().dernierRefus = RefusOuverture::systeme;
+        FenetreReglages &reglages = ecrans().reglages;
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -239,16 +242,16 @@ private Q_SLOTS:
         QVERIFY(!prise.enregistrer(u"reglages-general-refus-sansGestionnaire-"_s + ambiance.nom()).isNull());
         verifierTextes(reglages.fenetre());
         // A handler that comes meanwhile brings the button.
-        QVERIFY(poserGestionnaireReglages(true));
+        QVERIFY(poserGestionnaireReglages(gestionnaires, true));
         QTRY_VERIFY(trouver(racine, u"ouvrirReglagesSysteme"_s)->property("visible").toBool());
     }
 
     // A refusal because the application runs outside an Applications folder has no button.
     void refusHorsApplications()
     {
-        appliquer(Ambiance::jour(Language::en));
-        Demarrage::dernierRefus() = RefusOuverture::horsApplications;
-        FenetreReglages reglages;
+        appliquer(*m_maison, Ambiance::jour(Language::en));
+        services().dernierRefus = RefusOuverture::horsApplications;
+        FenetreReglages &reglages = ecrans().reglages;
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -263,9 +266,9 @@ private Q_SLOTS:
     // own updater (not started yet in this process), the shortcuts beside the edit items.
     void menus()
     {
-        appliquer(Ambiance::nuit(Language::de));
-        MenuPrincipal::installer();
-        FenetreAPropos aPropos;
+        appliquer(*m_maison, Ambiance::nuit(Language::de));
+        services().menu.installer();
+        FenetreAPropos &aPropos = ecrans().aPropos;
         aPropos.preparer();
         Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -285,7 +288,7 @@ private Q_SLOTS:
         QTest::keyClick(aPropos.fenetre(), Qt::Key_Escape);
         QTRY_VERIFY(!verifier->isVisible());
 
-        FenetreAPropos autre;
+        FenetreAPropos autre(services().reglages, services().fenetres, true);
         autre.preparer();
         Prise autrePrise(autre.fenetre(), u"fenetres"_s);
         QVERIFY(autrePrise.afficher());
@@ -308,7 +311,7 @@ private Q_SLOTS:
     void reglagesAvecMisesAJour()
     {
         QFETCH(Ambiance, ambiance);
-        MisesAJour &misesAJour = MisesAJour::partage();
+        MisesAJour &misesAJour = services().misesAJour;
         misesAJour.fabrique = [](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
             ControleurMisesAJour::Configuration configuration;
             configuration.flux = u"https://127.0.0.1:9/appcast.xml"_s;
@@ -319,9 +322,9 @@ private Q_SLOTS:
                             false, [] { return false; });
         QVERIFY(misesAJour.controleur());
 
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        FenetreReglages reglages;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        FenetreReglages &reglages = ecrans().reglages;
         reglages.preparer(RubriqueReglages::misesAJour);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -353,9 +356,9 @@ private Q_SLOTS:
     void aPropos()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        FenetreAPropos aPropos;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        FenetreAPropos &aPropos = ecrans().aPropos;
         aPropos.preparer();
         Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -367,7 +370,7 @@ private Q_SLOTS:
 
         // The content follows a change of language by itself; the title through retitrer().
         const Language autre = ambiance.langue == Language::fr ? Language::es : Language::fr;
-        AppSettings::shared().setLanguageChoice(nom(autre));
+        services().reglages.setLanguageChoice(nom(autre));
         QTRY_COMPARE(texte(aPropos.fenetre(), u"description"_s), FenetreAPropos::description(autre));
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
         aPropos.retitrer();
@@ -380,9 +383,9 @@ private Q_SLOTS:
     // The updater's own window, for a version found.
     void miseAJourTrouvee()
     {
-        appliquer(Ambiance::jour(Language::de));
-        MenuPrincipal::installer();
-        FenetreMiseAJour fenetre;
+        appliquer(*m_maison, Ambiance::jour(Language::de));
+        services().menu.installer();
+        FenetreMiseAJour &fenetre = ecrans().miseAJourIlvaren;
         fenetre.preparer({IssueVerification::Cas::trouvee,
                           MiseAJourIlvaren{u"210"_s, u"2.1"_s, QUrl(u"https://ilvaren.exemple/2.1"_s)}});
         Prise prise(fenetre.fenetre(), u"fenetres"_s);

@@ -1,6 +1,7 @@
 #include "CentreFactice.h"
 #include "Finir.h"
 #include "InfosBundle.h"
+#include "MaisonDeTest.h"
 #include "MisesAJour.h"
 #include "ReseauDeTest.h"
 #include "ReseauFactice.h"
@@ -174,7 +175,8 @@ private Q_SLOTS:
 
     void demarrerUneFois()
     {
-        MisesAJour misesAJour;
+        const auto reglages = Tests::reglagesDeTest();
+        MisesAJour misesAJour(*reglages, {}, {});
         int fabriques = 0;
         misesAJour.fabrique = [&fabriques](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
             ++fabriques;
@@ -228,7 +230,8 @@ private Q_SLOTS:
             serveur->servir(u"/appcast.xml"_s, ReponseHttp::avec(200, appcast("130", "1.3")));
         const QUrl flux = (https ? chiffre : clair).url(u"/appcast.xml"_s);
 
-        MisesAJour misesAJour;
+        const auto reglages = Tests::reglagesDeTest();
+        MisesAJour misesAJour(*reglages, {}, {});
         misesAJour.fabrique = [](const QVariantMap &dictionnaire, DeleguePiloteMisesAJour *delegue) {
             ControleurMisesAJour::Configuration configuration;
             configuration.flux = dictionnaire.value(u"SUFeedURL"_s).toString();
@@ -258,7 +261,8 @@ private Q_SLOTS:
 
     void verifierMaintenantSansControleur()
     {
-        MisesAJour misesAJour;
+        const auto reglages = Tests::reglagesDeTest();
+        MisesAJour misesAJour(*reglages, {}, {});
         misesAJour.verifierMaintenant();
         QCOMPARE(misesAJour.revision(), 0);
     }
@@ -310,11 +314,11 @@ private Q_SLOTS:
     void delegueSparkle()
     {
         CentreFactice centre;
-        DelegueSparkle delegue;
-        delegue.centre = [&centre] { return &centre; };
+        const auto reglages = Tests::reglagesDeTest();
+        reglages->setNotifications(true);
+        reglages->setLanguageChoice(u"en"_s);
+        DelegueSparkle delegue(*reglages, [&centre] { return &centre; });
         QVERIFY(delegue.supportsGentleScheduledUpdateReminders());
-        AppSettings::shared().setNotifications(true);
-        AppSettings::shared().setLanguageChoice(u"en"_s);
 
         const MiseAJourIlvaren miseAJour{u"210"_s, u"2.1"_s, QUrl(u"https://x.test/"_s)};
         delegue.standardUserDriverWillHandleShowingUpdate(true, miseAJour, false);
@@ -329,7 +333,6 @@ private Q_SLOTS:
         delegue.centre = [] { return nullptr; };
         delegue.standardUserDriverWillFinishUpdateSession();
         QCOMPARE(centre.retirees.size(), 2);
-        AppSettings::shared().setLanguageChoice(u"auto"_s);
     }
 
     // A check the user asked for, against the appcast of a loopback TLS server.

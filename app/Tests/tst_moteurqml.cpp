@@ -1,3 +1,4 @@
+#include "MaisonDeTest.h"
 #include "MoteurQml.h"
 #include "Reglages.h"
 #include "ServeurHttpTest.h"
@@ -31,9 +32,23 @@ class TestMoteurQml : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own, whose settings its engines read.
+    std::unique_ptr<Composition> m_maison;
+
+    std::unique_ptr<QQmlApplicationEngine> moteurEquipe()
+    {
+        auto moteur = nouveauMoteurQml();
+        m_maison->equiper(*moteur);
+        return moteur;
+    }
+
 private Q_SLOTS:
-    void init() { AppSettings::shared().setLanguageChoice(u"fr"_s); }
-    void cleanupTestCase() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
+    void init()
+    {
+        m_maison = std::make_unique<Composition>(Tests::optionsDeTest());
+        m_maison->preparerServices().reglages.setLanguageChoice(u"fr"_s);
+    }
+    void cleanup() { m_maison.reset(); }
 
     void texteSuitLaLangue_data()
     {
@@ -49,14 +64,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, choix);
         QFETCH(QString, attendu);
-        const auto moteur = nouveauMoteurQml();
+        const auto moteur = moteurEquipe();
         const auto objet = creer(*moteur, u"Langue.qml"_s);
         QVERIFY(objet);
         QCOMPARE(objet->property("texte").toString(), u"Vérifier"_s);
         QCOMPARE(objet->property("donnee").toString(), u"c"_s);
 
         // The binding is evaluated again without being told.
-        AppSettings::shared().setLanguageChoice(choix);
+        m_maison->preparerServices().reglages.setLanguageChoice(choix);
         QCOMPARE(objet->property("texte").toString(), attendu);
         QCOMPARE(objet->property("allemand").toBool(), choix == u"de");
     }

@@ -5,7 +5,9 @@
 #include "FenetreAccueil.h"
 #include "FenetreMiseAJour.h"
 #include "FenetreReglages.h"
+#include "InfosBundle.h"
 #include "Magasin.h"
+#include "MaisonDeTest.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
 #include "ReglagesActions.h"
@@ -50,25 +52,34 @@ public:
     void desenregistrer() override { statut = StatutOuverture::nonEnregistre; }
 };
 
-// Settings of their own, a store of the test run, and the outside as the test scripts it.
+// Settings of their own, a store of the test run, the services of a composition of their own, and
+// the outside as the test scripts it.
 struct Banc {
     QTemporaryDir dossier;
     AppSettings reglages{std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat)};
     std::unique_ptr<Tessolin::VaviVaVidStore> store = Magasin::fabriquerPourTests();
+    Composition maison{Tests::optionsDeTest(store.get())};
     ServiceScripte service;
     CentreFactice centre;
     bool horsApplications = false;
+    std::optional<RefusOuverture> dernierRefus;
+    bool accueilOuvert = false;
     QList<Activation::Politique> politiques;
     // The System Settings pages opened, as their texts.
     QStringList pages;
+
+    MisesAJour &misesAJour() { return maison.preparerServices().misesAJour; }
+    GestionnairesAdresses &gestionnaires() { return maison.preparerServices().gestionnaires; }
+    FabriqueFenetres &fenetres() { return maison.preparerServices().fenetres; }
 
     ServicesFenetres services(bool avecCentre = true, bool sousTest = false)
     {
         ServicesFenetres services;
         services.demarrage = [this] {
-            return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}};
+            return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}, &dernierRefus};
         };
         services.poserPolitique = [this](Activation::Politique politique) { politiques.append(politique); };
+        services.accueilOuvert = [this] { return accueilOuvert; };
         services.ouvrirReglagesSysteme = [this](const QString &adresse) { pages.append(adresse); };
         services.centre = avecCentre ? &centre : nullptr;
         services.sousTest = sousTest;
@@ -109,12 +120,6 @@ class TestReglesFenetres : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        Demarrage::dernierRefus() = std::nullopt;
-        Dock::accueilOuvert = false;
-    }
-
     // Finishing the first launch, whatever was chosen.
     void terminerAccueil_data()
     {
@@ -162,11 +167,11 @@ private Q_SLOTS:
         banc.store->annoncer = [](const Tessolin::AnnonceMiseAJour &) {};
         banc.reglages.setNotifications(!notifications);
 
-        Accueil::terminer(session, notifications, banc.reglages, banc.store.get(), banc.services(avecCentre, sousTest));
+        Accueil::terminer(session, notifications, banc.reglages, *banc.store, banc.services(avecCentre, sousTest));
         QCOMPARE(banc.reglages.notifications(), notifications);
         QVERIFY(banc.reglages.premierLancementFait());
         QCOMPARE(banc.service.enregistrements, enregistrements);
-        QCOMPARE(Demarrage::dernierRefus(), refus);
+        QCOMPARE(banc.dernierRefus, refus);
         QCOMPARE(banc.centre.demandes, demandes);
         // Announcements are connected once the permission request has answered, and only then.
         if (demandes > 0) {
@@ -198,24 +203,23 @@ private Q_SLOTS:
 
         Banc banc;
         banc.reglages.setMontrerDansLeDock(dock);
-        FenetreAccueil accueil(banc.reglages, banc.store.get());
-        accueil.services = banc.services();
+        FenetreAccueil accueil(banc.reglages, *banc.store, banc.fenetres(), banc.services(true, true));
         int suites = 0;
 
         accueil.montrer([&suites] { ++suites; });
         QVERIFY(!accueil.fenetre());
-        QVERIFY(!Dock::accueilOuvert);
+        QVERIFY(!accueil.ouverte());
         QVERIFY(banc.politiques.isEmpty());
 
         accueil.preparer([&suites] { ++suites; });
         accueil.preparer();
-        QVERIFY(Dock::accueilOuvert);
+        QVERIFY(accueil.ouverte());
         QCOMPARE(banc.politiques, (QList{Activation::Politique::reguliere, Activation::Politique::reguliere}));
         if (finir)
             accueil.terminer(false, false);
         else
             accueil.windowWillClose();
-        QVERIFY(!Dock::accueilOuvert);
+        QVERIFY(!accueil.ouverte());
         QCOMPARE(banc.politiques.last(), apres);
         QCOMPARE(suites, finir ? 1 : 0);
         QCOMPARE(banc.reglages.premierLancementFait(), finir);
@@ -469,10 +473,10 @@ private Q_SLOTS:
     // the application (or a new opening) reads it again.
     void interrupteurDeSession()
     {
-        QVERIFY(Tests::poserGestionnaireReglages(true));
         Banc banc;
+        QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), true));
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
+        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.session());
         QVERIFY(vue.messageRefus().isEmpty());
 
@@ -484,11 +488,11 @@ private Q_SLOTS:
 
         // Where the desktop cannot open System Settings, the message stays without its button.
         QSignalSpy boutons(&vue, &ReglagesView::refusChanged);
-        QVERIFY(Tests::poserGestionnaireReglages(false));
+        QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), false));
         QVERIFY(!vue.boutonRefus());
         QVERIFY(!vue.messageRefus().isEmpty());
         QCOMPARE(boutons.size(), 1);
-        QVERIFY(Tests::poserGestionnaireReglages(true));
+        QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), true));
         QVERIFY(vue.boutonRefus());
 
         // Approved in System Settings meanwhile.
@@ -538,8 +542,8 @@ private Q_SLOTS:
         Banc banc;
         banc.reglages.setMontrerDansLeDock(!montrer);
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
-        Dock::accueilOuvert = accueilOuvert;
+        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
+        banc.accueilOuvert = accueilOuvert;
         QSignalSpy dock(&vue, &ReglagesView::dockChanged);
         vue.basculerDock(montrer);
         QCOMPARE(banc.reglages.montrerDansLeDock(), montrer);
@@ -562,7 +566,7 @@ private Q_SLOTS:
         QFETCH(int, heures);
         QFETCH(double, secondes);
         Banc banc;
-        const auto liaison = ReglagesView::liaisonFrequence(banc.reglages, banc.store.get());
+        const auto liaison = ReglagesView::liaisonFrequence(banc.reglages, *banc.store);
         QCOMPARE(liaison.lire(), 6);
         liaison.ecrire(heures);
         QCOMPARE(liaison.lire(), heures);
@@ -570,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(banc.store->intervalleVerification(), secondes);
 
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
+        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         vue.choisirFrequence(12);
         QCOMPARE(vue.frequence(), 12);
         QCOMPARE(banc.store->intervalleVerification(), 43200.0);
@@ -610,7 +614,7 @@ private Q_SLOTS:
         banc.store->annoncer = [](const Tessolin::AnnonceMiseAJour &) {};
         banc.centre.retenirAccord = true;
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(avecCentre, sousTest));
+        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(avecCentre, sousTest));
         QSignalSpy notifications(&vue, &ReglagesView::notificationsChanged);
 
         vue.basculerNotifications(actives);
@@ -639,7 +643,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         Banc banc;
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(true, sousTest));
+        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(true, sousTest));
         vue.ouvrirReglagesOuverture();
         QTEST(banc.pages, "pages");
     }
@@ -650,7 +654,7 @@ private Q_SLOTS:
         Banc banc;
         ChoixRubrique choix;
         int changements = 0;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), [&changements] { ++changements; }, banc.services());
+        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, [&changements] { ++changements; }, banc.services());
         QSignalSpy langue(&vue, &ReglagesView::langueChanged);
         vue.choisirLangue(u"de"_s);
         vue.choisirLangue(u"de"_s);
@@ -665,8 +669,8 @@ private Q_SLOTS:
     {
         Banc banc;
         ChoixRubrique choix;
-        MisesAJour misesAJour;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(), &misesAJour);
+        MisesAJour misesAJour(banc.reglages, {}, {});
+        ReglagesView vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.misesAJourActives());
         QVERIFY(!vue.peutVerifier());
         vue.rechercherMaintenant();
@@ -702,10 +706,12 @@ private Q_SLOTS:
         QCOMPARE(choix.relectures(), 0);
     }
 
-    // Under a test run nothing is made and nothing counted.
+    // Under a test run nothing is made and nothing counted: the windows of a composition of a test run.
     void montrerSousTest()
     {
-        FenetreReglages reglages;
+        Composition maison(Tests::optionsDeTest());
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        FenetreReglages &reglages = ecrans.reglages;
         reglages.montrer(RubriqueReglages::misesAJour);
         QVERIFY(!reglages.fenetre());
         QCOMPARE(reglages.choix.ouvertures(), 0);
@@ -714,10 +720,10 @@ private Q_SLOTS:
         reglages.suivreLeRetour(qGuiApp, true);
         QVERIFY(!reglages.suitLeRetour());
 
-        FenetreAPropos aPropos;
+        FenetreAPropos &aPropos = ecrans.aPropos;
         aPropos.montrer();
         QVERIFY(!aPropos.fenetre());
-        FenetreMiseAJour miseAJour;
+        FenetreMiseAJour &miseAJour = ecrans.miseAJourIlvaren;
         miseAJour.montrer({});
         QVERIFY(!miseAJour.fenetre());
     }
@@ -725,10 +731,12 @@ private Q_SLOTS:
     // Outside a test run each shows its window, made at the first show, and brings it forward.
     void montrerHorsTest()
     {
-        const Language langue = AppSettings::shared().language();
+        Composition maison(Tests::optionsDeTest());
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        const Language langue = maison.services()->reglages.language();
         const int auPremierPlan = PremierPlan::appelsAuSysteme();
 
-        FenetreAPropos aPropos;
+        FenetreAPropos &aPropos = ecrans.aPropos;
         aPropos.sousTest = false;
         aPropos.montrer();
         QVERIFY(aPropos.fenetre());
@@ -736,7 +744,7 @@ private Q_SLOTS:
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(langue));
         QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 1);
 
-        FenetreMiseAJour miseAJour;
+        FenetreMiseAJour &miseAJour = ecrans.miseAJourIlvaren;
         miseAJour.sousTest = false;
         const IssueVerification echec{IssueVerification::Cas::echec, std::nullopt};
         miseAJour.montrer(echec);
@@ -750,7 +758,8 @@ private Q_SLOTS:
     // From a show until the window closes, each return to the application counts a re-reading.
     void suivreLeRetour()
     {
-        FenetreReglages reglages;
+        Composition maison(Tests::optionsDeTest());
+        FenetreReglages &reglages = maison.preparerEcrans().reglages;
         reglages.suivreLeRetour(qGuiApp, false);
         reglages.suivreLeRetour(qGuiApp, false);
         QVERIFY(reglages.suitLeRetour());
@@ -817,7 +826,7 @@ private Q_SLOTS:
         if (!dernieres.isEmpty())
             QCOMPARE((QStringList{lignes[1].fr, lignes[1].en, lignes[1].es, lignes[1].de}), dernieres);
         // The default build has no feed address.
-        QCOMPARE(ReglagesActions::lignesInternet().size(), 1);
+        QCOMPARE(ReglagesActions::lignesInternet(InfosBundle::principales()).size(), 1);
     }
 
     void textesAPropos_data()

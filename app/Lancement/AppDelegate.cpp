@@ -1,21 +1,8 @@
 #include "AppDelegate.h"
 
-#include "Dock.h"
+#include "Composition.h"
 #include "Emplacement.h"
-#include "FenetreAPropos.h"
-#include "FenetreAccueil.h"
-#include "FenetreMiseAJour.h"
-#include "FenetrePrincipale.h"
-#include "FenetreReglages.h"
-#include "IconeBarre.h"
-#include "InfosBundle.h"
-#include "Magasin.h"
-#include "MenuPrincipal.h"
-#include "MisesAJour.h"
-#include "Notifications.h"
 #include "Quitter.h"
-#include "TestHost.h"
-#include "UneSeuleIlvaren.h"
 
 #include "Store/VaviVaVidStore.h"
 
@@ -24,69 +11,55 @@
 #include <QWindow>
 #include <QMessageBox>
 
-#include <unistd.h>
-
 namespace Ilvaren {
 
-AppDelegate::Parametres AppDelegate::Parametres::reels()
-{
-    return {
-        .sousTest = TestHost::isActive(),
-        .aPart = DossierDonnees::aPart,
-        .dansApplications = [] { return Emplacement::dansApplications(); },
-        .store = Magasin::partage,
-        .reglages = AppSettings::shared,
-        .icone = IconeBarre::partage,
-        .principale = FenetrePrincipale::partage,
-        .infos = InfosBundle::principales(),
-        .bus = QDBusConnection::sessionBus(),
-        .pid = static_cast<qint32>(::getpid()),
-        .terminer = [] { QCoreApplication::quit(); },
-        .alertes = Alertes::systeme(),
-    };
-}
-
-AppDelegate::AppDelegate(Parametres parametres, QObject *parent)
+AppDelegate::AppDelegate(Composition &maison, QObject *parent)
     : QObject(parent)
-    , m_parametres(std::move(parametres))
+    , m_maison(maison)
 {
+    m_maison.preparerServices();
 }
 
 AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    Notifier::auClic() = [delegue = QPointer(this)] {
+    // Without a centre (a test run) no click can come.
+    CentreSysteme *const centre = m_maison.services()->centre.get();
+    if (!centre)
+        return;
+    centre->delegue.auClic = [delegue = QPointer(this)] {
         if (delegue)
             delegue->montrerFenetrePrincipale();
     };
-    Notifier::auClicMiseAJourIlvaren() = [delegue = QPointer(this)] {
+    centre->delegue.auClicMiseAJourIlvaren = [delegue = QPointer(this)] {
         if (delegue)
             delegue->verifierMiseAJourIlvaren();
     };
-    if (CentreNotifications *const centre = Notifier::centre())
-        centre->installer();
+    centre->installer();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    const Composition::Options &options = m_maison.options();
     // Nothing below may touch the user's session before the user has answered: the rest of the
     // launch follows the answer.
-    if (m_parametres.sousTest || m_parametres.aPart() || m_parametres.dansApplications()) {
+    if (options.sousTest || options.aPart || options.dansApplications()) {
         apresLaGarde();
         return;
     }
     m_garde = true;
-    Emplacement::demanderReel(false, m_parametres.reglages().language(), *m_parametres.alertes,
+    Composition::Services &services = *m_maison.services();
+    Emplacement::demanderReel(false, services.reglages.language(), *services.alertes,
                               [delegue = QPointer(this)](bool continuer) {
                                   if (!delegue || delegue->m_termine)
                                       return;
                                   delegue->m_garde = false;
                                   if (!continuer) {
-                                      delegue->m_parametres.terminer();
+                                      delegue->m_maison.options().terminer();
                                       return;
                                   }
-                                  Emplacement::horsApplications = true;
+                                  delegue->m_maison.services()->horsApplications = true;
                                   delegue->apresLaGarde();
                               });
 }
@@ -94,56 +67,62 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::apresLaGarde()
 {
     m_lance = true;
-    AppSettings &reglages = m_parametres.reglages();
-    const bool sousTest = m_parametres.sousTest;
+    const Composition::Options &options = m_maison.options();
+    const bool sousTest = options.sousTest;
+    // The store and the windows' controllers, made once; nothing is shown yet.
+    Composition::Ecrans &ecrans = m_maison.preparerEcrans();
+    Composition::Services &services = *m_maison.services();
+    AppSettings &reglages = services.reglages;
 
-    // The controllers, and the closures between them: none of them knows another.
-    FenetrePrincipale &principale = m_parametres.principale();
-    FenetreReglages &fenetreReglages = FenetreReglages::partage();
-    IconeBarre &icone = m_parametres.icone();
+    // The closures between the controllers: none of them knows another.
     const auto montrerPrincipale = [delegue = QPointer(this)] {
         if (delegue)
             delegue->montrerFenetrePrincipale();
     };
-    const auto montrerReglages = [] { FenetreReglages::partage().montrer(RubriqueReglages::general); };
-    const auto montrerAPropos = [] { FenetreAPropos::partage().montrer(); };
-    principale.ouvrirReglages = montrerReglages;
-    icone.ouvrirFenetre = montrerPrincipale;
-    icone.ouvrirReglages = montrerReglages;
-    icone.ouvrirAPropos = montrerAPropos;
-    fenetreReglages.auChangementDeLangue = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->changementDeLangue();
-    };
-    MenuPrincipal::Cible &cible = MenuPrincipal::cible();
-    cible.aPropos = montrerAPropos;
-    cible.reglages = montrerReglages;
-    cible.misesAJour = [delegue = QPointer(this)] {
+    const auto montrerReglages = [fenetre = &ecrans.reglages] { fenetre->montrer(RubriqueReglages::general); };
+    const auto montrerAPropos = [fenetre = &ecrans.aPropos] { fenetre->montrer(); };
+    const auto verifier = [delegue = QPointer(this)] {
         if (delegue)
             delegue->verifierMiseAJourIlvaren();
     };
-    MisesAJour::partage().montrer = [](const IssueVerification &issue) { FenetreMiseAJour::partage().montrer(issue); };
+    ecrans.principale.ouvrirReglages = montrerReglages;
+    ecrans.icone.ouvrirFenetre = montrerPrincipale;
+    ecrans.icone.ouvrirReglages = montrerReglages;
+    ecrans.icone.ouvrirAPropos = montrerAPropos;
+    ecrans.icone.quitter = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->quitter();
+    };
+    ecrans.reglages.auChangementDeLangue = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->changementDeLangue();
+    };
+    services.menu.cible.aPropos = montrerAPropos;
+    services.menu.cible.reglages = montrerReglages;
+    services.menu.cible.misesAJour = verifier;
+    services.misesAJour.montrer = [fenetre = &ecrans.miseAJourIlvaren](const IssueVerification &issue) {
+        fenetre->montrer(issue);
+    };
 
-    MenuPrincipal::installer();
-    Dock::poserReel(Dock::regle(Dock::accueilOuvert, reglages.montrerDansLeDock()), sousTest);
+    services.menu.installer();
+    Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), sousTest,
+                    services.activation);
 
-    Tessolin::VaviVaVidStore &store = m_parametres.store();
+    Tessolin::VaviVaVidStore &store = ecrans.store;
     m_store = &store;
-    FenetreAccueil::partage().store = &store;
     if (reglages.premierLancementFait())
-        Annonces::brancher(store, reglages);
+        Annonces::brancher(store, reglages, [maison = &m_maison] { return maison->centre(); });
     store.demarrer();
 
-    icone.installer();
+    ecrans.icone.installer();
 
-    MisesAJour::partage().demarrer(m_parametres.infos, sousTest, m_parametres.aPart);
-    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_parametres.bus, m_parametres.pid, sousTest,
-                                               [delegue = QPointer(this)] {
-                                                   if (delegue)
-                                                       delegue->montrerDemande();
-                                               });
+    services.misesAJour.demarrer(options.infos, sousTest, [aPart = options.aPart] { return aPart; });
+    m_ecouteMontrer = UneSeuleIlvaren::ecouter(options.bus, options.pid, sousTest, [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->montrerDemande();
+    });
     if (!reglages.premierLancementFait())
-        FenetreAccueil::partage().montrer();
+        ecrans.accueil.montrer();
 }
 
 void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> reponse)
@@ -153,7 +132,8 @@ void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> 
         return;
     }
     m_confirmation = true;
-    Quitter::demander(m_parametres.sousTest, m_parametres.reglages().language(), *m_parametres.alertes,
+    Composition::Services &services = *m_maison.services();
+    Quitter::demander(m_maison.options().sousTest, services.reglages.language(), *services.alertes,
                       [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
                           if (delegue)
                               delegue->m_confirmation = false;
@@ -203,7 +183,7 @@ void AppDelegate::sortir()
     // A tool stopped half-way may leave an application half-installed, and its result would be
     // lost: the commands end first, with nothing left on the screen.
     m_sortie = true;
-    m_parametres.icone().retirer();
+    m_maison.ecrans()->icone.retirer();
     const QWindowList fenetres = QGuiApplication::topLevelWindows();
     for (QWindow *const fenetre : fenetres)
         fenetre->hide();
@@ -223,35 +203,38 @@ void AppDelegate::terminer()
     // A result recorded just now may wait for a save that follows a re-listing.
     if (m_sortie && m_store)
         m_store->enregistrer();
-    m_parametres.terminer();
+    m_maison.options().terminer();
 }
 
 void AppDelegate::montrerDemande()
 {
     if (m_sortie)
         return;
-    if (Dock::accueilOuvert)
-        FenetreAccueil::partage().montrer();
+    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    if (ecrans && ecrans->accueil.ouverte())
+        ecrans->accueil.montrer();
     else
         montrerFenetrePrincipale();
 }
 
 void AppDelegate::montrerFenetrePrincipale()
 {
-    if (!m_sortie)
-        m_parametres.principale().montrer();
+    // Before the guard has let the launch go on there is no window to show.
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans(); ecrans && !m_sortie)
+        ecrans->principale.montrer();
 }
 
 void AppDelegate::verifierMiseAJourIlvaren()
 {
     if (!m_sortie)
-        MisesAJour::partage().verifierMaintenant();
+        m_maison.services()->misesAJour.verifierMaintenant();
 }
 
 void AppDelegate::changementDeLangue()
 {
-    MenuPrincipal::installer();
-    FenetreAPropos::partage().retitrer();
+    m_maison.services()->menu.installer();
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+        ecrans->aPropos.retitrer();
 }
 
 } // namespace Ilvaren

@@ -2,9 +2,9 @@
 
 #include "AppDelegate.h"
 #include "ArretSurSignal.h"
+#include "Composition.h"
 #include "Dock.h"
 #include "InfosBundle.h"
-#include "MenuPrincipal.h"
 #include "Reglages.h"
 #include "TestHost.h"
 #include "TestHostDelegate.h"
@@ -13,6 +13,7 @@
 #include "Plateforme/Environnement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,9 @@ int executerTests()
 {
     TestHostDelegate *const delegue = TestHostDelegate::reel();
     delegueDuProcessus = delegue;
-    Activation::partage().setPolitique(Activation::Politique::interdite);
+    // No interface at all: no window, menu bar or status item is ever made in this run.
+    Activation activation;
+    activation.setPolitique(Activation::Politique::interdite);
     // A test runner may end the host as it ends any process.
     const ArretSurSignal arret([](int) { QCoreApplication::quit(); });
     delegue->applicationDidFinishLaunching();
@@ -100,28 +103,34 @@ int main(int argc, char **argv)
         break;
     }
 
+    // Everything of the run, kept as long as the process: a click or another copy's request may
+    // reach it until the very end.
+    auto *const maison = new Composition(Composition::Options::reelles(isTestRun));
     // Another copy may ask this one to quit as soon as it is on the bus, so even while it
     // waits for weaker copies of its own.
-    UneSeuleIlvaren::auQuitter() = [] {
+    maison->copie().auQuitter = [] {
         arretDemande = true;
         QCoreApplication::quit();
     };
-    if (UneSeuleIlvaren::cederSiUneAutreTourne() || arretDemande)
+    UneSeuleIlvaren::SystemeCopiesReel copies(maison->options().bus, QDir::homePath(), maison->copie());
+    if (UneSeuleIlvaren::cederSiUneAutreTourne(copies, isTestRun) || arretDemande)
         return 0;
-    auto *const delegue = new AppDelegate(AppDelegate::Parametres::reels());
+    auto *const delegue = new AppDelegate(*maison);
     delegueDuProcessus = delegue;
     return executer(*delegue);
 }
 
 int executer(AppDelegate &delegue)
 {
+    Composition &maison = delegue.maison();
+    MenuPrincipal &menu = maison.preparerServices().menu;
     const auto quitter = [delegue = &delegue] { delegue->quitter(); };
-    UneSeuleIlvaren::auQuitter() = quitter;
-    MenuPrincipal::quitter() = quitter;
+    maison.copie().auQuitter = quitter;
+    menu.quitter = quitter;
     const ArretSurSignal arret([quitter](int) { quitter(); });
-    const auto fin = qScopeGuard([] {
-        UneSeuleIlvaren::auQuitter() = [] {};
-        MenuPrincipal::quitter() = [] { QCoreApplication::quit(); };
+    const auto fin = qScopeGuard([&maison, &menu] {
+        maison.copie().auQuitter = [] {};
+        menu.quitter = [] { QCoreApplication::quit(); };
     });
 
     delegue.applicationWillFinishLaunching();

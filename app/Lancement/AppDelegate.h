@@ -1,17 +1,9 @@
 #pragma once
 
-#include "Alertes.h"
-#include "Reglages.h"
-
-#include <QDBusConnection>
 #include <QObject>
-#include <QPointer>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
-#include <optional>
-
 
 namespace Tessolin {
 class VaviVaVidStore;
@@ -19,47 +11,23 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
-class FenetrePrincipale;
-class IconeBarre;
+class Composition;
 
 // The delegate of a normal run: brings the application up in a fixed order, answers show
-// requests from other copies, and is the one way out of the process. Each of its steps asks the
-// test-run answer it was given, never the process's own, so that a test can run them as a
-// normal run would.
+// requests from other copies, and is the one way out of the process. Everything it works with
+// is its composition's, and each of its steps asks the composition's test-run answer, never the
+// process's own, so that a test can run them as a normal run would.
 class AppDelegate : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Parametres {
-        bool sousTest;
-        // Whether a separate data folder is in force.
-        std::function<bool()> aPart;
-        // Whether this executable runs from an Applications folder.
-        std::function<bool()> dansApplications;
-        // The store of the process, made at the step that makes it.
-        std::function<Tessolin::VaviVaVidStore &()> store;
-        std::function<AppSettings &()> reglages;
-        // The status item over that store.
-        std::function<IconeBarre &()> icone;
-        // The main window over that store.
-        std::function<FenetrePrincipale &()> principale;
-        // The application's own information dictionary, for its own updater.
-        std::optional<QVariantMap> infos;
-        // Where the show requests of other copies arrive, and this process's number.
-        QDBusConnection bus;
-        qint32 pid;
-        // Ends the event loop; the end of the process follows.
-        std::function<void()> terminer;
-        // Where the guard and the quit confirmation are shown.
-        std::shared_ptr<Alertes> alertes;
-
-        // Everything of this process.
-        static Parametres reels();
-    };
-
-    explicit AppDelegate(Parametres parametres, QObject *parent = nullptr);
+    // `maison`'s services are made; its screens are made after the guard. It outlives the
+    // delegate.
+    explicit AppDelegate(Composition &maison, QObject *parent = nullptr);
     ~AppDelegate() override;
+
+    Composition &maison() const noexcept { return m_maison; }
 
     // Notification click handlers, then the notification centre's own routing.
     void applicationWillFinishLaunching();
@@ -89,13 +57,10 @@ public:
     // Run by the settings window after a change of language.
     void changementDeLangue();
 
-    const Parametres &parametres() const noexcept [[clang::lifetimebound]] { return m_parametres; }
     // Whether the launch went past the guard.
     bool lance() const noexcept { return m_lance; }
     // The show-request listener, for the life of the process; none under a test run.
     const std::unique_ptr<QObject> &ecouteMontrer() const noexcept [[clang::lifetimebound]] { return m_ecouteMontrer; }
-    // The store, once the launch has made it.
-    Tessolin::VaviVaVidStore *store() const noexcept { return m_store; }
     // Whether the guard or the quit confirmation waits for the user.
     bool enAttenteDeReponse() const noexcept { return m_garde || m_confirmation; }
     // Whether the application waits for its running commands before it ends.
@@ -107,7 +72,7 @@ private:
     void sortir();
     void terminer();
 
-    Parametres m_parametres;
+    Composition &m_maison;
     bool m_lance = false;
     bool m_termine = false;
     std::unique_ptr<QObject> m_ecouteMontrer;
