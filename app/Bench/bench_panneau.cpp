@@ -1,7 +1,7 @@
 // Opening the status item's panel: its popup built, shown and drawn once, over a store of N
 // applications that all have an update. The list is lazy, so the cost barely grows with N.
 #include "Composition.h"
-#include "PanneauBarre.h"
+#include "ControleurPanneau.h"
 
 #include "Banc.h"
 
@@ -58,7 +58,7 @@ void ouvrirLePanneau(benchmark::State &etat)
     Composition::Services &services = maison.preparerServices();
     for (auto _ : etat) {
         std::unique_ptr<QQuickWindow> fenetre =
-            PanneauBarre::construirePopup(services.fenetres.moteur(), *magasin, maison.servicesLignes(), {});
+            ControleurPanneau::construirePopup(services.fenetres.moteur(), *magasin, maison.servicesLignes(), {});
         if (!fenetre) {
             etat.SkipWithError("panneau impossible à construire");
             return;

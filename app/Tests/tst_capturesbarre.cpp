@@ -2,7 +2,7 @@
 #include "IconeBarre.h"
 #include "LigneApp.h"
 #include "MaisonDeTest.h"
-#include "PanneauBarre.h"
+#include "ControleurPanneau.h"
 #include "Reglages.h"
 
 #include "MisesAJourDeTest.h"
@@ -110,7 +110,7 @@ class TestCapturesBarre : public QObject
     // The panel's popup over `store`, as the status item builds it.
     std::unique_ptr<QQuickWindow> popup(VaviVaVidStore &store)
     {
-        return PanneauBarre::construirePopup(m_maison->preparerServices().fenetres.moteur(), store,
+        return ControleurPanneau::construirePopup(m_maison->preparerServices().fenetres.moteur(), store,
                                              m_maison->servicesLignes(), {});
     }
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         remplir(banc, 4, aMettreAJour);
         std::unique_ptr<QQuickWindow> fenetre = popup(*banc.store);
         QVERIFY(fenetre);
-        auto *const panneau = fenetre->findChild<PanneauBarre *>();
+        auto *const panneau = fenetre->findChild<ControleurPanneau *>();
         panneau->setRecherche(recherche);
         fenetre->setPosition(20, 20);
         if (QScreen *ecran = fenetre->screen())
@@ -171,16 +171,16 @@ private Q_SLOTS:
         if (visibles > 0) {
             QQuickItem *const titreMaj = item(fenetre.get(), u"titreMisesAJour"_s);
             QVERIFY(titreMaj);
-            QCOMPARE(titreMaj->property("text").toString(), PanneauBarre::titreMisesAJour(visibles, langue));
-            QVERIFY(trouver(fenetre->contentItem(), PanneauBarre::idMisesAJour(misesAJour.constFirst())));
+            QCOMPARE(titreMaj->property("text").toString(), ControleurPanneau::titreMisesAJour(visibles, langue));
+            QVERIFY(trouver(fenetre->contentItem(), ControleurPanneau::idMisesAJour(misesAJour.constFirst())));
         } else {
             QVERIFY(!item(fenetre.get(), u"titreMisesAJour"_s));
             QVERIFY(titreToutes);
             QCOMPARE(titreToutes->property("text").toString(),
-                     PanneauBarre::titreToutes(static_cast<int>(toutes.size()), langue));
+                     ControleurPanneau::titreToutes(static_cast<int>(toutes.size()), langue));
         }
         if (toutes.isEmpty())
-            QCOMPARE(item(fenetre.get(), u"aucune"_s)->property("text").toString(), PanneauBarre::aucune(langue));
+            QCOMPARE(item(fenetre.get(), u"aucune"_s)->property("text").toString(), ControleurPanneau::aucune(langue));
         // The hero card counts every update, whatever the search.
         QCOMPARE(panneau->nombreMisesAJour(), aMettreAJour);
         QVERIFY(item(fenetre.get(), u"boutonToutMettreAJour"_s) || aMettreAJour == 0);
@@ -194,7 +194,7 @@ private Q_SLOTS:
             QVERIFY2(cadre.contains(rectDansFenetre(element)), qPrintable(nom));
         }
         QCOMPARE(item(fenetre.get(), u"ouvrir"_s)->property("text").toString(),
-                 PanneauBarre::textes(langue).value(u"ouvrir"_s).toString());
+                 ControleurPanneau::textes(langue).value(u"ouvrir"_s).toString());
 
         QTRY_VERIFY_WITH_TIMEOUT(fenetre->isExposed(), 5000);
         int images = 0;

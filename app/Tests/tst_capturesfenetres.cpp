@@ -9,7 +9,7 @@
 #include "MenuPrincipal.h"
 #include "MisesAJour.h"
 #include "Reglages.h"
-#include "ReglagesView.h"
+#include "ModeleReglages.h"
 
 #include <QCursor>
 #include <QQuickItem>
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(!trouver(racine, u"inactives"_s)->property("visible").toBool());
         QVERIFY(trouver(racine, u"rechercher"_s)->property("enabled").toBool());
         QCOMPARE(texte(reglages.fenetre(), u"derniereVerification"_s),
-                 ReglagesView::texteDerniereVerification({}, ambiance.langue));
+                 ModeleReglages::texteDerniereVerification({}, ambiance.langue));
         QVERIFY(trouver(racine, u"verificationAuto"_s)->property("actif").toBool());
         QTRY_COMPARE(trouver(racine, u"defilement"_s)->property("contentY").toReal(),
                      positionDe(racine, u"blocMisesAJour"_s));

@@ -1,7 +1,7 @@
 #include "Captures.h"
 #include "IconeBarre.h"
 #include "MaisonDeTest.h"
-#include "PanneauBarre.h"
+#include "ControleurPanneau.h"
 #include "Reglages.h"
 
 #include "MisesAJourDeTest.h"
@@ -128,9 +128,9 @@ private Q_SLOTS:
         QCOMPARE(rien.at(0).texte, u"Todas las apps (0)"_s);
         QCOMPARE(rien.at(1).texte, u"Ninguna app coincide"_s);
 
-        QCOMPARE(PanneauBarre::titreMisesAJour(3, Language::fr), u"Mises à jour (3)"_s);
-        QCOMPARE(PanneauBarre::textes(Language::de).value(u"reglages"_s).toString(), u"Einstellungen…"_s);
-        QCOMPARE(PanneauBarre::textes(Language::en).value(u"quitter"_s).toString(), u"Quit Ilvaren"_s);
+        QCOMPARE(ControleurPanneau::titreMisesAJour(3, Language::fr), u"Mises à jour (3)"_s);
+        QCOMPARE(ControleurPanneau::textes(Language::de).value(u"reglages"_s).toString(), u"Einstellungen…"_s);
+        QCOMPARE(ControleurPanneau::textes(Language::en).value(u"quitter"_s).toString(), u"Quit Ilvaren"_s);
     }
 
     // The search text filters the list, not the hero card's count.
@@ -140,12 +140,12 @@ private Q_SLOTS:
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         banc.installerAvecMiseAJour({alpha, appBrew(u"Beta"_s, u"beta"_s)});
         Ilvaren::Composition maison(Ilvaren::Tests::optionsDeTest(banc.store.get()));
-        PanneauBarre panneau(*banc.store, maison.servicesLignes(), {});
+        ControleurPanneau panneau(*banc.store, maison.servicesLignes(), {});
         QCOMPARE(panneau.nombreMisesAJour(), 2);
         QCOMPARE(panneau.liste()->nombre(), 7);
         panneau.setRecherche(u"alp"_s);
         QCOMPARE(panneau.nombreMisesAJour(), 2);
-        QCOMPARE(panneau.liste()->liste().at(1).identite, PanneauBarre::idMisesAJour(alpha));
+        QCOMPARE(panneau.liste()->liste().at(1).identite, ControleurPanneau::idMisesAJour(alpha));
         QCOMPARE(panneau.liste()->nombre(), 5);
         panneau.setRecherche(u"zzz"_s);
         QCOMPARE(panneau.liste()->nombre(), 2);
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(premier);
         QVERIFY(QTest::qWaitForWindowExposed(premier));
         QCOMPARE(premier->width(), 440);
-        auto *const panneau = premier->findChild<PanneauBarre *>();
+        auto *const panneau = premier->findChild<ControleurPanneau *>();
         QVERIFY(panneau);
         panneau->setRecherche(u"alp"_s);
 
@@ -344,7 +344,7 @@ private Q_SLOTS:
 
         banc.element()->auClic();
         QVERIFY(banc.icone->popover());
-        QCOMPARE(banc.icone->popover()->findChild<PanneauBarre *>()->recherche(), QString());
+        QCOMPARE(banc.icone->popover()->findChild<ControleurPanneau *>()->recherche(), QString());
     }
 
     // A press outside closes the popup; the click on the item that follows at once does not
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QStringList ordre;
         banc.icone->ouvrirReglages = [&] { ordre.append(banc.icone->popover() ? u"ouvert"_s : u"reglages"_s); };
         banc.element()->auClic();
-        banc.icone->popover()->findChild<PanneauBarre *>()->ouvrirReglages();
+        banc.icone->popover()->findChild<ControleurPanneau *>()->ouvrirReglages();
         QCOMPARE(ordre, QStringList{u"reglages"_s});
         QVERIFY(!banc.icone->popover());
 

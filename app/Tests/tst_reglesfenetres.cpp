@@ -11,7 +11,7 @@
 #include "PremierPlan.h"
 #include "Reglages.h"
 #include "ReglagesActions.h"
-#include "ReglagesView.h"
+#include "ModeleReglages.h"
 
 #include <QQuickWindow>
 #include <QSettings>
@@ -331,7 +331,7 @@ private Q_SLOTS:
             QCOMPARE(FenetreReglages::titre(langue), attendu);
             return;
         }
-        const QVariantMap textes = ReglagesView::textes(langue);
+        const QVariantMap textes = ModeleReglages::textes(langue);
         const QStringList parties = cle.split(u'/');
         if (parties.size() == 1) {
             QCOMPARE(textes.value(cle).toString(), attendu);
@@ -344,7 +344,7 @@ private Q_SLOTS:
     // The pickers' values, in order.
     void valeursDesChoix()
     {
-        const QVariantMap textes = ReglagesView::textes(Language::de);
+        const QVariantMap textes = ModeleReglages::textes(Language::de);
         QVariantList frequences;
         for (const QVariant &choix : textes.value(u"choixFrequence"_s).toList())
             frequences.append(choix.toMap().value(u"valeur"_s));
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QFETCH(bool, date);
         QFETCH(QString, debut);
         const QDateTime moment(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC);
-        const QString texte = ReglagesView::texteDerniereVerification(date ? moment : QDateTime(), langue);
+        const QString texte = ModeleReglages::texteDerniereVerification(date ? moment : QDateTime(), langue);
         QCOMPARE(texte, date ? debut + admFormatted(moment, langue) : debut);
     }
 
@@ -425,8 +425,8 @@ private Q_SLOTS:
         QFETCH(Language, langue);
         QFETCH(QString, message);
         QFETCH(bool, bouton);
-        QCOMPARE(ReglagesView::messageRefus(refus, langue), message);
-        QCOMPARE(ReglagesView::boutonRefus(refus), bouton);
+        QCOMPARE(ModeleReglages::messageRefus(refus, langue), message);
+        QCOMPARE(ModeleReglages::boutonRefus(refus), bouton);
     }
 
     // The last refusal, corrected by the login item's status when it is known.
@@ -460,7 +460,7 @@ private Q_SLOTS:
         QFETCH(std::optional<RefusOuverture>, attendu);
         QFETCH(bool, statutLu);
         bool lu = false;
-        QCOMPARE(ReglagesView::refus(dernier,
+        QCOMPARE(ModeleReglages::refus(dernier,
                                      [&] {
                                          lu = true;
                                          return statut;
@@ -476,7 +476,7 @@ private Q_SLOTS:
         Banc banc;
         QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), true));
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.session());
         QVERIFY(vue.messageRefus().isEmpty());
 
@@ -487,7 +487,7 @@ private Q_SLOTS:
         QVERIFY(!vue.session());
 
         // Where the desktop cannot open System Settings, the message stays without its button.
-        QSignalSpy boutons(&vue, &ReglagesView::refusChanged);
+        QSignalSpy boutons(&vue, &ModeleReglages::refusChanged);
         QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), false));
         QVERIFY(!vue.boutonRefus());
         QVERIFY(!vue.messageRefus().isEmpty());
@@ -497,7 +497,7 @@ private Q_SLOTS:
 
         // Approved in System Settings meanwhile.
         banc.service.statut = StatutOuverture::active;
-        QSignalSpy refus(&vue, &ReglagesView::refusChanged);
+        QSignalSpy refus(&vue, &ModeleReglages::refusChanged);
         choix.compterRelecture();
         QCOMPARE(refus.size(), 1);
         QCOMPARE(vue.refusSession(), std::nullopt);
@@ -509,7 +509,7 @@ private Q_SLOTS:
         vue.basculerSession(true);
         QCOMPARE(vue.refusSession(), RefusOuverture::horsApplications);
         QVERIFY(!vue.boutonRefus());
-        QCOMPARE(vue.messageRefus(), ReglagesView::messageRefus(RefusOuverture::horsApplications,
+        QCOMPARE(vue.messageRefus(), ModeleReglages::messageRefus(RefusOuverture::horsApplications,
                                                                banc.reglages.language()));
         QCOMPARE(banc.service.enregistrements, 1);
 
@@ -542,9 +542,9 @@ private Q_SLOTS:
         Banc banc;
         banc.reglages.setMontrerDansLeDock(!montrer);
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         banc.accueilOuvert = accueilOuvert;
-        QSignalSpy dock(&vue, &ReglagesView::dockChanged);
+        QSignalSpy dock(&vue, &ModeleReglages::dockChanged);
         vue.basculerDock(montrer);
         QCOMPARE(banc.reglages.montrerDansLeDock(), montrer);
         QCOMPARE(dock.size(), 1);
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QFETCH(int, heures);
         QFETCH(double, secondes);
         Banc banc;
-        const auto liaison = ReglagesView::liaisonFrequence(banc.reglages, *banc.store);
+        const auto liaison = ModeleReglages::liaisonFrequence(banc.reglages, *banc.store);
         QCOMPARE(liaison.lire(), 6);
         liaison.ecrire(heures);
         QCOMPARE(liaison.lire(), heures);
@@ -574,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(banc.store->intervalleVerification(), secondes);
 
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         vue.choisirFrequence(12);
         QCOMPARE(vue.frequence(), 12);
         QCOMPARE(banc.store->intervalleVerification(), 43200.0);
@@ -614,8 +614,8 @@ private Q_SLOTS:
         banc.store->annoncer = [](const Tessolin::AnnonceMiseAJour &) {};
         banc.centre.retenirAccord = true;
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(avecCentre, sousTest));
-        QSignalSpy notifications(&vue, &ReglagesView::notificationsChanged);
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(avecCentre, sousTest));
+        QSignalSpy notifications(&vue, &ModeleReglages::notificationsChanged);
 
         vue.basculerNotifications(actives);
         QCOMPARE(banc.reglages.notifications(), actives);
@@ -643,7 +643,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         Banc banc;
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(true, sousTest));
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(true, sousTest));
         vue.ouvrirReglagesOuverture();
         QTEST(banc.pages, "pages");
     }
@@ -654,8 +654,8 @@ private Q_SLOTS:
         Banc banc;
         ChoixRubrique choix;
         int changements = 0;
-        ReglagesView vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, [&changements] { ++changements; }, banc.services());
-        QSignalSpy langue(&vue, &ReglagesView::langueChanged);
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, [&changements] { ++changements; }, banc.services());
+        QSignalSpy langue(&vue, &ModeleReglages::langueChanged);
         vue.choisirLangue(u"de"_s);
         vue.choisirLangue(u"de"_s);
         QCOMPARE(changements, 2);
@@ -670,7 +670,7 @@ private Q_SLOTS:
         Banc banc;
         ChoixRubrique choix;
         MisesAJour misesAJour(banc.reglages, {}, {});
-        ReglagesView vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
+        ModeleReglages vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.misesAJourActives());
         QVERIFY(!vue.peutVerifier());
         vue.rechercherMaintenant();
@@ -794,7 +794,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QVariantMap>, dictionnaire);
         QFETCH(Language, langue);
         QFETCH(QString, attendu);
-        QCOMPARE(ReglagesActions::version(dictionnaire, langue), attendu);
+        QCOMPARE(InfosBundle::version(dictionnaire, langue), attendu);
     }
 
     // The line on the application's own updates names their feed's host, and is left out when

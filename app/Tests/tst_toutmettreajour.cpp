@@ -329,7 +329,7 @@ private Q_SLOTS:
         banc.installerAvecMiseAJour({alpha});
         reglages().setLanguageChoice(u"en"_s);
         auto scene = Ilvaren::Tests::Scene::depuisTexte(*m_maison, 
-            "import QtQuick\nimport Ilvaren.Ecrans\nItem { required property var store\n"
+            "import QtQuick\nimport Ilvaren.Ecrans.Lignes\nItem { required property var store\n"
             "BoutonToutMettreAJour { objectName: \"bouton\"; x: 20; y: 20; store: parent.store } }",
             QSize(240, 90), {{u"store"_s, QVariant::fromValue<QObject *>(banc.store.get())}});
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
