@@ -46,6 +46,12 @@ QString titreFamille(const AppDuMac &app, Language langue)
     return choisir(langue, u"L'app elle-même"_s, u"The app itself"_s, u"La propia app"_s, u"Die App selbst"_s);
 }
 
+QString texteOccupe(Language langue)
+{
+    return choisir(langue, u"Une mise à jour est déjà en cours"_s, u"An update is already running"_s,
+        u"Ya hay una actualización en curso"_s, u"Ein Update läuft bereits"_s);
+}
+
 QString texteVerification(bool verificationEnCours, const std::optional<QDateTime> &derniereVerification,
     Language langue, const QDateTime &maintenant)
 {
@@ -199,8 +205,7 @@ QString texte(FormeAction::Valeur forme, Language langue)
 QString aide(FormeAction::Valeur forme, bool actif, const AppDuMac &app, Language langue)
 {
     if (forme == FormeAction::MettreAJour && !actif)
-        return choisir(langue, u"Une mise à jour est déjà en cours"_s, u"An update is already running"_s,
-            u"Ya hay una actualización en curso"_s, u"Ein Update läuft bereits"_s);
+        return texteOccupe(langue);
     if (forme == FormeAction::Ouvrir)
         return aideOuvrir(app, langue);
     return QString();

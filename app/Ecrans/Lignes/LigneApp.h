@@ -33,6 +33,11 @@ QString texteVerification(bool verificationEnCours, const std::optional<QDateTim
     Language langue, const QDateTime &maintenant = QDateTime::currentDateTime());
 QString texteVerification(const Tessolin::VaviVaVidStore &store, Language langue);
 
+// "An update is already running": the help of an Update or Update all button that waits, and the
+// result of an update refused because another runs. The screen greys the buttons from the store's
+// busy flag, and the store refuses on its own as well; both say it with these words.
+QString texteOccupe(Language langue);
+
 // The hero card's waiting text: the check status until a check has completed once, then nothing.
 std::optional<QString> attentePhare(bool verificationEnCours, const std::optional<QDateTime> &derniereVerification,
     Language langue, const QDateTime &maintenant = QDateTime::currentDateTime());

@@ -129,8 +129,7 @@ QString texte(const ResultatAction &resultat, const AppDuMac &app, Language lang
     case Cas::occupe:
         break;
     }
-    return choisir(langue, u"Une mise à jour est déjà en cours"_s, u"An update is already running"_s,
-        u"Ya hay una actualización en curso"_s, u"Ein Update läuft bereits"_s);
+    return texteOccupe(langue);
 }
 
 QString texteDate(const QString &message, const QDateTime &date, Language langue, QDate aujourdHui)

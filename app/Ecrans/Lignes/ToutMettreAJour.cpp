@@ -1,5 +1,6 @@
 #include "ToutMettreAJour.h"
 
+#include "LigneApp.h"
 #include "ObjetsQml.h"
 
 using namespace Qt::StringLiterals;
@@ -34,12 +35,6 @@ QList<AppDuMac> deFamille(const QList<AppDuMac> &apps, FamilleApp famille)
 QString titre(Language langue)
 {
     return choisir(langue, u"Tout mettre à jour"_s, u"Update all"_s, u"Actualizar todo"_s, u"Alle aktualisieren"_s);
-}
-
-QString occupe(Language langue)
-{
-    return choisir(langue, u"Une mise à jour est déjà en cours"_s, u"An update is already running"_s,
-                   u"Ya hay una actualización en curso"_s, u"Ein Update läuft bereits"_s);
 }
 
 QString titreConfirmation(Language langue)
@@ -142,7 +137,7 @@ Alerte alerteOccupe(Language langue)
 {
     return {
         .message = TexteToutMettreAJour::titre(langue),
-        .informatif = TexteToutMettreAJour::occupe(langue),
+        .informatif = texteOccupe(langue),
         .boutons = {u"OK"_s},
     };
 }
@@ -229,7 +224,7 @@ Language ModeleToutMettreAJour::langue() const
 
 QString ModeleToutMettreAJour::aide(bool occupe, Language langue)
 {
-    return occupe ? TexteToutMettreAJour::occupe(langue) : TexteToutMettreAJour::titre(langue);
+    return occupe ? texteOccupe(langue) : TexteToutMettreAJour::titre(langue);
 }
 
 QObject *ModeleToutMettreAJour::objetStore() const

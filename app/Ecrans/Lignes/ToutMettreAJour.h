@@ -23,7 +23,6 @@ namespace TexteToutMettreAJour {
 
 // The button's title, also the busy alert's message.
 QString titre(Language langue);
-QString occupe(Language langue);
 QString titreConfirmation(Language langue);
 QString confirmer(Language langue);
 QString annuler(Language langue);
