@@ -83,6 +83,9 @@ public:
     // How long after the popup closed itself a click on the item is taken for the click that
     // closed it.
     static constexpr std::chrono::milliseconds delaiApresFermeture{300};
+    // The badge and the tooltip poll the store: the refresh at installation and this timer are
+    // their only way of following it, by design, so they may lag it by up to 5 s. They are not
+    // meant to observe the store's signals; the panel's rows do that.
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
