@@ -53,7 +53,7 @@ Composition::Services::Services(Composition &maison)
     , gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge)
     , espace(gestionnaires, maison.m_options.sousTest)
     , misesAJour(reglages, [maison = &maison] { return maison->centre(); },
-                 MisesAJour::fabriqueReelle(
+                 MisesAJourIlvaren::fabriqueReelle(
                      [maison = &maison] {
                          // The updater starts once the store is made, and reads through its client.
                          return maison->ecrans() ? maison->ecrans()->store.reseau : nullptr;

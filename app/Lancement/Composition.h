@@ -14,7 +14,7 @@
 #include "IconesApps.h"
 #include "LiensVaviVaVid.h"
 #include "MenuPrincipal.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "ModeleApps.h"
 #include "Notifications.h"
 #include "Reglages.h"
@@ -93,7 +93,7 @@ public:
         GestionnairesAdresses gestionnaires;
         EspaceOuvertureReel espace;
         IconesApps icones;
-        MisesAJour misesAJour;
+        MisesAJourIlvaren misesAJour;
         MenuPrincipal menu;
         ActionToutMettreAJour toutMettreAJour;
         FenetresQml fenetres;

@@ -1,7 +1,7 @@
 #include "MenuPrincipal.h"
 
 #include "Dock.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Reglages.h"
 
 #include <QCoreApplication>
@@ -134,7 +134,7 @@ bool MenuPrincipal::Cible::validateMenuItem(Action action) const
 }
 
 MenuPrincipal::MenuPrincipal(const AppSettings &reglages, const Activation &activation,
-                             const MisesAJour &misesAJour, QObject *parent)
+                             const MisesAJourIlvaren &misesAJour, QObject *parent)
     : QObject(parent)
     , quitter([] { QCoreApplication::quit(); })
     , m_reglages(reglages)

@@ -17,7 +17,7 @@ namespace Ilvaren {
 
 class Activation;
 class AppSettings;
-class MisesAJour;
+class MisesAJourIlvaren;
 
 // The application's menu bar: the application menu, Edit and Window, in the interface language.
 // It is shown in the windows while the application is a regular one; its shortcuts work in
@@ -89,7 +89,7 @@ public:
 
     // Titles in the language of `reglages`, shown while `activation` is regular; the
     // check-for-updates item asks `misesAJour` by default.
-    MenuPrincipal(const AppSettings &reglages, const Activation &activation, const MisesAJour &misesAJour,
+    MenuPrincipal(const AppSettings &reglages, const Activation &activation, const MisesAJourIlvaren &misesAJour,
                   QObject *parent = nullptr);
     ~MenuPrincipal() override;
 

@@ -1,4 +1,4 @@
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 
 #include "Reglages.h"
 
@@ -61,7 +61,7 @@ TexteNotification texte(const QString &version, Language langue)
 
 } // namespace RappelsMisesAJour
 
-MisesAJour::MisesAJour(const AppSettings &reglages, std::function<CentreNotifications *()> centre,
+MisesAJourIlvaren::MisesAJourIlvaren(const AppSettings &reglages, std::function<CentreNotifications *()> centre,
                        Fabrique fabrique, QObject *parent)
     : QObject(parent)
     , delegueSparkle(reglages, std::move(centre))
@@ -69,7 +69,7 @@ MisesAJour::MisesAJour(const AppSettings &reglages, std::function<CentreNotifica
 {
 }
 
-MisesAJour::Fabrique MisesAJour::fabriqueReelle(std::function<std::shared_ptr<Tessolin::ReseauVaviVaVid>()> reseau,
+MisesAJourIlvaren::Fabrique MisesAJourIlvaren::fabriqueReelle(std::function<std::shared_ptr<Tessolin::ReseauVaviVaVid>()> reseau,
                                                 QSettings &reglages)
 {
     return [reseau = std::move(reseau), reglages = &reglages](const QVariantMap &infos,
@@ -83,13 +83,13 @@ MisesAJour::Fabrique MisesAJour::fabriqueReelle(std::function<std::shared_ptr<Te
     };
 }
 
-MisesAJour::~MisesAJour()
+MisesAJourIlvaren::~MisesAJourIlvaren()
 {
     for (const QMetaObject::Connection &observation : std::as_const(m_observations))
         disconnect(observation);
 }
 
-bool MisesAJour::disponible(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
+bool MisesAJourIlvaren::disponible(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
 {
     if (!infos || sousTest)
         return false;
@@ -112,7 +112,7 @@ bool MisesAJour::disponible(const std::optional<QVariantMap> &infos, bool sousTe
     return !aPart();
 }
 
-void MisesAJour::demarrer(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
+void MisesAJourIlvaren::demarrer(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
 {
     if (m_controleur || !disponible(infos, sousTest, aPart))
         return;
@@ -127,12 +127,12 @@ void MisesAJour::demarrer(const std::optional<QVariantMap> &infos, bool sousTest
     for (const auto signal : {&ControleurMisesAJour::canCheckForUpdatesChanged,
                               &ControleurMisesAJour::lastUpdateCheckDateChanged,
                               &ControleurMisesAJour::automaticallyChecksForUpdatesChanged})
-        m_observations.append(connect(m_controleur.get(), signal, this, &MisesAJour::augmenterRevision,
+        m_observations.append(connect(m_controleur.get(), signal, this, &MisesAJourIlvaren::augmenterRevision,
                                       Qt::QueuedConnection));
     augmenterRevision();
 }
 
-void MisesAJour::verifierMaintenant()
+void MisesAJourIlvaren::verifierMaintenant()
 {
     if (!m_controleur)
         return;
@@ -140,7 +140,7 @@ void MisesAJour::verifierMaintenant()
     augmenterRevision();
 }
 
-void MisesAJour::setRevision(int revision)
+void MisesAJourIlvaren::setRevision(int revision)
 {
     if (revision == m_revision)
         return;

@@ -54,7 +54,7 @@ TexteNotification texte(const QString &version, Language langue);
 
 // Whether this copy updates itself, and its updater once started. `revision` grows with every
 // change of the updater, so whatever shows its state is computed again.
-class MisesAJour : public QObject
+class MisesAJourIlvaren : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(int revision READ revision WRITE setRevision NOTIFY revisionChanged)
@@ -67,9 +67,9 @@ public:
 
     // Never started by itself. Its reminders go through `centre` in the language of `reglages`;
     // `fabrique` makes the updater when it starts.
-    MisesAJour(const AppSettings &reglages, std::function<CentreNotifications *()> centre, Fabrique fabrique,
+    MisesAJourIlvaren(const AppSettings &reglages, std::function<CentreNotifications *()> centre, Fabrique fabrique,
                QObject *parent = nullptr);
-    ~MisesAJour() override;
+    ~MisesAJourIlvaren() override;
 
     // The real updater, which reads its appcast through the network client that `reseau` gives
     // when it starts and keeps its two keys in `reglages`.

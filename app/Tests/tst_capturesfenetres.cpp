@@ -7,7 +7,7 @@
 #include "FenetreReglages.h"
 #include "Magasin.h"
 #include "MenuPrincipal.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Reglages.h"
 #include "ModeleReglages.h"
 
@@ -311,7 +311,7 @@ private Q_SLOTS:
     void reglagesAvecMisesAJour()
     {
         QFETCH(Ambiance, ambiance);
-        MisesAJour &misesAJour = services().misesAJour;
+        MisesAJourIlvaren &misesAJour = services().misesAJour;
         misesAJour.fabrique = [](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
             ControleurMisesAJour::Configuration configuration;
             configuration.flux = u"https://127.0.0.1:9/appcast.xml"_s;

@@ -14,7 +14,7 @@
 #include "FenetresQml.h"
 #include "FenetreReglages.h"
 #include "MenuPrincipal.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Notifications.h"
 #include "MisesAJourDeTest.h"
 #include "Quitter.h"

@@ -2,7 +2,7 @@
 #include "Finir.h"
 #include "InfosBundle.h"
 #include "MaisonDeTest.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "ReseauDeTest.h"
 #include "ReseauFactice.h"
 #include "ServeurHttpTest.h"
@@ -112,7 +112,7 @@ struct Banc {
 
 } // namespace
 
-class TestMisesAJour : public QObject
+class TestMisesAJourIlvaren : public QObject
 {
     Q_OBJECT
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         QFETCH(bool, aPart);
         QFETCH(bool, attendu);
-        QCOMPARE(MisesAJour::disponible(dictionnaire, sousTest, [aPart] { return aPart; }), attendu);
+        QCOMPARE(MisesAJourIlvaren::disponible(dictionnaire, sousTest, [aPart] { return aPart; }), attendu);
     }
 
     // The default build carries no feed address and no key: it does not update itself.
@@ -170,13 +170,13 @@ private Q_SLOTS:
         QCOMPARE(principales->value(u"CFBundleIdentifier"_s), QVariant(u"com.oranthe.ilvaren"_s));
         QVERIFY(!principales->value(u"CFBundleShortVersionString"_s).toString().isEmpty());
         QVERIFY(!principales->value(u"CFBundleVersion"_s).toString().isEmpty());
-        QVERIFY(!MisesAJour::disponible(principales, false, [] { return false; }));
+        QVERIFY(!MisesAJourIlvaren::disponible(principales, false, [] { return false; }));
     }
 
     void demarrerUneFois()
     {
         const auto reglages = Tests::reglagesDeTest();
-        MisesAJour misesAJour(*reglages, {}, {});
+        MisesAJourIlvaren misesAJour(*reglages, {}, {});
         int fabriques = 0;
         misesAJour.fabrique = [&fabriques](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
             ++fabriques;
@@ -231,7 +231,7 @@ private Q_SLOTS:
         const QUrl flux = (https ? chiffre : clair).url(u"/appcast.xml"_s);
 
         const auto reglages = Tests::reglagesDeTest();
-        MisesAJour misesAJour(*reglages, {}, {});
+        MisesAJourIlvaren misesAJour(*reglages, {}, {});
         misesAJour.fabrique = [](const QVariantMap &dictionnaire, DeleguePiloteMisesAJour *delegue) {
             ControleurMisesAJour::Configuration configuration;
             configuration.flux = dictionnaire.value(u"SUFeedURL"_s).toString();
@@ -262,7 +262,7 @@ private Q_SLOTS:
     void verifierMaintenantSansControleur()
     {
         const auto reglages = Tests::reglagesDeTest();
-        MisesAJour misesAJour(*reglages, {}, {});
+        MisesAJourIlvaren misesAJour(*reglages, {}, {});
         misesAJour.verifierMaintenant();
         QCOMPARE(misesAJour.revision(), 0);
     }
@@ -527,5 +527,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMisesAJour)
-#include "tst_misesajour.moc"
+QTEST_MAIN(TestMisesAJourIlvaren)
+#include "tst_misesajourilvaren.moc"

@@ -1,6 +1,6 @@
 #include "CentreFactice.h"
 #include "GestionnaireReglages.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
 #include "FenetreMiseAJour.h"
@@ -68,7 +68,7 @@ struct Banc {
     // The System Settings pages opened, as their texts.
     QStringList pages;
 
-    MisesAJour &misesAJour() { return maison.preparerServices().misesAJour; }
+    MisesAJourIlvaren &misesAJour() { return maison.preparerServices().misesAJour; }
     GestionnairesAdresses &gestionnaires() { return maison.preparerServices().gestionnaires; }
     FabriqueFenetres &fenetres() { return maison.preparerServices().fenetres; }
 
@@ -669,7 +669,7 @@ private Q_SLOTS:
     {
         Banc banc;
         ChoixRubrique choix;
-        MisesAJour misesAJour(banc.reglages, {}, {});
+        MisesAJourIlvaren misesAJour(banc.reglages, {}, {});
         ModeleReglages vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.misesAJourActives());
         QVERIFY(!vue.peutVerifier());

@@ -1,6 +1,6 @@
 #include "FenetreMiseAJour.h"
 
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
 
@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-FenetreMiseAJour::FenetreMiseAJour(MisesAJour &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres,
+FenetreMiseAJour::FenetreMiseAJour(MisesAJourIlvaren &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres,
                                    bool sousTest, QObject *parent)
     : QObject(parent)
     , sousTest(sousTest)

@@ -14,7 +14,7 @@ class QQuickWindow;
 namespace Ilvaren {
 
 class AppSettings;
-class MisesAJour;
+class MisesAJourIlvaren;
 
 // The small window of the application's own updater: the outcome of a check the user asked for,
 // with the new version and a button that opens its page. Made on the first show and kept.
@@ -26,7 +26,7 @@ class FenetreMiseAJour : public QObject
 
 public:
     // The window of `misesAJour`, in the language of `reglages`, one of `fenetres`.
-    FenetreMiseAJour(MisesAJour &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest,
+    FenetreMiseAJour(MisesAJourIlvaren &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest,
                      QObject *parent = nullptr);
     ~FenetreMiseAJour() override;
 
@@ -51,7 +51,7 @@ Q_SIGNALS:
     void textesChanged();
 
 private:
-    MisesAJour &m_misesAJour;
+    MisesAJourIlvaren &m_misesAJour;
     const AppSettings &m_reglages;
     FabriqueFenetres &m_fenetres;
     IssueVerification m_issue;

@@ -25,9 +25,9 @@ Language langueDe(int valeur)
 
 } // namespace
 
-MisesAJour *MisesAJourQml::create(QQmlEngine *moteur, QJSEngine *)
+MisesAJourIlvaren *MisesAJourIlvarenQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    MisesAJour &misesAJour = ObjetsQml::de<MisesAJour>(moteur);
+    MisesAJourIlvaren &misesAJour = ObjetsQml::de<MisesAJourIlvaren>(moteur);
     QJSEngine::setObjectOwnership(&misesAJour, QJSEngine::CppOwnership);
     return &misesAJour;
 }

@@ -2,7 +2,7 @@
 
 #include "ControleurMisesAJour.h"
 #include "MenuPrincipal.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -15,14 +15,14 @@ class QQmlEngine;
 namespace Ilvaren::Ecrans {
 
 // The application's own updates: the object that the engine was given (ObjetsQml).
-struct MisesAJourQml {
+struct MisesAJourIlvarenQml {
     Q_GADGET
-    QML_FOREIGN(Ilvaren::MisesAJour)
-    QML_NAMED_ELEMENT(MisesAJour)
+    QML_FOREIGN(Ilvaren::MisesAJourIlvaren)
+    QML_NAMED_ELEMENT(MisesAJourIlvaren)
     QML_SINGLETON
 
 public:
-    static MisesAJour *create(QQmlEngine *moteur, QJSEngine *);
+    static MisesAJourIlvaren *create(QQmlEngine *moteur, QJSEngine *);
 };
 
 struct ControleurMisesAJourQml {

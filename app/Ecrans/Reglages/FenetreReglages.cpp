@@ -47,7 +47,7 @@ void ChoixRubrique::compterRelecture()
     Q_EMIT relecturesChanged();
 }
 
-FenetreReglages::FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJour &misesAJour,
+FenetreReglages::FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                                  GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos,
                                  ServicesFenetres services, FabriqueFenetres &fenetres, QObject *parent)
     : QObject(parent)

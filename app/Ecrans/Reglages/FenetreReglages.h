@@ -27,7 +27,7 @@ namespace Ilvaren {
 
 class AppSettings;
 class GestionnairesAdresses;
-class MisesAJour;
+class MisesAJourIlvaren;
 class ModeleReglages;
 
 // The sections the settings window scrolls to; their names are the cases'.
@@ -93,7 +93,7 @@ class FenetreReglages : public QObject
 public:
     // Over the application's settings, store and own updater; the window is one of `fenetres`,
     // the view reads `services`, whose test-run flag shows nothing.
-    FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJour &misesAJour,
+    FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                     GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos, ServicesFenetres services,
                     FabriqueFenetres &fenetres, QObject *parent = nullptr);
     ~FenetreReglages() override;
@@ -123,7 +123,7 @@ private:
 
     AppSettings &m_reglages;
     Tessolin::VaviVaVidStore &m_store;
-    MisesAJour &m_misesAJour;
+    MisesAJourIlvaren &m_misesAJour;
     GestionnairesAdresses &m_gestionnaires;
     std::optional<QVariantMap> m_infos;
     ServicesFenetres m_services;

@@ -2,7 +2,7 @@
 
 #include "FenetreReglages.h"
 #include "LiensVaviVaVid.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Reglages.h"
 #include "InfosBundle.h"
 #include "ReglagesActions.h"
@@ -21,7 +21,7 @@ QVariantMap entree(const QVariant &valeur, const QString &texte)
 } // namespace
 
 ModeleReglages::ModeleReglages(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
-                           MisesAJour &misesAJour, GestionnairesAdresses &gestionnaires,
+                           MisesAJourIlvaren &misesAJour, GestionnairesAdresses &gestionnaires,
                            std::optional<QVariantMap> infos, std::function<void()> auChangementDeLangue,
                            ServicesFenetres services, QObject *parent)
     : QObject(parent)
@@ -47,7 +47,7 @@ ModeleReglages::ModeleReglages(ChoixRubrique &choix, AppSettings &reglages, Tess
     // The message of a refusal and the last check's date are texts of the language too.
     connect(&m_reglages, &AppSettings::languageChanged, this, &ModeleReglages::refusChanged);
     connect(&m_reglages, &AppSettings::languageChanged, this, &ModeleReglages::misesAJourChanged);
-    connect(m_misesAJour, &MisesAJour::revisionChanged, this, &ModeleReglages::misesAJourChanged);
+    connect(m_misesAJour, &MisesAJourIlvaren::revisionChanged, this, &ModeleReglages::misesAJourChanged);
     // The button opens a System Settings page: it shows once the desktop is known to have a handler.
     connect(&m_gestionnaires, &GestionnairesAdresses::reponsesChanged, this, &ModeleReglages::refusChanged);
 }

@@ -25,7 +25,7 @@ namespace Ilvaren {
 class AppSettings;
 class ChoixRubrique;
 class GestionnairesAdresses;
-class MisesAJour;
+class MisesAJourIlvaren;
 
 // The settings view's rules and state: the login item as last read, the rows' effects, the own
 // updates' card and every text, in the interface language. Its QML view lays it out.
@@ -62,7 +62,7 @@ public:
 
     // Over the application's settings, store and own updater; `gestionnaires` tells whether
     // System Settings can be opened, `infos` is the application's information dictionary.
-    ModeleReglages(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJour &misesAJour,
+    ModeleReglages(ChoixRubrique &choix, AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                  GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos,
                  std::function<void()> auChangementDeLangue, ServicesFenetres services, QObject *parent = nullptr);
     ~ModeleReglages() override;
@@ -130,7 +130,7 @@ private:
     ChoixRubrique *m_choix;
     AppSettings &m_reglages;
     Tessolin::VaviVaVidStore &m_store;
-    MisesAJour *m_misesAJour;
+    MisesAJourIlvaren *m_misesAJour;
     GestionnairesAdresses &m_gestionnaires;
     std::optional<QVariantMap> m_infos;
     std::function<void()> m_auChangementDeLangue;
