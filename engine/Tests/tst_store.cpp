@@ -20,6 +20,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -38,9 +39,9 @@ struct BancDemarrable : Tests::BancStore {
     std::shared_ptr<Tests::ReseauFactice> reseau = std::make_shared<Tests::ReseauFactice>();
     QString applications = dossier.filePath(u"Applications"_s);
 
-    BancDemarrable()
-        : BancStore({.configurer = [](VaviVaVidStore::Configuration &configuration) {
-            configuration.surveillance = {20ms, std::nullopt};
+    explicit BancDemarrable(std::optional<SurveillanceInstallations::Appels> appels = std::nullopt)
+        : BancStore({.configurer = [appels](VaviVaVidStore::Configuration &configuration) {
+            configuration.surveillance = {20ms, std::nullopt, appels};
             configuration.demarrerSousTest = true;
         }})
     {
@@ -418,6 +419,28 @@ private Q_SLOTS:
         banc.store->demarrer();
         QVERIFY(banc.store->minuteur());
         QTRY_COMPARE(banc.store->revision(), 2);
+    }
+
+    // The system refuses every watch: nothing is watched, the journal says so once, and the
+    // checks still list the applications, the first one and the timer's.
+    void surveillanceRefusee()
+    {
+        SurveillanceInstallations::Appels appels = SurveillanceInstallations::Appels::reels();
+        appels.ajouter = [](int, const char *, std::uint32_t) {
+            errno = ENOSPC;
+            return -1;
+        };
+        BancDemarrable banc(appels);
+        banc.store->demarrer();
+        QVERIFY(banc.store->surveillance());
+        QVERIFY(!banc.store->surveillance()->surveille());
+        QTRY_COMPARE(banc.store->revision(), 1);
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(banc.store->minuteur()), "timeout"));
+        QTRY_COMPARE(banc.store->revision(), 2);
+        QCOMPARE(banc.installees->lectures(), 2);
+        // Beside the checks' own lines.
+        QCOMPARE(banc.journal().filter(u"Surveillance"_s),
+                 QStringList{u"Surveillance des dossiers d'apps : certains dossiers ne sont pas surveillés (limite de surveillances du système atteinte)"_s});
     }
 
     void minuteurVerifie()
