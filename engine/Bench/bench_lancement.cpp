@@ -140,10 +140,11 @@ double cpuFilPrincipal()
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// The heap in use, released blocks not counted.
+// The heap in use, released blocks not counted; large blocks are mapped on their own.
 double tas()
 {
-    return static_cast<double>(::mallinfo2().uordblks);
+    const struct mallinfo2 infos = ::mallinfo2();
+    return static_cast<double>(infos.uordblks + infos.hblkhd);
 }
 
 // The watches that the process's inotify descriptors hold.

@@ -277,7 +277,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 5, attenteMax);
     }
 
-    // One watch per folder and one per bundle, two for a bundle with both a Contents and a Wrapper.
+    // One watch per folder and one per bundle: its Contents, else its Wrapper, else its own folder.
     void veillesTenues()
     {
         Banc banc(50ms);
@@ -287,26 +287,29 @@ private Q_SLOTS:
             QVERIFY(creerDossier(banc.chemin(dossier)));
         QVERIFY(QFile::link(banc.chemin(u"A.app"_s), banc.chemin(u"Lien.app"_s)));
         QVERIFY(banc.demarrer());
-        // The root, Outils, Réseau; A, B, C, D twice, E.
-        QCOMPARE(banc.surveillance.veilles(), 9);
+        // The root, Outils, Réseau; A, B, C, D, E.
+        QCOMPARE(banc.surveillance.veilles(), 8);
 
-        QVERIFY(ecrire(banc.chemin(u"D.app/Wrapper/iTunesMetadata.plist"_s)));
+        QVERIFY(ecrire(banc.chemin(u"B.app/Wrapper/iTunesMetadata.plist"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
         QVERIFY(ecrire(banc.chemin(u"D.app/Contents/Info.plist"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QVERIFY(ecrire(banc.chemin(u"C.app/Icon"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
 
         // A bundle moved away takes its watches with it.
         QTemporaryDir ailleurs;
         QVERIFY(ailleurs.isValid());
         QVERIFY(QFile::rename(banc.chemin(u"D.app"_s), ailleurs.filePath(u"D.app"_s)));
-        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 4, attenteMax);
         QCOMPARE(banc.surveillance.veilles(), 7);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
         QVERIFY(ecrire(ailleurs.filePath(u"D.app/Contents/Info.plist"_s)));
         QTest::qWait(300);
-        QCOMPARE(banc.nombre(), 3);
+        QCOMPARE(banc.nombre(), 4);
     }
 
     void refusDuSysteme_data()

@@ -284,7 +284,8 @@ bool SurveillanceInstallations::veillerPaquet(int dossier, const QByteArray &nom
     QByteArray chemin = parent->octets;
     chemin.append('/').append(nom);
     const qsizetype base = chemin.size();
-    bool tenu = false;
+    // A bundle with a Contents is read through it; its Wrapper, read only when the Contents holds
+    // no property list, is not looked for: that would cost every bundle a second look-up.
     for (const Lieu lieu : {Lieu::contents, Lieu::wrapper}) {
         chemin.truncate(base);
         chemin.append(lieu == Lieu::contents ? "/Contents" : "/Wrapper");
@@ -293,10 +294,8 @@ bool SurveillanceInstallations::veillerPaquet(int dossier, const QByteArray &nom
             continue;
         if (!m_paquets.contains(veille))
             m_paquets.insert(veille, Paquet{dossier, lieu, nom});
-        tenu = true;
-    }
-    if (tenu)
         return true;
+    }
     // Neither yet: the bundle's own folder, until one of them appears.
     chemin.truncate(base);
     const int veille = ajouter(chemin, masqueVeille | masqueSousRacine);

@@ -25,9 +25,9 @@ namespace Tessolin {
 //
 // The event stream is inotify. It is neither recursive nor delayed, so the watcher puts a
 // watch on each folder given and on its sub-folders down to where the inventory still finds
-// bundles, and one watch for each bundle: on its "Contents" and its "Wrapper", the folders whose
-// entries the inventory reads, or on the bundle's own folder while it has neither, to see one
-// appear. Each event is reported as the path of the watched folder where it happened.
+// bundles, and one watch for each bundle: on its "Contents" (or, without one, its "Wrapper"), the
+// folder whose entries the inventory reads, or on the bundle's own folder while it has neither, to
+// see one appear. Each event is reported as the path of the watched folder where it happened.
 //
 // A watch that the system refuses (the per-user limit, most often) leaves that folder
 // unwatched: the others go on, and `journal` is told once.
