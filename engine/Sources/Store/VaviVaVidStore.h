@@ -376,9 +376,7 @@ private:
 
     void setVerificationEnCours(bool valeur);
     void setToutEnCours(bool valeur);
-    int manuelEnCours() const noexcept { return m_manuelEnCours; }
     void setManuelEnCours(int valeur);
-    bool autoEnCours() const noexcept { return m_autoEnCours; }
     void setAutoEnCours(bool valeur);
     void ajouterEnCours(const QString &chemin);
     void retirerEnCours(const QString &chemin);
