@@ -228,8 +228,4 @@ BENCHMARK(BM_Lancement)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    return Tessolin::Bench::executer(argc, argv);
-}
+TESSOLIN_BENCH_MAIN(QCoreApplication)
