@@ -67,9 +67,9 @@ struct Limite {
     std::optional<int> initialisation;
 };
 
-SurveillanceInstallations::Appels limitees(std::shared_ptr<Limite> limite)
+Plateforme::AppelsInotify limitees(std::shared_ptr<Limite> limite)
 {
-    SurveillanceInstallations::Appels appels = SurveillanceInstallations::Appels::reels();
+    Plateforme::AppelsInotify appels = Plateforme::AppelsInotify::reels();
     appels.initialiser = [reel = appels.initialiser, limite](int drapeaux) {
         if (limite->initialisation) {
             errno = *limite->initialisation;

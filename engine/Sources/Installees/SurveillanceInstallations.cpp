@@ -104,13 +104,6 @@ QString causeDuRefus(int cause)
 
 } // namespace
 
-SurveillanceInstallations::Appels SurveillanceInstallations::Appels::reels()
-{
-    return {.initialiser = [](int drapeaux) { return ::inotify_init1(drapeaux); },
-            .ajouter = [](int fd, const char *chemin, std::uint32_t masque) { return ::inotify_add_watch(fd, chemin, masque); },
-            .retirer = [](int fd, int veille) { return ::inotify_rm_watch(fd, veille); }};
-}
-
 SurveillanceInstallations::SurveillanceInstallations(std::chrono::milliseconds delai,
                                                      std::optional<std::chrono::milliseconds> relance,
                                                      Action action, QObject *parent)

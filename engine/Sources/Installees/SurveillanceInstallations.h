@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plateforme/Inotify.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -38,16 +40,6 @@ class SurveillanceInstallations : public QObject
 public:
     using Action = std::function<QCoro::Task<>()>;
 
-    // The system calls of the event stream, as inotify_init1, inotify_add_watch and
-    // inotify_rm_watch make them: -1 and errno on failure.
-    struct Appels {
-        std::function<int(int drapeaux)> initialiser;
-        std::function<int(int fd, const char *chemin, std::uint32_t masque)> ajouter;
-        std::function<int(int fd, int veille)> retirer;
-
-        static Appels reels();
-    };
-
     SurveillanceInstallations(std::chrono::milliseconds delai,
                               std::optional<std::chrono::milliseconds> relance, Action action,
                               QObject *parent = nullptr);
@@ -73,7 +65,7 @@ public:
     qsizetype veilles() const noexcept { return m_dossiers.size() + m_paquets.size(); }
 
     // Set before `demarrer`; tests replace them.
-    Appels appels = Appels::reels();
+    Plateforme::AppelsInotify appels = Plateforme::AppelsInotify::reels();
     // Told, once per start, that some folders are not watched. May be empty.
     std::function<void(const QString &ligne)> journal;
 

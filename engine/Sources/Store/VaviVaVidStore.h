@@ -183,7 +183,7 @@ public:
         std::chrono::milliseconds delai{3000};
         std::optional<std::chrono::milliseconds> relance{std::chrono::milliseconds(60000)};
         // Nothing: the system's own.
-        std::optional<SurveillanceInstallations::Appels> appels;
+        std::optional<Plateforme::AppelsInotify> appels;
     };
 
     // Everything a store is made with: where it keeps its files, the word it sends, where the
