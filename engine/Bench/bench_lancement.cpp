@@ -5,7 +5,8 @@
 //
 // Figures per bundle: the process's CPU (every thread, kernel included) and the main thread's,
 // and the heap that the started store still holds once its check is over. A flat cost per
-// bundle reads as the same figure in every row.
+// bundle reads as the same figure in every row. The heap that the inventory's list alone holds
+// is given beside it.
 #include "FabriqueBundles.h"
 #include "Installees/ReseauVaviVaVid.h"
 #include "Store/VaviVaVidStore.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -176,6 +178,7 @@ void BM_Lancement(benchmark::State &etat)
     std::vector<double> principal;
     std::vector<double> memoire;
     int surveilles = 0;
+    std::function<QList<AppDuMac>()> lister;
     for (auto _ : etat) {
         QFile::remove(fichierEtat);
         ::malloc_trim(0);
@@ -207,10 +210,16 @@ void BM_Lancement(benchmark::State &etat)
             etat.SkipWithError("the listing did not find every bundle");
             break;
         }
+        lister = store->lister;
         store.reset();
     }
     if (cpu.empty())
         return;
+    // The share of the inventory's own list in what the started store holds.
+    ::malloc_trim(0);
+    const double tasAvantListe = tas();
+    const QList<AppDuMac> liste = lister();
+    etat.counters["kio_inventaire_par_bundle"] = (tas() - tasAvantListe) / 1024.0 / p.nombre;
     etat.counters["cpu_us_par_bundle"] = mediane(cpu);
     etat.counters["cpu_us_min"] = *std::min_element(cpu.begin(), cpu.end());
     etat.counters["principal_us_par_bundle"] = mediane(principal);
