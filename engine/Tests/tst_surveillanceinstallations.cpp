@@ -312,6 +312,29 @@ private Q_SLOTS:
         QCOMPARE(banc.nombre(), 4);
     }
 
+    // Bundles go by the hundred, so that the room of their names is taken back: those that stay
+    // are still known by their own names, and each one moved out takes its watch with it.
+    void nomsApresDesDeparts()
+    {
+        Banc banc(50ms);
+        const auto nom = [](int i) { return u"Application de démonstration numéro %1.app"_s.arg(i); };
+        constexpr int nombre = 300;
+        for (int i = 0; i < nombre; ++i)
+            QVERIFY(creerDossier(banc.chemin(nom(i) + u"/Contents"_s)));
+        QVERIFY(banc.demarrer());
+        QCOMPARE(banc.surveillance.veilles(), nombre + 1);
+
+        for (int i = 0; i < nombre; i += 2)
+            QVERIFY(QDir(banc.chemin(nom(i))).removeRecursively());
+        QTRY_COMPARE_WITH_TIMEOUT(banc.surveillance.veilles(), nombre / 2 + 1, attenteMax);
+
+        QTemporaryDir ailleurs;
+        QVERIFY(ailleurs.isValid());
+        for (int i = 1; i < nombre; i += 2)
+            QVERIFY(QFile::rename(banc.chemin(nom(i)), ailleurs.filePath(nom(i))));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.surveillance.veilles(), 1, attenteMax);
+    }
+
     void refusDuSysteme_data()
     {
         QTest::addColumn<int>("accordees");

@@ -170,6 +170,8 @@ void SurveillanceInstallations::fermer()
     m_racines.clear();
     m_dossiers.clear();
     m_paquets.clear();
+    m_noms.clear();
+    m_nomsOublies = 0;
 }
 
 void SurveillanceInstallations::signaler(const QStringList &chemins)
@@ -286,14 +288,14 @@ bool SurveillanceInstallations::veillerPaquet(int dossier, const QByteArray &nom
         if (veille < 0 || m_dossiers.contains(veille))
             continue;
         if (!m_paquets.contains(veille))
-            m_paquets.insert(veille, Paquet{dossier, lieu, nom});
+            ajouterPaquet(veille, dossier, lieu, nom);
         return true;
     }
     // Neither yet: the bundle's own folder, until one of them appears.
     chemin.truncate(base);
     const int veille = ajouter(chemin, masqueVeille | masqueSousRacine);
     if (veille >= 0 && !m_dossiers.contains(veille) && !m_paquets.contains(veille))
-        m_paquets.insert(veille, Paquet{dossier, Lieu::paquet, nom});
+        ajouterPaquet(veille, dossier, Lieu::paquet, nom);
     return false;
 }
 
@@ -327,8 +329,9 @@ void SurveillanceInstallations::enfantParti(int dossier, const QByteArray &nom)
 void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom)
 {
     for (auto it = m_paquets.begin(); it != m_paquets.end();) {
-        if (it->dossier == dossier && it->nom == nom) {
+        if (it->dossier == dossier && nomDe(*it) == nom) {
             appels.retirer(m_fd, it.key());
+            oublierPaquet(*it);
             it = m_paquets.erase(it);
         } else {
             ++it;
@@ -354,6 +357,7 @@ void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
     for (auto it = m_paquets.begin(); it != m_paquets.end();) {
         if (retires.contains(it->dossier)) {
             appels.retirer(m_fd, it.key());
+            oublierPaquet(*it);
             it = m_paquets.erase(it);
         } else {
             ++it;
@@ -364,7 +368,9 @@ void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
 QString SurveillanceInstallations::cheminDe(const Paquet &paquet) const
 {
     const auto dossier = m_dossiers.constFind(paquet.dossier);
-    QString chemin = joindre(dossier == m_dossiers.cend() ? QString() : dossier->chemin, QFile::decodeName(paquet.nom));
+    // The name ends where its zero byte is.
+    QString chemin = joindre(dossier == m_dossiers.cend() ? QString() : dossier->chemin,
+                             QFile::decodeName(nomDe(paquet).data()));
     switch (paquet.lieu) {
     case Lieu::contents:
         return chemin + u"/Contents"_s;
@@ -376,6 +382,41 @@ QString SurveillanceInstallations::cheminDe(const Paquet &paquet) const
     return chemin;
 }
 
+QByteArrayView SurveillanceInstallations::nomDe(const Paquet &paquet) const
+{
+    const char *const debut = m_noms.constData() + paquet.nom;
+    return QByteArrayView(debut, static_cast<qsizetype>(std::strlen(debut)));
+}
+
+void SurveillanceInstallations::ajouterPaquet(int veille, int dossier, Lieu lieu, QByteArrayView nom)
+{
+    const auto debut = static_cast<quint32>(m_noms.size());
+    m_noms.append(nom).append('\0');
+    m_paquets.insert(veille, Paquet{dossier, debut, lieu});
+}
+
+void SurveillanceInstallations::oublierPaquet(const Paquet &paquet)
+{
+    m_nomsOublies += nomDe(paquet).size() + 1;
+}
+
+void SurveillanceInstallations::compacterNoms()
+{
+    // Once the names forgotten take half the space: bundles come and go for as long as the
+    // application runs.
+    if (m_nomsOublies < 4096 || m_nomsOublies * 2 < m_noms.size())
+        return;
+    QByteArray noms;
+    noms.reserve(m_noms.size() - m_nomsOublies);
+    for (Paquet &paquet : m_paquets) {
+        const QByteArrayView nom = nomDe(paquet);
+        paquet.nom = static_cast<quint32>(noms.size());
+        noms.append(nom).append('\0');
+    }
+    m_noms = std::move(noms);
+    m_nomsOublies = 0;
+}
+
 void SurveillanceInstallations::reconstruire()
 {
     for (auto it = m_dossiers.cbegin(); it != m_dossiers.cend(); ++it)
@@ -384,6 +425,8 @@ void SurveillanceInstallations::reconstruire()
         appels.retirer(m_fd, it.key());
     m_dossiers.clear();
     m_paquets.clear();
+    m_noms.clear();
+    m_nomsOublies = 0;
     for (const QString &racine : std::as_const(m_racines))
         veillerDossier(racine, QFile::encodeName(racine), 0, true);
 }
@@ -447,27 +490,31 @@ void SurveillanceInstallations::lire()
         if (trouve == m_paquets.cend())
             continue;
         if (evenement.mask & IN_IGNORED) {
+            oublierPaquet(*trouve);
             m_paquets.erase(trouve);
             continue;
         }
         const Paquet paquet = *trouve;
+        // A copy: the table and the names change below.
+        const QByteArray nomPaquet = nomDe(paquet).toByteArray();
         rapporter(cheminDe(paquet));
         if (paquet.lieu == Lieu::paquet) {
             // A "Contents" or "Wrapper" appeared: watched in place of the bundle's folder.
-            if (apparu && (nom == "Contents" || nom == "Wrapper") && veillerPaquet(paquet.dossier, paquet.nom)) {
+            if ((apparu && (nom == "Contents" || nom == "Wrapper") && veillerPaquet(paquet.dossier, nomPaquet))
+                || lui) {
+                // Watched by its new folder now; or moved or deleted with its folder, whose own
+                // event tells where it went.
                 appels.retirer(m_fd, evenement.wd);
-                m_paquets.remove(evenement.wd);
-            } else if (lui) {
-                // Moved or deleted with its folder: the folder's own event tells where it went.
-                appels.retirer(m_fd, evenement.wd);
+                oublierPaquet(paquet);
                 m_paquets.remove(evenement.wd);
             }
         } else if (lui) {
             // "Contents" or "Wrapper" replaced or removed: the bundle is watched afresh, by the
             // new one or by its own folder until one comes.
             appels.retirer(m_fd, evenement.wd);
+            oublierPaquet(paquet);
             m_paquets.remove(evenement.wd);
-            veillerPaquet(paquet.dossier, paquet.nom);
+            veillerPaquet(paquet.dossier, nomPaquet);
         }
     }
 
@@ -477,6 +524,7 @@ void SurveillanceInstallations::lire()
         signaler();
         return;
     }
+    compacterNoms();
     if (!chemins.isEmpty())
         signaler(chemins);
 }

@@ -79,11 +79,12 @@ private:
     // Where a bundle is watched: its "Contents", its "Wrapper", or its own folder.
     enum class Lieu : quint8 { contents, wrapper, paquet };
     // One watch of a bundle, named by the watch of its folder and its own name, so that a
-    // bundle costs one short name and no path.
+    // bundle costs its name and no path. The names lie end to end in `m_noms`, each ended by a
+    // zero byte (a file name holds none), rather than one allocation each.
     struct Paquet {
         int dossier = -1;
+        quint32 nom = 0; // where its name starts in m_noms
         Lieu lieu = Lieu::paquet;
-        QByteArray nom;
     };
 
     void annulerAttente();
@@ -101,6 +102,11 @@ private:
     void retirerPaquet(int dossier, const QByteArray &nom);
     void retirerSousArbre(const QString &chemin);
     QString cheminDe(const Paquet &paquet) const;
+    QByteArrayView nomDe(const Paquet &paquet) const;
+    void ajouterPaquet(int veille, int dossier, Lieu lieu, QByteArrayView nom);
+    // The bundle's watch is forgotten: its name is space to take back.
+    void oublierPaquet(const Paquet &paquet);
+    void compacterNoms();
     void reconstruire();
     void lire();
     void fermer();
@@ -114,6 +120,8 @@ private:
     QStringList m_racines;
     QHash<int, Dossier> m_dossiers;
     QHash<int, Paquet> m_paquets;
+    QByteArray m_noms;
+    qsizetype m_nomsOublies = 0;
     bool m_refusDit = false;
 
     QTimer m_minuterieDelai;
