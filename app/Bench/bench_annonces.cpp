@@ -47,7 +47,4 @@ BENCHMARK(dateDUneLigne);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return Tessolin::Bench::executer(argc, argv);
-}
+TESSOLIN_BENCH_MAIN(Tessolin::Bench::SansApplication)

@@ -154,8 +154,4 @@ BENCHMARK(demarrage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisec
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    return Tessolin::Bench::executer(argc, argv);
-}
+TESSOLIN_BENCH_MAIN(QCoreApplication)

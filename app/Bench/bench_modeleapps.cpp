@@ -195,6 +195,5 @@ int main(int argc, char **argv)
     if (!reglages.isValid())
         return 1;
     qputenv("XDG_CONFIG_HOME", reglages.path().toLocal8Bit());
-    QCoreApplication application(argc, argv);
-    return Tessolin::Bench::executer(argc, argv);
+    return Tessolin::Bench::principal<QCoreApplication>(argc, argv);
 }

@@ -81,6 +81,5 @@ int main(int argc, char **argv)
     // Never the display of the person running it; the same renderer everywhere.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QApplication application(argc, argv);
-    return Tessolin::Bench::executer(argc, argv);
+    return Tessolin::Bench::principal<QApplication>(argc, argv);
 }

@@ -199,11 +199,12 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(maison.filePath(u"config"_s)));
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    programme = QCoreApplication::applicationFilePath();
-    for (const QString &argument : QCoreApplication::arguments()) {
-        if (argument.startsWith(u"--fenetre="_s))
-            return copie(argument.mid(10).toInt());
-    }
-    return Tessolin::Bench::executer(argc, argv);
+    return Tessolin::Bench::principal<QApplication>(argc, argv, []() -> std::optional<int> {
+        programme = QCoreApplication::applicationFilePath();
+        for (const QString &argument : QCoreApplication::arguments()) {
+            if (argument.startsWith(u"--fenetre="_s))
+                return copie(argument.mid(10).toInt());
+        }
+        return std::nullopt;
+    });
 }

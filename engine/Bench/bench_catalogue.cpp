@@ -390,16 +390,18 @@ BENCHMARK(rapportSimdjson)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char **argv)
 {
+    // A child measures a start from nothing: it makes no application object.
     if (argc == 4 && std::strcmp(argv[1], "--enfant") == 0)
         return enfant(argv[2], argv[3]);
 
-    QCoreApplication application(argc, argv);
-    // Both readers must give the same entries and index, or the comparison means nothing.
-    const QList<EntreeCask> nous = CatalogueHomebrew::analyser(catalogue());
-    const QList<CaskQt> qt = analyserAvecQJson(catalogue());
-    if (nous.isEmpty() || !memes(nous, qt) || !memes(CatalogueHomebrew::Index(nous), IndexQt(qt))) {
-        std::fprintf(stderr, "the two readers disagree\n");
-        return 1;
-    }
-    return Tessolin::Bench::executer(argc, argv);
+    return Tessolin::Bench::principal<QCoreApplication>(argc, argv, []() -> std::optional<int> {
+        // Both readers must give the same entries and index, or the comparison means nothing.
+        const QList<EntreeCask> nous = CatalogueHomebrew::analyser(catalogue());
+        const QList<CaskQt> qt = analyserAvecQJson(catalogue());
+        if (nous.isEmpty() || !memes(nous, qt) || !memes(CatalogueHomebrew::Index(nous), IndexQt(qt))) {
+            std::fprintf(stderr, "the two readers disagree\n");
+            return 1;
+        }
+        return std::nullopt;
+    });
 }

@@ -338,14 +338,15 @@ void BM_UneRequete(benchmark::State &state)
 }
 BENCHMARK(BM_UneRequete)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
-} // namespace
-
-int main(int argc, char **argv)
+// The client trusts the appcast server's test authority, and nothing else changes.
+std::optional<int> faireConfianceALAutorite()
 {
-    QCoreApplication application(argc, argv);
-    // The client trusts the appcast server's test authority, and nothing else changes.
     QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     configuration.addCaCertificates(QSslCertificate::fromPath(fichierTls("autorite.pem")));
     QSslConfiguration::setDefaultConfiguration(configuration);
-    return Tessolin::Bench::executer(argc, argv);
+    return std::nullopt;
 }
+
+} // namespace
+
+TESSOLIN_BENCH_MAIN(QCoreApplication, faireConfianceALAutorite)

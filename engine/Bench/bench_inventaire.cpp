@@ -201,8 +201,4 @@ BENCHMARK(BM_Lister)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMilliseco
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    return Tessolin::Bench::executer(argc, argv);
-}
+TESSOLIN_BENCH_MAIN(QCoreApplication)

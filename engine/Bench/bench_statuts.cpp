@@ -231,8 +231,4 @@ BENCHMARK(BM_ReleveDesProcessus)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    return Tessolin::Bench::executer(argc, argv);
-}
+TESSOLIN_BENCH_MAIN(QCoreApplication)

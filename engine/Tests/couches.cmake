@@ -1,5 +1,6 @@
 # The engine's layers depend one way only: Plateforme on nothing of the engine, Installees on
-# Plateforme, Actions on both, Store on all. Run as a test: cmake -DSOURCES=<engine/Sources> -P couches.cmake
+# Plateforme, Actions on both, Store on all. A layer's sub-folders (Installees/Catalogue) belong to
+# it. Run as a test: cmake -DSOURCES=<engine/Sources> -P couches.cmake
 cmake_minimum_required(VERSION 3.25)
 set(permises_Plateforme "Plateforme")
 set(permises_Installees "Plateforme;Installees;Enumerations.h")
@@ -7,7 +8,7 @@ set(permises_Actions "Plateforme;Installees;Actions;Enumerations.h")
 
 set(fautes "")
 foreach(couche Plateforme Installees Actions)
-  file(GLOB fichiers "${SOURCES}/${couche}/*.h" "${SOURCES}/${couche}/*.cpp")
+  file(GLOB_RECURSE fichiers "${SOURCES}/${couche}/*.h" "${SOURCES}/${couche}/*.cpp")
   foreach(fichier ${fichiers})
     file(STRINGS "${fichier}" inclusions REGEX "^#include \"")
     foreach(inclusion ${inclusions})

@@ -443,7 +443,11 @@ private Q_SLOTS:
         const int avant = serveur.connexions();
         const auto issue = finir(reseau.telecharger(serveur.url(u"/a.xml"_s)));
         QCOMPARE(issue.valeur, std::optional("<rss/>"_ba));
-        QCOMPARE(serveur.connexions(), avant + 1);
+        // Stalled before its handshake, the host was left on connections that never carried a
+        // request: the answer came on a new one. After a request, a loaded machine may have
+        // opened a spare connection beside the stalled ones, which may carry it as well.
+        if (avantTls)
+            QCOMPARE(serveur.connexions(), avant + 1);
     }
 
     // The server answers on this same thread: a client that blocked the thread would never

@@ -64,11 +64,6 @@ const QRegularExpression fautesSurLaSortie(
     u"QString::arg|TypeError|ReferenceError|is not defined|Cannot read property|Binding loop|Cannot assign|"
     u"Unable to assign|QQmlComponent|failed to load component|AddressSanitizer|runtime error"_s);
 
-QString lireSortie(QProcess &processus)
-{
-    return QString::fromUtf8(processus.readAllStandardOutput());
-}
-
 // One command of the desktop's tools, its output.
 QString commande(const QString &programme, const QStringList &arguments)
 {
@@ -215,26 +210,71 @@ QProcessEnvironment environnementDeBureau(const Langue &langue)
     return environnement;
 }
 
-std::unique_ptr<QProcess> lancer(const QString &executable, const QProcessEnvironment &environnement)
+QString journal()
 {
-    auto ilvaren = std::make_unique<QProcess>();
-    ilvaren->setProcessChannelMode(QProcess::MergedChannels);
-    ilvaren->setProcessEnvironment(environnement);
-    ilvaren->setWorkingDirectory(QDir::homePath());
-    ilvaren->start(executable, {});
-    return ilvaren;
+    QFile fichier(qEnvironmentVariable("XDG_STATE_HOME") + u"/Ilvaren/Ilvaren.log"_s);
+    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
 }
+
+// A copy of the application started from the desktop, and all it has said on its standard
+// output and error.
+class Copie
+{
+public:
+    Copie(const QString &executable, const QProcessEnvironment &environnement)
+    {
+        m_processus.setProcessChannelMode(QProcess::MergedChannels);
+        m_processus.setProcessEnvironment(environnement);
+        m_processus.setWorkingDirectory(QDir::homePath());
+        m_processus.start(executable, {});
+    }
+
+    QProcess &processus() { return m_processus; }
+
+    bool enVie()
+    {
+        lire();
+        return m_processus.state() == QProcess::Running;
+    }
+
+    // Whether it is still running after `duree`, looked at a few times a second.
+    bool resteEnVie(std::chrono::milliseconds duree)
+    {
+        const QDeadlineTimer limite(duree);
+        while (!limite.hasExpired()) {
+            if (!enVie())
+                return false;
+            QTest::qWait(250);
+        }
+        return enVie();
+    }
+
+    void signaler(int signal) { ::kill(static_cast<pid_t>(m_processus.processId()), signal); }
+
+    const QString &sortie()
+    {
+        lire();
+        return m_sortie;
+    }
+
+    // What the screen, the process and its journal said, for a failure's message.
+    QByteArray raconter()
+    {
+        return u"fenêtres : [%1]\nsortie :\n%2\njournal :\n%3"_s.arg(decrireFenetres(), sortie(), journal()).toLocal8Bit();
+    }
+
+private:
+    void lire() { m_sortie += QString::fromUtf8(m_processus.readAllStandardOutput()); }
+
+    QProcess m_processus;
+    QString m_sortie;
+};
 
 QString fichierEtat()
 {
     return qEnvironmentVariable("XDG_DATA_HOME") + u"/Ilvaren/etat.json"_s;
 }
 
-QString journal()
-{
-    QFile fichier(qEnvironmentVariable("XDG_STATE_HOME") + u"/Ilvaren/Ilvaren.log"_s);
-    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
-}
 
 QSettings reglagesUtilisateur()
 {
@@ -334,18 +374,8 @@ private Q_SLOTS:
         chrono.start();
         // Where the case stands, in its log: a slow step shows before it fails.
         const auto etape = [&chrono](const char *nom) { qInfo("%6lld ms  %s", chrono.elapsed(), nom); };
-        auto ilvaren = lancer(executable, environnement);
-        QVERIFY(ilvaren->waitForStarted(10000));
-        QString sortie;
-        const auto enVie = [&] {
-            sortie += lireSortie(*ilvaren);
-            return ilvaren->state() == QProcess::Running;
-        };
-        // What the screen and the process said, for a failure's message.
-        const auto raconter = [&] {
-            sortie += lireSortie(*ilvaren);
-            return u"fenêtres : [%1]\nsortie :\n%2"_s.arg(decrireFenetres(), sortie).toLocal8Bit();
-        };
+        Copie ilvaren(executable, environnement);
+        QVERIFY(ilvaren.processus().waitForStarted(10000));
 
         // From the build tree, it first asks whether to quit or to continue anyway: the user
         // continues.
@@ -355,19 +385,19 @@ private Q_SLOTS:
             };
             const std::optional<Fenetre> alerte = attendreFenetre(estAlerte, 30s);
             if (!alerte)
-                QFAIL(raconter().constData());
+                QFAIL(ilvaren.raconter().constData());
             QVERIFY(taper(alerte->id, u"Escape"_s));
             if (!attendreSansFenetre(estAlerte, 15s))
-                QFAIL(raconter().constData());
+                QFAIL(ilvaren.raconter().constData());
         }
 
         etape("premier lancement");
         // The first check ends.
         const QString etat = fichierEtat();
-        QTRY_VERIFY2_WITH_TIMEOUT(Tessolin::lireEtat(etat).derniereVerification.has_value() || !enVie(), raconter().constData(),
+        QTRY_VERIFY2_WITH_TIMEOUT(Tessolin::lireEtat(etat).derniereVerification.has_value() || !ilvaren.enVie(), ilvaren.raconter().constData(),
                                   60000);
-        if (!enVie())
-            QFAIL(raconter().constData());
+        if (!ilvaren.enVie())
+            QFAIL(ilvaren.raconter().constData());
         QCOMPARE(Tessolin::lireEtat(etat).proposees.value(palette).proposee.version, u"5.0"_s);
 
         etape("première vérification finie");
@@ -378,10 +408,10 @@ private Q_SLOTS:
             };
             const std::optional<Fenetre> accueil = attendreFenetre(estAccueil, 30s);
             if (!accueil)
-                QFAIL(raconter().constData());
+                QFAIL(ilvaren.raconter().constData());
             QVERIFY(taper(accueil->id, u"Return"_s));
             if (!attendreSansFenetre(estAccueil, 15s))
-                QFAIL(raconter().constData());
+                QFAIL(ilvaren.raconter().constData());
             QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
             // It opens at login from where it is installed; a copy that went on from outside an
             // Applications folder refuses to.
@@ -399,7 +429,7 @@ private Q_SLOTS:
         etape("accueil");
         // The status item, as the desktop's tray reads it.
         if (barre) {
-            QTRY_VERIFY2_WITH_TIMEOUT(!(*observateur)->dernier().isEmpty(), raconter().constData(), 30000);
+            QTRY_VERIFY2_WITH_TIMEOUT(!(*observateur)->dernier().isEmpty(), ilvaren.raconter().constData(), 30000);
             const auto infobulle = [&] {
                 return Ilvaren::Tests::titreInfobulle(
                     Ilvaren::Tests::proprieteBarre(**observateur, u"ToolTip"_s).value<QDBusArgument>());
@@ -408,20 +438,20 @@ private Q_SLOTS:
         }
         // A later launch tells of the new version through the desktop's notifications.
         if (notifications && !premier)
-            QTRY_VERIFY2_WITH_TIMEOUT(!serveur->envois.isEmpty(), raconter().constData(), 15000);
+            QTRY_VERIFY2_WITH_TIMEOUT(!serveur->envois.isEmpty(), ilvaren.raconter().constData(), 15000);
 
         etape("élément de barre");
         // Started again, the new copy hands over to the running one, which shows its main window.
         {
-            auto seconde = lancer(executable, environnement);
-            QVERIFY(seconde->waitForFinished(30000));
-            QCOMPARE(seconde->exitStatus(), QProcess::NormalExit);
-            QCOMPARE(seconde->exitCode(), 0);
+            Copie seconde(executable, environnement);
+            QVERIFY(seconde.processus().waitForFinished(30000));
+            QCOMPARE(seconde.processus().exitStatus(), QProcess::NormalExit);
+            QCOMPARE(seconde.processus().exitCode(), 0);
         }
         const std::optional<Fenetre> principale = attendreFenetre(
             [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
         if (!principale)
-            QFAIL(raconter().constData());
+            QFAIL(ilvaren.raconter().constData());
         // Where the user puts it is kept for the next launch.
         QCOMPARE(QProcess::execute(u"xdotool"_s, {u"windowmove"_s, u"--sync"_s, principale->id, u"30"_s, u"40"_s}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(reglagesUtilisateur().value(u"Ilvaren.principale"_s).toRect().width(),
@@ -435,7 +465,7 @@ private Q_SLOTS:
         // Its settings from the keyboard shortcut.
         QVERIFY(taper(principale->id, u"ctrl+comma"_s));
         if (!attendreFenetre([&l](const Fenetre &f) { return f.nom == l.reglages; }, 15s))
-            QFAIL(raconter().constData());
+            QFAIL(ilvaren.raconter().constData());
 
         etape("réglages");
         // The panel opens when the tray activates the item.
@@ -451,7 +481,7 @@ private Q_SLOTS:
                 return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; });
             };
             if (!attendreFenetre(nouvelle, 15s))
-                QFAIL(raconter().constData());
+                QFAIL(ilvaren.raconter().constData());
         }
 
         etape("panneau");
@@ -465,24 +495,18 @@ private Q_SLOTS:
                                       infobulleAttendue(0), 20000);
         }
         etape("nouveau compte");
-        QDeadlineTimer trenteSecondes(30000);
-        while (!trenteSecondes.hasExpired()) {
-            if (!enVie())
-                QFAIL(raconter().constData());
-            QTest::qWait(500);
-        }
+        if (!ilvaren.resteEnVie(30s))
+            QFAIL(ilvaren.raconter().constData());
 
         etape("trente secondes");
         // SIGTERM ends it cleanly, and nothing of it is left.
-        ::kill(static_cast<pid_t>(ilvaren->processId()), SIGTERM);
-        if (!ilvaren->waitForFinished(30000))
-            QFAIL(raconter().constData());
-        sortie += lireSortie(*ilvaren);
-        QCOMPARE(ilvaren->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ilvaren->exitCode(), 0);
+        ilvaren.signaler(SIGTERM);
+        if (!ilvaren.processus().waitForFinished(30000))
+            QFAIL(ilvaren.raconter().constData());
+        QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ilvaren.processus().exitCode(), 0);
         QTRY_VERIFY(processusDe(executable).isEmpty());
-        const QRegularExpressionMatch faute = fautesSurLaSortie.match(sortie);
-        QVERIFY2(!faute.hasMatch(), qPrintable(sortie));
+        QVERIFY2(!fautesSurLaSortie.match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
 
     // Quit while Homebrew upgrades an application set to "Auto": the user confirms, and the
@@ -527,56 +551,43 @@ private Q_SLOTS:
         const QString executable = installer();
         QVERIFY(!executable.isEmpty());
 
-        auto ilvaren = lancer(executable, environnementDeBureau(l));
-        QVERIFY(ilvaren->waitForStarted(10000));
-        QString sortie;
-        const auto enVie = [&] {
-            sortie += lireSortie(*ilvaren);
-            return ilvaren->state() == QProcess::Running;
-        };
-        const auto raconter = [&] {
-            sortie += lireSortie(*ilvaren);
-            return u"fenêtres : [%1]\nsortie :\n%2\njournal :\n%3"_s.arg(decrireFenetres(), sortie, journal()).toLocal8Bit();
-        };
+        Copie ilvaren(executable, environnementDeBureau(l));
+        QVERIFY(ilvaren.processus().waitForStarted(10000));
 
         // After the first check, the automatic run starts the tool.
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(maison + u"/brew-lance"_s) || !enVie(), raconter().constData(), 60000);
-        QVERIFY(enVie());
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(maison + u"/brew-lance"_s) || !ilvaren.enVie(), ilvaren.raconter().constData(), 60000);
+        QVERIFY(ilvaren.enVie());
         QTRY_VERIFY_WITH_TIMEOUT(!observateur->dernier().isEmpty(), 30000);
         const QString element = observateur->dernier();
 
         // Quit: the confirmation, answered with its default button.
-        ::kill(static_cast<pid_t>(ilvaren->processId()), SIGTERM);
+        ilvaren.signaler(SIGTERM);
         const std::optional<Fenetre> alerte = attendreFenetre([](const Fenetre &f) { return f.nom == u"Ilvaren"; }, 30s);
         if (!alerte)
-            QFAIL(raconter().constData());
+            QFAIL(ilvaren.raconter().constData());
         QVERIFY(taper(alerte->id, u"Return"_s));
 
         // Nothing of it on the screen any more, its status item gone, and still running.
         if (!attendreSansFenetre([](const Fenetre &) { return true; }, 15s))
-            QFAIL(raconter().constData());
+            QFAIL(ilvaren.raconter().constData());
         QTRY_VERIFY_WITH_TIMEOUT(!QDBusConnection::sessionBus().interface()->isServiceRegistered(element), 15000);
-        QDeadlineTimer deuxSecondes(2000);
-        while (!deuxSecondes.hasExpired()) {
-            if (!enVie())
-                QFAIL(raconter().constData());
-            QTest::qWait(200);
-        }
+        if (!ilvaren.resteEnVie(2s))
+            QFAIL(ilvaren.raconter().constData());
         QVERIFY(!QFile::exists(maison + u"/brew-terme"_s));
 
         if (interrompre)
-            ::kill(static_cast<pid_t>(ilvaren->processId()), SIGTERM);
+            ilvaren.signaler(SIGTERM);
         else
             QVERIFY(FabriqueBundles::ecrire(maison + u"/brew-suite"_s, {}));
-        if (!ilvaren->waitForFinished(30000))
-            QFAIL(raconter().constData());
-        QCOMPARE(ilvaren->exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ilvaren->exitCode(), 0);
+        if (!ilvaren.processus().waitForFinished(30000))
+            QFAIL(ilvaren.raconter().constData());
+        QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(ilvaren.processus().exitCode(), 0);
         QTRY_VERIFY(processusDe(executable).isEmpty());
         QCOMPARE(QFile::exists(maison + u"/brew-terme"_s), interrompre);
 
         const Tessolin::Etat etat = Tessolin::lireEtat(fichierEtat());
-        QVERIFY2(etat.resultats.contains(palette), raconter().constData());
+        QVERIFY2(etat.resultats.contains(palette), ilvaren.raconter().constData());
         const QString texte = journal();
         QVERIFY2(texte.contains(u"brew upgrade --cask --greedy palette : lancé"_s), qPrintable(texte));
         if (interrompre) {

@@ -1,5 +1,6 @@
 #include "Actions/LanceurCommande.h"
 
+#include "Plateforme/Descripteur.h"
 #include "Plateforme/Processus.h"
 
 #include <QFile>
@@ -66,22 +67,7 @@ Horloge::duration duree(double secondes)
     return std::chrono::duration_cast<Horloge::duration>(std::chrono::duration<double>(borne));
 }
 
-struct Descripteur {
-    int fd = -1;
-
-    Descripteur() = default;
-    explicit Descripteur(int f) : fd(f) {}
-    Descripteur(const Descripteur &) = delete;
-    Descripteur &operator=(const Descripteur &) = delete;
-    ~Descripteur() { fermer(); }
-
-    void fermer()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-};
+using Plateforme::Descripteur;
 
 struct ActionsFichiers {
     posix_spawn_file_actions_t valeur;

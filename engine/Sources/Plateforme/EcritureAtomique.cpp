@@ -1,5 +1,7 @@
 #include "Plateforme/EcritureAtomique.h"
 
+#include "Plateforme/Descripteur.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,19 +18,6 @@ using namespace Qt::StringLiterals;
 namespace Tessolin::Plateforme {
 
 namespace {
-
-// Closed on the way out, leaving errno as the failure before it set it.
-struct Descripteur {
-    int fd = -1;
-    ~Descripteur()
-    {
-        if (fd < 0)
-            return;
-        const int erreur = errno;
-        ::close(fd);
-        errno = erreur;
-    }
-};
 
 int ouvrir(const QByteArray &chemin, int drapeaux)
 {

@@ -1,5 +1,7 @@
 #include "Plateforme/Fichiers.h"
 
+#include "Plateforme/Descripteur.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -17,15 +19,6 @@
 namespace Tessolin::Plateforme {
 
 namespace {
-
-struct Descripteur {
-    int fd = -1;
-    ~Descripteur()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 // A regular file no larger than `tailleMax`, opened without blocking; its announced size.
 std::optional<qsizetype> ouvrir(int dossier, const QByteArray &nom, qint64 tailleMax, Liens liens, Descripteur &d)

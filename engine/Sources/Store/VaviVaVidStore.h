@@ -7,6 +7,7 @@
 #include "Installees/ComparateurVersions.h"
 #include "Installees/Inventaire.h"
 #include "Installees/ReseauVaviVaVid.h"
+#include "Installees/SurveillanceInstallations.h"
 #include "Installees/VersionProposee.h"
 #include "Plateforme/EspaceDeTravail.h"
 #include "Plateforme/Hotes.h"
@@ -35,8 +36,6 @@ class QLocale;
 class QTimer;
 
 namespace Tessolin {
-
-class SurveillanceInstallations;
 
 namespace CatalogueHomebrew {
 class Index;
@@ -183,6 +182,8 @@ public:
     struct ParametresSurveillance {
         std::chrono::milliseconds delai{3000};
         std::optional<std::chrono::milliseconds> relance{std::chrono::milliseconds(60000)};
+        // Nothing: the system's own.
+        std::optional<Plateforme::AppelsInotify> appels;
     };
 
     // Everything a store is made with: where it keeps its files, the word it sends, where the
@@ -237,7 +238,11 @@ public:
     const QSet<QString> &enCours() const noexcept [[clang::lifetimebound]] { return m_enCours; }
     int revision() const noexcept { return m_revision; }
     bool toutEnCours() const noexcept { return m_toutEnCours; }
-    // An installation runs: all applications, the automatic Homebrew run, or a manual one.
+    // An installation runs: all applications, the automatic Homebrew run, or a manual one. A check,
+    // and the updates that only open something (Sparkle, Electron, App Store, an open Microsoft
+    // application), which are in `enCours` but not counted, leave it false: they never compete with
+    // an installation. The screens disable their Update buttons on the same rule, and the store
+    // still applies it itself at each start (see `mettreAJour`).
     bool occupe() const noexcept { return m_toutEnCours || m_autoEnCours || m_manuelEnCours > 0; }
 
     // --- Dependencies; tests replace any of them
@@ -376,9 +381,7 @@ private:
 
     void setVerificationEnCours(bool valeur);
     void setToutEnCours(bool valeur);
-    int manuelEnCours() const noexcept { return m_manuelEnCours; }
     void setManuelEnCours(int valeur);
-    bool autoEnCours() const noexcept { return m_autoEnCours; }
     void setAutoEnCours(bool valeur);
     void ajouterEnCours(const QString &chemin);
     void retirerEnCours(const QString &chemin);

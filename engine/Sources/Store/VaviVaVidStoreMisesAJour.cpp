@@ -53,6 +53,10 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
         enregistrer();
     };
 
+    // Only the runs of a tool are counted and refused while busy. The row's Update button is
+    // already disabled for them while `occupe()` holds, yet the store tests it again: a click
+    // handled before the screen learnt of another start still comes here, and the refusal is what
+    // records `occupe` on the row. Neither test is redundant.
     bool compte = false;
     switch (app.famille()) {
     case FamilleApp::homebrew:
@@ -70,7 +74,8 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
         compte = true;
         break;
     case FamilleApp::microsoft:
-        // An open Microsoft application only gets Microsoft AutoUpdate opened, which installs nothing.
+        // An open Microsoft application only gets Microsoft AutoUpdate opened, which installs nothing:
+        // neither refused while busy nor counted.
         if (ActionsMiseAJour::applicationOuverte(app, ouvertesMaintenant.enCours))
             break;
         if (occupe()) {
@@ -84,6 +89,7 @@ QCoro::Task<> VaviVaVidStore::mettreAJour(AppDuMac app)
     case FamilleApp::electron:
     case FamilleApp::gereeAilleurs:
     case FamilleApp::autre:
+        // They only open something, even while busy.
         break;
     }
 
@@ -280,10 +286,12 @@ QCoro::Task<> VaviVaVidStore::poserAuto(bool actif, AppDuMac app)
 
 QCoro::Task<> VaviVaVidStore::autoHomebrew()
 {
+    // Busy: nothing at all, not even a journal line; the next check tries again.
     if (m_ferme || !actions.brew || !actions.brew->disponible() || occupe())
         co_return;
     setAutoEnCours(true);
 
+    // Taken once: a cask whose "Auto" is switched off while the run goes on is still run.
     QList<AppDuMac> candidats;
     for (const AppDuMac &app : aMettreAJour()) {
         if (app.famille() == FamilleApp::homebrew && app.cask() && m_etat.casksAuto.contains(*app.cask()))
@@ -448,6 +456,8 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
     };
     if (m_ferme)
         co_return IssueToutMettreAJour::rien();
+    // The "Update all" button is disabled while busy, but the plan was confirmed in an alert,
+    // during which anything may have started: the screen then shows the busy alert for this answer.
     if (occupe())
         co_return refuser();
 

@@ -106,6 +106,8 @@ QCoro::Task<> VaviVaVidStore::verifier()
     enregistrer();
     viderCacheAuto(std::move(autos));
     incrementerRevision();
+    // The check ends before the automatic updates, which may last many minutes: a new check may
+    // start meanwhile, and its own automatic run then finds the store busy and does nothing.
     setVerificationEnCours(false);
 
     co_await autoHomebrew();
