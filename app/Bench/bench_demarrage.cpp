@@ -6,6 +6,8 @@
 //   to a running copy with 2,000 applications to the main window's first frame, and the memory
 //   of that copy once the window is drawn.
 // The ratios are what count: the machine may be loaded, the minimal application shares its load.
+// The minimal application runs with Qt's defaults (OpenGL, emulated on the processor when there
+// is no graphics device) and, as a second yardstick, with Qt Quick's software renderer.
 #include "Ecran.h"
 #include "FabriqueBundles.h"
 #include "Reglages.h"
@@ -180,6 +182,9 @@ constexpr int tours = 7;
 struct Paire {
     QList<double> ilvaren;
     QList<double> fenetre;
+    // The minimal application drawn by Qt Quick's software renderer, as the application draws
+    // itself on a machine without a graphics device: the same renderer on both sides.
+    QList<double> fenetreLogicielle;
 
     // `objectif`: the highest ratio that meets the goal, when the figure has one.
     void rapporter(benchmark::State &etat, const std::string &nom, std::optional<double> objectif = {}) const
@@ -193,6 +198,9 @@ struct Paire {
         etat.counters[nom + "_rapport_min"] = minimum(fenetre) > 0 ? minimum(ilvaren) / minimum(fenetre) : 0;
         if (objectif)
             etat.counters[nom + "_objectif"] = *objectif;
+        const double c = mediane(fenetreLogicielle);
+        etat.counters[nom + "_fenetre_vide_logicielle"] = c;
+        etat.counters[nom + "_rapport_logicielle"] = c > 0 ? a / c : 0;
     }
 };
 
@@ -241,6 +249,8 @@ void accueil(benchmark::State &etat)
         return;
     }
     const QProcessEnvironment environnement = x.pour(bac.environnement);
+    QProcessEnvironment logiciel = environnement;
+    logiciel.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
     Paire temps;
     Paire cpu;
     bool premier = true;
@@ -260,10 +270,17 @@ void accueil(benchmark::State &etat)
             etat.SkipWithError("a process did not draw its first frame");
             return;
         }
+        const std::optional<Lancement> c = fenetreVide(logiciel);
+        if (!c) {
+            etat.SkipWithError("the minimal application did not draw its first frame in software");
+            return;
+        }
         temps.ilvaren.append(a->ms);
         temps.fenetre.append(b->ms);
+        temps.fenetreLogicielle.append(c->ms);
         cpu.ilvaren.append(a->cpu);
         cpu.fenetre.append(b->cpu);
+        cpu.fenetreLogicielle.append(c->cpu);
         etat.SetIterationTime(a->ms / 1000);
     }
     temps.rapporter(etat, "ms", 1.15);
@@ -318,6 +335,8 @@ void montrer(benchmark::State &etat)
         return;
     }
     const QProcessEnvironment environnement = x.pour(bac.environnement);
+    QProcessEnvironment logiciel = environnement;
+    logiciel.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
     Paire temps;
     Paire cpu;
     Paire rss;
@@ -338,10 +357,19 @@ void montrer(benchmark::State &etat)
             etat.SkipWithError("a process did not draw its window or could not be read");
             return;
         }
+        const std::optional<Lancement> c = fenetreVide(logiciel);
+        if (!c) {
+            etat.SkipWithError("the minimal application did not draw its first frame in software");
+            return;
+        }
         temps.ilvaren.append(a->ms);
         temps.fenetre.append(b->ms);
+        temps.fenetreLogicielle.append(c->ms);
         cpu.ilvaren.append(a->cpu);
         cpu.fenetre.append(b->cpu);
+        cpu.fenetreLogicielle.append(c->cpu);
+        rss.fenetreLogicielle.append(c->memoire.rss);
+        pss.fenetreLogicielle.append(c->memoire.pss);
         rss.ilvaren.append(a->memoire.rss);
         rss.fenetre.append(b->memoire.rss);
         pss.ilvaren.append(a->memoire.pss);
