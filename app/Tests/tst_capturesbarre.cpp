@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "Contraste.h"
 #include "IconeBarre.h"
 #include "LigneApp.h"
 #include "MaisonDeTest.h"
@@ -206,6 +207,8 @@ private Q_SLOTS:
         const QString nom = u"panneau-"_s + ambiance.nom() + u'-'
             + (recherche.isEmpty() ? QString::number(aMettreAJour) : recherche == u"zzz"_s ? u"rien"_s : u"recherche"_s);
         QVERIFY(image.save(dossierCaptures(u"barre"_s) + u'/' + nom + u".png"_s, "PNG"));
+        const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, fenetre.get(), image, u"barre"_s, nom);
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         // Not blank: the list's area holds more than its background.
         QVERIFY(pixelsDifferents(image, rectDansFenetre(liste), pixel(image, rectDansFenetre(liste).topLeft() + QPointF(1, 1)), 8) > 200);
     }

@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "Contraste.h"
 #include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
 #include "FenetreAPropos.h"
@@ -133,7 +134,10 @@ private Q_SLOTS:
         accueil.preparer([&suites] { ++suites; });
         Prise prise(accueil.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"accueil-"_s + ambiance.nom()).isNull());
+        const QImage image = prise.enregistrer(u"accueil-"_s + ambiance.nom());
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, accueil.fenetre(), image, u"fenetres"_s, u"accueil-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(accueil.fenetre()->title(), u"Ilvaren"_s);
         QCOMPARE(accueil.fenetre()->width(), 520);
 
@@ -190,7 +194,10 @@ private Q_SLOTS:
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"reglages-general-refus-"_s + ambiance.nom()).isNull());
+        const QImage image = prise.enregistrer(u"reglages-general-refus-"_s + ambiance.nom());
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, reglages.fenetre(), image, u"fenetres"_s, u"reglages-general-refus-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(reglages.fenetre()->title(), FenetreReglages::titre(ambiance.langue));
         QCOMPARE(reglages.fenetre()->width(), 520);
 
@@ -207,7 +214,11 @@ private Q_SLOTS:
         reglages.preparer(RubriqueReglages::misesAJour);
         QCOMPARE(reglages.choix.ouvertures(), 2);
         QTRY_COMPARE(defilement->property("contentY").toReal(), positionDe(racine, u"blocMisesAJour"_s));
-        QVERIFY(!prise.enregistrer(u"reglages-misesAJour-"_s + ambiance.nom()).isNull());
+        const QImage misesAJour = prise.enregistrer(u"reglages-misesAJour-"_s + ambiance.nom());
+        QVERIFY(!misesAJour.isNull());
+        const QString illisiblesMisesAJour
+            = verifierContrastes(services().apparence, reglages.fenetre(), misesAJour, u"fenetres"_s, u"reglages-misesAJour-"_s + ambiance.nom());
+        QVERIFY2(illisiblesMisesAJour.isEmpty(), qPrintable(illisiblesMisesAJour));
         verifierTextes(reglages.fenetre());
 
         // Choosing the language again retitles the window and runs the delegate's action.
@@ -362,7 +373,10 @@ private Q_SLOTS:
         aPropos.preparer();
         Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"apropos-"_s + ambiance.nom()).isNull());
+        const QImage image = prise.enregistrer(u"apropos-"_s + ambiance.nom());
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, aPropos.fenetre(), image, u"fenetres"_s, u"apropos-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
         QCOMPARE(aPropos.fenetre()->width(), 360);
         QCOMPARE(texte(aPropos.fenetre(), u"description"_s), FenetreAPropos::description(ambiance.langue));
@@ -390,7 +404,10 @@ private Q_SLOTS:
                           MiseAJourIlvaren{u"210"_s, u"2.1"_s, QUrl(u"https://ilvaren.exemple/2.1"_s)}});
         Prise prise(fenetre.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"miseajour-jour-de"_s).isNull());
+        const QImage image = prise.enregistrer(u"miseajour-jour-de"_s);
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, fenetre.fenetre(), image, u"fenetres"_s, u"miseajour-jour-de"_s);
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(texte(fenetre.fenetre(), u"message"_s), u"Ilvaren 2.1 ist verfügbar."_s);
         QVERIFY(trouver(fenetre.fenetre()->contentItem(), u"voir"_s)->property("visible").toBool());
         verifierTextes(fenetre.fenetre());

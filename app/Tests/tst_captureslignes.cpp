@@ -1,6 +1,7 @@
 // Rows of every family and status, one update running and every result, drawn as the panel
 // shows them; written to captures/lignes/ and read back through the object tree and pixels.
 #include "Captures.h"
+#include "Contraste.h"
 #include "GestionnaireReglages.h"
 #include "MaisonDeTest.h"
 #include "ModeleApps.h"
@@ -252,7 +253,10 @@ private Q_SLOTS:
         QCOMPARE(modele.rowCount(), 22);
         // Every icon in place (the generic one here: the bundles are not on disk).
         QTRY_COMPARE(trouverTous(scene->racine(), u"ligne-Firefox"_s).size(), 1);
-        QVERIFY(!scene->enregistrer(u"lignes"_s, u"lignes-"_s + ambiance.nom()).isEmpty());
+        const QString chemin = scene->enregistrer(u"lignes"_s, u"lignes-"_s + ambiance.nom());
+        QVERIFY(!chemin.isEmpty());
+        const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, scene->fenetre(), QImage(chemin), u"lignes"_s, u"lignes-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
 
         // The running update and what the busy store holds back.
         QQuickItem *iterm = ligneDe(*scene, banc.iterm);

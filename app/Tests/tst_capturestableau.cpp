@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "Contraste.h"
 #include "FenetrePrincipale.h"
 #include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
@@ -296,7 +297,10 @@ private Q_SLOTS:
         const auto verifier = [&](const QString &nom) {
             // A row laid out by the last frame may still be loading its icon.
             QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
-            QVERIFY(!prise.enregistrer(nom + u'-' + ambiance.nom()).isNull());
+            const QImage image = prise.enregistrer(nom + u'-' + ambiance.nom());
+            QVERIFY(!image.isNull());
+            const QString illisibles = verifierContrastes(maison.preparerServices().apparence, fenetre, image, u"fenetre"_s, nom + u'-' + ambiance.nom());
+            QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
             const auto attendues =
                 TableauApps::lignes(store, static_cast<FiltreApps>(tableau.filtre()), tableau.recherche(),
                                     tableau.tri(), langue);
