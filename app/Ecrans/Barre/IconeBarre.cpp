@@ -120,8 +120,8 @@ QIcon PastilleBarre::icone(const QString &texte, int largeur, bool visible, bool
 
 namespace {
 
-// Closes the popup on a press outside it, on Escape, and when another window of ours takes
-// the focus (an alert opened from the panel).
+// Closes the popup on a press outside it, on Escape, and when the focus leaves it once it had it:
+// to another window of ours (an alert opened from the panel) or to another application's.
 class FermeturePopup : public QObject
 {
 public:
@@ -132,7 +132,11 @@ public:
     {
         fenetre->installEventFilter(this);
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
-            if (focus && focus != m_fenetre && m_fenetre->isVisible())
+            if (focus == m_fenetre) {
+                m_aEuLeFocus = true;
+                return;
+            }
+            if ((focus || m_aEuLeFocus) && m_fenetre->isVisible())
                 m_fermer(true);
         });
     }
@@ -165,6 +169,7 @@ public:
 private:
     QQuickWindow *m_fenetre;
     std::function<void(bool)> m_fermer;
+    bool m_aEuLeFocus = false;
 };
 
 } // namespace

@@ -19,6 +19,11 @@ Item {
         store: panneau.controleur.store
     }
 
+    // The search field takes the keyboard when the panel opens.
+    function focaliserRecherche() {
+        recherche.focaliser()
+    }
+
     width: 440
     implicitHeight: colonne.implicitHeight + 28
 
@@ -43,6 +48,8 @@ Item {
                 spacing: 1
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Ilvaren"
                     textFormat: Text.PlainText
                     font.pixelSize: 17
@@ -51,6 +58,8 @@ Item {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "texteVerification"
                     Layout.fillWidth: true
                     text: textesStore.texteVerification
@@ -87,6 +96,7 @@ Item {
 
         CapsuleRecherche {
             ChampRecherche {
+                id: recherche
                 objectName: "recherche"
                 texte: panneau.controleur.recherche
                 invite: panneau.textes.rechercher
@@ -139,6 +149,8 @@ Item {
                     id: titre
 
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: entree.identite
                         text: entree.texte
                         textFormat: Text.PlainText
@@ -167,6 +179,8 @@ Item {
                     id: aucune
 
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "aucune"
                         text: entree.texte
                         textFormat: Text.PlainText
@@ -206,10 +220,9 @@ Item {
                     teinte: Laque.secondaire
                     taille: 26
                     symbole: modelData.symbole
-                    focusPolicy: Qt.NoFocus
                     Accessible.name: panneau.textes[modelData.nom]
                     ToolTip.text: panneau.textes[modelData.nom]
-                    ToolTip.visible: hovered
+                    ToolTip.visible: hovered || visualFocus
                     ToolTip.delay: 700
                     onClicked: {
                         if (modelData.nom === "reglages")
@@ -230,7 +243,6 @@ Item {
                 objectName: "ouvrir"
                 teinte: Laque.accent
                 text: panneau.textes.ouvrir
-                focusPolicy: Qt.NoFocus
                 onClicked: panneau.controleur.ouvrirFenetre()
             }
         }

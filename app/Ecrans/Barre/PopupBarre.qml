@@ -3,17 +3,21 @@ import QtQuick.Window
 import Ilvaren.Kit
 import Ilvaren.Ecrans.Barre
 
-// The popup under the status item: a frameless window around one panel, as tall as it.
+// The popup under the status item: a frameless window around one panel, as tall as it. A tool
+// window rather than a Qt popup, which assistive technology never sees; IconeBarre gives it the
+// popup's grabs and closes it on Escape, a press outside and the loss of focus.
 Window {
     id: fenetre
 
     required property ControleurPanneau controleur
 
-    flags: Qt.Popup | Qt.FramelessWindowHint
+    flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
     width: panneau.width
     height: panneau.implicitHeight
     color: Apparence.sombre ? Theme.night : "white"
     title: "Ilvaren"
+
+    onVisibleChanged: if (visible) panneau.focaliserRecherche()
 
     FondLaque {
         anchors.fill: parent

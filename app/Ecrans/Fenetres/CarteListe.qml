@@ -20,6 +20,8 @@ CarteLaque {
         spacing: 6
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: carte.titre
             textFormat: Text.PlainText
             font.pixelSize: Typo.titre3
@@ -45,6 +47,8 @@ CarteLaque {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     id: ligne
                     x: tuile.width + 8
                     width: parent.width - x

@@ -19,6 +19,10 @@ T.CheckBox {
     implicitWidth: implicitIndicatorWidth + spacing + implicitContentWidth
     implicitHeight: Math.max(implicitIndicatorHeight, implicitContentHeight)
 
+    // A reader's Toggle or Press asks as a click does; the screen writes the state back.
+    Accessible.onToggleAction: if (enabled) modifie(!coche)
+    Accessible.onPressAction: if (enabled) modifie(!coche)
+
     onToggled: {
         modifie(checked)
         checked = Qt.binding(() => caseACocher.coche)
@@ -31,8 +35,8 @@ T.CheckBox {
         implicitHeight: 16
         rayon: 4
         couleur: caseACocher.checked ? Laque.accent : Theme.panel
-        contour: caseACocher.checked ? Laque.accent : Apparence.contrasteAccru ? Laque.secondaire : Theme.panelStroke
-        largeurContour: 1
+        contour: caseACocher.checked || caseACocher.visualFocus ? Laque.accent : Apparence.contrasteAccru ? Laque.secondaire : Theme.panelStroke
+        largeurContour: caseACocher.visualFocus ? 2 : 1
 
         Symbole {
             anchors.centerIn: parent

@@ -47,6 +47,8 @@ FocusScope {
                 spacing: 2
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "titre"
                     text: vue.textes.titre
                     textFormat: Text.PlainText
@@ -56,6 +58,8 @@ FocusScope {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: vue.textes.sousTitre
                     textFormat: Text.PlainText
@@ -98,6 +102,8 @@ FocusScope {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 id: indice
                 objectName: "indice"
                 x: 12 + Typo.callout + 2 + 8
@@ -146,7 +152,6 @@ FocusScope {
                 objectName: "commencer"
                 ton: BoutonLaque.Indigo
                 text: vue.textes.commencer
-                focusPolicy: Qt.NoFocus
                 onClicked: vue.commencer()
             }
         }

@@ -28,6 +28,8 @@ Item {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             text: "Ilvaren"
             textFormat: Text.PlainText
@@ -43,6 +45,8 @@ Item {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "description"
             Layout.fillWidth: true
             text: vue.textes.description

@@ -30,6 +30,8 @@ Item {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "message"
                 Layout.fillWidth: true
                 text: vue.textes.message

@@ -9,8 +9,10 @@ T.AbstractButton {
 
     required property real taillePolice
 
+    // A reader's Press is a click: the same handlers run.
+    Accessible.onPressAction: if (lien.enabled) lien.clicked()
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     padding: 0
     implicitWidth: Math.ceil(etiquette.implicitWidth)
     implicitHeight: Math.ceil(etiquette.implicitHeight)
@@ -27,7 +29,7 @@ T.AbstractButton {
         textFormat: Text.PlainText
         maximumLineCount: 1
         font.pixelSize: lien.taillePolice
-        font.underline: lien.hovered && lien.enabled
+        font.underline: (lien.hovered || lien.visualFocus) && lien.enabled
         color: Laque.accent
     }
 }

@@ -42,6 +42,8 @@ Loader {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "texteProgression"
                 text: cellule.ligne.texteAction
                 textFormat: Text.PlainText
@@ -90,8 +92,9 @@ Loader {
                 implicitWidth: 18
                 implicitHeight: 18
                 hoverEnabled: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Accessible.name: cellule.ligne.libellePlusDActions
+                Accessible.onPressAction: plus.clicked()
                 onClicked: menu.open()
 
                 contentItem: Symbole {

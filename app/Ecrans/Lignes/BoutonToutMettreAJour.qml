@@ -28,7 +28,6 @@ Item {
         text: modele.titre
         symbole: "arrow.down"
         enabled: modele.actif
-        focusPolicy: Qt.NoFocus
         Accessible.name: modele.titre
 
         onClicked: modele.cliquer()

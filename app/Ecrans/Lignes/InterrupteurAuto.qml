@@ -61,6 +61,8 @@ Loader {
         id: reglageDansLApp
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "reglageDansLApp"
             width: Math.min(Math.ceil(implicitWidth), 140)
             text: auto.ligne.texteReglageDansLApp

@@ -5,6 +5,8 @@ import Ilvaren.Ecrans.Lignes
 // The application's name, verbatim, on one line (elided when it has no room), in ink, at
 // `taillePolice` (the row: Typo.callout, medium weight).
 Text {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     required property rangeeApp ligne
     required property real taillePolice
     required property int graisse

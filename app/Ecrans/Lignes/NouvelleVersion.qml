@@ -6,6 +6,8 @@ import Ilvaren.Ecrans.Lignes
 // version", the skipped version, or "Managed elsewhere", with its help under the pointer; one
 // line, at `taillePolice` (the row: Typo.caption).
 Text {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     id: cellule
 
     required property rangeeApp ligne

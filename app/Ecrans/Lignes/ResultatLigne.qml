@@ -60,6 +60,8 @@ Item {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             id: message
             objectName: "texteResultat"
             x: symbole.width + 6
@@ -105,6 +107,8 @@ Item {
     }
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         id: pause
         objectName: "textePause"
         visible: resultat.ligne.autoEnPause

@@ -26,6 +26,8 @@ RowLayout {
     }
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         id: titre
         objectName: "titreFamille"
         Layout.fillWidth: true

@@ -16,6 +16,8 @@ RowLayout {
     spacing: 4
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         objectName: "versionInstallee"
         Layout.fillWidth: true
         // Layouts round widths down: the text asks for its whole width.

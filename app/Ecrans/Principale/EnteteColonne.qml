@@ -16,8 +16,10 @@ T.AbstractButton {
     readonly property bool premiere: tri.length > 0 && tri[0].cle === cle
     readonly property bool croissant: premiere && tri[0].croissant
 
+    // A reader's Press is a click: the same handlers run.
+    Accessible.onPressAction: if (entete.enabled) entete.clicked()
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 6
     rightPadding: 6
     topPadding: 5
@@ -42,7 +44,7 @@ T.AbstractButton {
             elide: Text.ElideRight
             font.pixelSize: Typo.callout
             font.weight: entete.premiere ? Font.DemiBold : Font.Medium
-            color: entete.premiere || entete.hovered ? Laque.encre : Laque.secondaire
+            color: entete.premiere || entete.hovered || entete.visualFocus ? Laque.encre : Laque.secondaire
         }
 
         Symbole {

@@ -92,6 +92,8 @@ Item {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 x: 6
                 width: parent.width - 12
                 anchors.verticalCenter: parent.verticalCenter

@@ -44,6 +44,8 @@ Item {
                 spacing: 1
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: "Ilvaren"
                     textFormat: Text.PlainText
                     font.pixelSize: 26
@@ -52,6 +54,8 @@ Item {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     objectName: "verification"
                     text: textesStore.texteVerification
                     textFormat: Text.PlainText
@@ -132,6 +136,8 @@ Item {
                 }
 
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: vue.textes.bandeau
                     textFormat: Text.PlainText
@@ -215,6 +221,8 @@ Item {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 objectName: "aucune"
                 anchors.centerIn: liste
                 visible: vue.modele.texteAucune

@@ -29,6 +29,8 @@ CarteLaque {
             }
 
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: carte.titre
                 textFormat: Text.PlainText
                 font.pixelSize: Typo.titre3

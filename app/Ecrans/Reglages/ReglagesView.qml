@@ -89,6 +89,8 @@ Item {
                                         + (boutonRefus.visible ? 6 + boutonRefus.implicitHeight : 0)
 
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             id: message
                             width: parent.width
                             text: vue.modele.messageRefus
@@ -184,6 +186,8 @@ Item {
                         }
 
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             objectName: "derniereVerification"
                             Layout.fillWidth: true
                             text: vue.modele.derniereVerification
@@ -195,6 +199,8 @@ Item {
                     }
 
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         objectName: "inactives"
                         Layout.fillWidth: true
                         visible: !vue.modele.misesAJourActives
@@ -225,6 +231,8 @@ Item {
                         model: vue.modele.lignesInternet
 
                         delegate: Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             required property string modelData
                             Layout.fillWidth: true
                             text: modelData

@@ -12,7 +12,7 @@ T.AbstractButton {
     required property int ton
     property string symbole: ""
 
-    readonly property bool survol: hovered && enabled
+    readonly property bool survol: (hovered || visualFocus) && enabled
     readonly property bool nuit: Apparence.sombre
     readonly property bool contraste: Apparence.contrasteAccru
     readonly property bool mouvementReduit: Apparence.mouvementReduit
@@ -21,6 +21,8 @@ T.AbstractButton {
     readonly property color bas: Laque.phareBas(Phare.Indigo, nuit)
     readonly property color couleurEtiquette: indigo ? "white" : Laque.accentJour
 
+    // A reader's Press is a click: the same handlers run.
+    Accessible.onPressAction: if (bouton.enabled) bouton.clicked()
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     leftPadding: 14

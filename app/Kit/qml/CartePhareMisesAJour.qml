@@ -109,6 +109,8 @@ CartePhare {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: "phrase"
             Layout.fillWidth: true
             visible: carte.phrase !== null && carte.phrase !== undefined

@@ -21,6 +21,10 @@ Item {
     implicitWidth: largeur
     implicitHeight: rangee.implicitHeight + 10
 
+    function focaliser() {
+        saisie.forceActiveFocus(Qt.PopupFocusReason)
+    }
+
     function effacer() {
         saisie.clear()
         champ.modifie("")
@@ -73,7 +77,8 @@ Item {
             Layout.fillWidth: true
             text: champ.texte
             placeholderText: champ.invite
-            placeholderTextColor: Qt.rgba(Theme.secondaryText.r, Theme.secondaryText.g, Theme.secondaryText.b, 0.8)
+            // Faded, the prompt would fall under a readable contrast on the white panel.
+            placeholderTextColor: Theme.secondaryText
             color: Laque.encre
             selectionColor: Laque.accent
             selectedTextColor: "white"
@@ -108,6 +113,7 @@ Item {
             Layout.preferredHeight: Typo.callout + 2
             focusPolicy: Qt.NoFocus
             Accessible.name: Kit.libelleEffacer(Langue.effective)
+            Accessible.onPressAction: effacer.clicked()
 
             onClicked: champ.effacer()
 

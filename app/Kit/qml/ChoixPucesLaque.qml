@@ -144,7 +144,7 @@ Flickable {
         required property bool choisie
         required property int index
 
-        readonly property bool survol: hovered
+        readonly property bool survol: hovered || visualFocus
         readonly property int forme: Rendu.forme
 
         text: titre
@@ -160,6 +160,7 @@ Flickable {
         Accessible.name: titre
         Accessible.selectable: true
         Accessible.selected: choisie
+        Accessible.onPressAction: puce.clicked()
 
         MainAuSurvol {
             actif: true

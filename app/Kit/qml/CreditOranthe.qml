@@ -18,6 +18,8 @@ Row {
     spacing: 5
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         anchors.verticalCenter: parent.verticalCenter
         text: Kit.phraseCredit(credit.langueEffective)
         textFormat: Text.PlainText

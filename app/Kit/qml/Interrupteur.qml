@@ -24,6 +24,10 @@ T.Switch {
     implicitWidth: Math.round(hauteur * 38 / 22)
     implicitHeight: hauteur
 
+    // A reader's Toggle or Press asks as a click does; the screen writes the state back.
+    Accessible.onToggleAction: if (enabled) modifie(!actif)
+    Accessible.onPressAction: if (enabled) modifie(!actif)
+
     onToggled: {
         interrupteur.modifie(checked)
         checked = Qt.binding(() => interrupteur.actif)

@@ -17,6 +17,8 @@ Item {
     }
 
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         id: etiquette
         anchors.centerIn: parent
         text: pastille.texte

@@ -11,12 +11,14 @@ T.AbstractButton {
     required property real taille
     property string symbole: ""
 
-    readonly property bool survol: hovered && enabled
+    readonly property bool survol: (hovered || visualFocus) && enabled
     readonly property bool contraste: Apparence.contrasteAccru
     readonly property bool mouvementReduit: Apparence.mouvementReduit
     readonly property int forme: Rendu.forme
     readonly property bool opaque: forme === RenduLaque.Opaque
 
+    // A reader's Press is a click: the same handlers run.
+    Accessible.onPressAction: if (bouton.enabled) bouton.clicked()
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
     padding: 0

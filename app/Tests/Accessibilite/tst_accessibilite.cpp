@@ -229,29 +229,25 @@ const QStringList titreAPropos{u"À propos d'Ilvaren"_s, u"About Ilvaren"_s, u"A
 const QList<Attente> attentesAccueil{
     {u"accueil"_s, fenetre, Regle::present, partout(u"Ilvaren"_s)},
     {u"accueil"_s, etiquette, Regle::present,
-     {u"Bienvenue dans Ilvaren"_s, u"Welcome to Ilvaren"_s, u"Bienvenido a Ilvaren"_s, u"Willkommen bei Ilvaren"_s}, {}, true},
+     {u"Bienvenue dans Ilvaren"_s, u"Welcome to Ilvaren"_s, u"Bienvenido a Ilvaren"_s, u"Willkommen bei Ilvaren"_s}},
     {u"accueil"_s, etiquette, Regle::present,
      {u"Toutes les apps de votre Mac à jour, depuis la barre des menus."_s,
       u"Every app on your Mac up to date, from the menu bar."_s,
       u"Todas las apps de su Mac al día, desde la barra de menús."_s,
-      u"Alle Apps auf Ihrem Mac aktuell, aus der Menüleiste."_s},
-     {}, true},
+      u"Alle Apps auf Ihrem Mac aktuell, aus der Menüleiste."_s}},
     {u"accueil"_s, etiquette, Regle::present,
-     {u"Ce qu'Ilvaren fait"_s, u"What Ilvaren does"_s, u"Lo que hace Ilvaren"_s, u"Was Ilvaren tut"_s}, {}, true},
+     {u"Ce qu'Ilvaren fait"_s, u"What Ilvaren does"_s, u"Lo que hace Ilvaren"_s, u"Was Ilvaren tut"_s}},
     {u"accueil"_s, etiquette, Regle::present,
      {u"Ce qu'Ilvaren ne fait jamais"_s, u"What Ilvaren never does"_s, u"Lo que Ilvaren nunca hace"_s,
-      u"Was Ilvaren nie tut"_s},
-     {}, true},
+      u"Was Ilvaren nie tut"_s}},
     {u"accueil"_s, etiquette, Regle::present,
      {u"Elle lit la liste de vos apps et cherche la dernière version de chacune."_s,
       u"It reads the list of your apps and looks up the latest version of each."_s,
       u"Lee la lista de sus apps y busca la última versión de cada una."_s,
-      u"Es liest die Liste Ihrer Apps und sucht für jede die neueste Version."_s},
-     {}, true},
+      u"Es liest die Liste Ihrer Apps und sucht für jede die neueste Version."_s}},
     {u"accueil"_s, etiquette, Regle::present,
      {u"Pas de compte à créer, pas de statistiques d'usage."_s, u"No account to create, no usage statistics."_s,
-      u"Sin cuenta que crear, sin estadísticas de uso."_s, u"Kein Konto nötig, keine Nutzungsstatistiken."_s},
-     {}, true},
+      u"Sin cuenta que crear, sin estadísticas de uso."_s, u"Kein Konto nötig, keine Nutzungsstatistiken."_s}},
     {u"accueil"_s, etiquette, Regle::present,
      {u"Si macOS signale qu'Ilvaren a été empêchée de modifier une app, autorisez Ilvaren dans Réglages Système › "
       u"Confidentialité et sécurité › Gestion des apps."_s,
@@ -260,8 +256,7 @@ const QList<Attente> attentesAccueil{
       u"Si macOS avisa de que se impidió a Ilvaren modificar una app, autorice a Ilvaren en Ajustes del Sistema › "
       u"Privacidad y seguridad › Gestión de apps."_s,
       u"Wenn macOS meldet, dass Ilvaren daran gehindert wurde, eine App zu ändern, erlauben Sie Ilvaren unter "
-      u"Systemeinstellungen › Datenschutz & Sicherheit › App-Verwaltung."_s},
-     {}, true},
+      u"Systemeinstellungen › Datenschutz & Sicherheit › App-Verwaltung."_s}},
     {u"accueil"_s, caseACocher, Regle::coche, caseSession},
     {u"accueil"_s, caseACocher, Regle::action, caseSession, partout(u"Toggle"_s)},
     {u"accueil"_s, caseACocher, Regle::coche,
@@ -284,7 +279,7 @@ const QStringList auto_ = partout(u"Auto"_s);
 // the copy shows them; Palette has an update that Homebrew is installing, so the store is busy.
 const QList<Attente> attentesFenetres{
     {u"principale"_s, fenetre, Regle::present, partout(u"Ilvaren"_s)},
-    {u"principale"_s, etiquette, Regle::present, partout(u"Ilvaren"_s), {}, true},
+    {u"principale"_s, etiquette, Regle::present, partout(u"Ilvaren"_s)},
     // The headline group is one element, read as the count and its unit.
     {u"principale"_s, etiquette, Regle::present,
      {u"1 mise à jour"_s, u"1 update"_s, u"1 actualización"_s, u"1 Update"_s}},
@@ -295,8 +290,7 @@ const QList<Attente> attentesFenetres{
       u"Ilvaren checks at launch, then at the interval chosen in Settings. An open app is never updated."_s,
       u"Ilvaren comprueba al abrirse y luego con el intervalo elegido en Ajustes. Una app abierta nunca se actualiza."_s,
       u"Ilvaren prüft beim Start, dann im Abstand, der in den Einstellungen gewählt ist. Eine geöffnete App wird nie "
-      u"aktualisiert."_s},
-     {}, true},
+      u"aktualisiert."_s}},
     {u"principale"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s)},
     {u"principale"_s, bouton, Regle::present, boutonReglages},
     {u"principale"_s, champ, Regle::present, invite},
@@ -306,33 +300,33 @@ const QList<Attente> attentesFenetres{
     {u"principale"_s, {}, Regle::present, partout(u"App"_s)},
     {u"principale"_s, {}, Regle::present, {u"Installée"_s, u"Installed"_s, u"Instalada"_s, u"Installiert"_s}},
     {u"principale"_s, {}, Regle::present, {u"Mise à jour par"_s, u"Updated by"_s, u"Se actualiza con"_s, u"Aktualisiert über"_s}},
-    {u"principale"_s, etiquette, Regle::present, partout(u"Palette"_s), {}, true},
-    {u"principale"_s, etiquette, Regle::present, partout(u"4.2"_s), {}, true},
-    {u"principale"_s, etiquette, Regle::present, partout(u"5.0"_s), {}, true},
+    {u"principale"_s, etiquette, Regle::present, partout(u"Palette"_s)},
+    {u"principale"_s, etiquette, Regle::present, partout(u"4.2"_s)},
+    {u"principale"_s, etiquette, Regle::present, partout(u"5.0"_s)},
     {u"principale"_s, etiquette, Regle::present,
-     {u"Mise à jour…"_s, u"Updating…"_s, u"Actualizando…"_s, u"Wird aktualisiert …"_s}, {}, true},
+     {u"Mise à jour…"_s, u"Updating…"_s, u"Actualizando…"_s, u"Wird aktualisiert …"_s}},
 
     // The panel, opened from the status item.
+    // The check-now help is a tooltip, shown under the pointer only.
     {u"panneau"_s, etiquette, Regle::present, verifierMaintenant, {}, true},
-    {u"panneau"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s), true},
-    {u"panneau"_s, champ, Regle::present, invite, {}, true},
-    {u"panneau"_s, bouton, Regle::present, boutonReglages, {}, true},
-    {u"panneau"_s, bouton, Regle::present, titreAPropos, {}, true},
+    {u"panneau"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s)},
+    {u"panneau"_s, champ, Regle::present, invite},
+    {u"panneau"_s, bouton, Regle::present, boutonReglages},
+    {u"panneau"_s, bouton, Regle::present, titreAPropos},
     {u"panneau"_s, bouton, Regle::present,
-     {u"Quitter Ilvaren"_s, u"Quit Ilvaren"_s, u"Salir de Ilvaren"_s, u"Ilvaren beenden"_s}, {}, true},
+     {u"Quitter Ilvaren"_s, u"Quit Ilvaren"_s, u"Salir de Ilvaren"_s, u"Ilvaren beenden"_s}},
     {u"panneau"_s, bouton, Regle::present,
-     {u"Ouvrir Ilvaren"_s, u"Open Ilvaren"_s, u"Abrir Ilvaren"_s, u"Ilvaren öffnen"_s}, {}, true},
+     {u"Ouvrir Ilvaren"_s, u"Open Ilvaren"_s, u"Abrir Ilvaren"_s, u"Ilvaren öffnen"_s}},
     {u"panneau"_s, etiquette, Regle::present,
-     {u"Mises à jour (1)"_s, u"Updates (1)"_s, u"Actualizaciones (1)"_s, u"Updates (1)"_s}, {}, true},
+     {u"Mises à jour (1)"_s, u"Updates (1)"_s, u"Actualizaciones (1)"_s, u"Updates (1)"_s}},
     {u"panneau"_s, etiquette, Regle::present,
-     {u"Toutes les apps (2)"_s, u"All apps (2)"_s, u"Todas las apps (2)"_s, u"Alle Apps (2)"_s}, {}, true},
+     {u"Toutes les apps (2)"_s, u"All apps (2)"_s, u"Todas las apps (2)"_s, u"Alle Apps (2)"_s}},
 
     // The settings window.
     {u"reglages"_s, fenetre, Regle::present, titreReglages},
-    {u"reglages"_s, etiquette, Regle::present, {u"Général"_s, u"General"_s, u"General"_s, u"Allgemein"_s}, {}, true},
+    {u"reglages"_s, etiquette, Regle::present, {u"Général"_s, u"General"_s, u"General"_s, u"Allgemein"_s}},
     {u"reglages"_s, etiquette, Regle::present,
-     {u"Ce qui part sur Internet"_s, u"What goes online"_s, u"Lo que sale a Internet"_s, u"Was ins Internet geht"_s},
-     {}, true},
+     {u"Ce qui part sur Internet"_s, u"What goes online"_s, u"Lo que sale a Internet"_s, u"Was ins Internet geht"_s}},
     {u"reglages"_s, caseACocher, Regle::action, caseSession, partout(u"Toggle"_s)},
     {u"reglages"_s, caseACocher, Regle::coche,
      {u"Afficher dans le Dock"_s, u"Show in Dock"_s, u"Mostrar en el Dock"_s, u"Im Dock anzeigen"_s}},
@@ -349,15 +343,14 @@ const QList<Attente> attentesFenetres{
 
     // The about window.
     {u"apropos"_s, fenetre, Regle::present, titreAPropos},
-    {u"apropos"_s, etiquette, Regle::present, partout(u"Ilvaren"_s), {}, true},
+    {u"apropos"_s, etiquette, Regle::present, partout(u"Ilvaren"_s)},
     {u"apropos"_s, etiquette, Regle::present,
      {u"Les mises à jour de vos apps, depuis la barre des menus."_s, u"Your apps' updates, from the menu bar."_s,
       u"Las actualizaciones de sus apps, desde la barra de menús."_s,
-      u"Die Updates Ihrer Apps, direkt aus der Menüleiste."_s},
-     {}, true},
+      u"Die Updates Ihrer Apps, direkt aus der Menüleiste."_s}},
     {u"apropos"_s, {}, Regle::present, partout(u"Oranthe"_s)},
     {u"apropos"_s, etiquette, Regle::present,
-     {u"Créé avec ❤️ par"_s, u"Made with ❤️ by"_s, u"Creado con ❤️ por"_s, u"Erstellt mit ❤️ von"_s}, {}, true},
+     {u"Créé avec ❤️ par"_s, u"Made with ❤️ by"_s, u"Creado con ❤️ por"_s, u"Erstellt mit ❤️ von"_s}},
 
     // Quitting while Homebrew runs asks first.
     {u"alerte"_s, alerte, Regle::present, partout(u"Ilvaren"_s)},
@@ -705,12 +698,10 @@ private Q_SLOTS:
             QVERIFY(taper(accueil->id, u"Return"_s));
             QVERIFY2(attendreSansFenetre(estAccueil, 15s), m_session->copie->raconter().constData());
             QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
-            QEXPECT_FAIL("", "pas encore exposé", Abort);
             QVERIFY2(!QFile::exists(entreeOuverture()), "la case décochée par le lecteur, l'entrée est écrite");
             return;
         }
         QCOMPARE(agir(pid, bouton, depart, u"Press"_s), 0);
-        QEXPECT_FAIL("", "pas encore exposé", Abort);
         QVERIFY2(attendreSansFenetre(estAccueil, 15s), m_session->copie->raconter().constData());
         QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
         QVERIFY(QFile::exists(entreeOuverture()));

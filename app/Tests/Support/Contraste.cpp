@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <cmath>
@@ -33,14 +34,8 @@ struct Connu {
     QStringView couleur;
 };
 
-constexpr Connu connus[] = {
-    // The search field's prompt: the search field's secondary text at 0.8 over the white panel,
-    // 3.54:1 by day, with or without increased contrast.
-    {u"barre", u"jour", u"ChampRecherche.qml", u"#cc5b6b86"},
-    {u"barre", u"jour-contraste", u"ChampRecherche.qml", u"#cc5b6b86"},
-    {u"fenetre", u"jour", u"ChampRecherche.qml", u"#cc5b6b86"},
-    {u"fenetre", u"jour-contraste", u"ChampRecherche.qml", u"#cc5b6b86"},
-};
+// None today: every captured text reaches its threshold.
+constexpr std::array<Connu, 0> connus{};
 
 int composante(int texte, int fond, double alpha)
 {
