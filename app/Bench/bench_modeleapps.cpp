@@ -1,7 +1,10 @@
 // What the list of applications costs the main thread when the store bumps its revision: the
 // queued refresh of the model over 2,000 applications, when nothing changed, when one row
 // changed and when every row changed (a check that found new versions for all of them).
+#include "IconesApps.h"
+#include "LiensVaviVaVid.h"
 #include "ModeleApps.h"
+#include "Reglages.h"
 
 #include "Store/VaviVaVidStore.h"
 
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -37,6 +41,12 @@ struct Parc {
     std::unique_ptr<VaviVaVidStore> store;
     Etat etat;
     Etat autreEtat;
+    // What the rows read besides the store, as the application makes it.
+    Ilvaren::AppSettings reglages{
+        std::make_unique<QSettings>(dossier.filePath(u"reglages.ini"_s), QSettings::IniFormat)};
+    Ilvaren::GestionnairesAdresses gestionnaires{&Ilvaren::EspaceOuvertureReel::schemaPrisEnCharge};
+    Ilvaren::IconesApps icones;
+    Ilvaren::ServicesLignes services{reglages, gestionnaires, icones, {}};
 
     Parc()
     {
@@ -116,7 +126,7 @@ void rafraichirCommeLaBoucle()
 void BM_RevisionSansChangement(benchmark::State &state)
 {
     Parc parc;
-    Ilvaren::ModeleApps modele(parc.store.get());
+    Ilvaren::ModeleApps modele(parc.store.get(), parc.services);
     for (auto _ : state) {
         state.PauseTiming();
         Q_EMIT parc.store->revisionChanged();
@@ -131,7 +141,7 @@ BENCHMARK(BM_RevisionSansChangement)->Unit(benchmark::kMillisecond);
 void BM_RevisionUneLigne(benchmark::State &state)
 {
     Parc parc;
-    Ilvaren::ModeleApps modele(parc.store.get());
+    Ilvaren::ModeleApps modele(parc.store.get(), parc.services);
     int changees = 0;
     QObject::connect(&modele, &QAbstractItemModel::dataChanged, [&changees](const QModelIndex &haut, const QModelIndex &bas) {
         changees += bas.row() - haut.row() + 1;
@@ -157,7 +167,7 @@ BENCHMARK(BM_RevisionUneLigne)->Unit(benchmark::kMillisecond);
 void BM_RevisionToutesLesLignes(benchmark::State &state)
 {
     Parc parc;
-    Ilvaren::ModeleApps modele(parc.store.get());
+    Ilvaren::ModeleApps modele(parc.store.get(), parc.services);
     int changees = 0;
     QObject::connect(&modele, &QAbstractItemModel::dataChanged, [&changees](const QModelIndex &haut, const QModelIndex &bas) {
         changees += bas.row() - haut.row() + 1;

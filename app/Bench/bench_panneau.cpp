@@ -1,6 +1,7 @@
 // Opening the status item's panel: its popup built, shown and drawn once, over a store of N
 // applications that all have an update. The list is lazy, so the cost barely grows with N.
-#include "PanneauBarre.h"
+#include "Composition.h"
+#include "ControleurPanneau.h"
 
 #include "Banc.h"
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
@@ -46,8 +48,17 @@ void ouvrirLePanneau(benchmark::State &etat)
 {
     QTemporaryDir dossier;
     auto magasin = store(dossier.path(), static_cast<int>(etat.range(0)));
+    // The application's services over this store; nothing of them reaches the desktop.
+    Composition::Options options;
+    options.reglages = [&dossier] {
+        return std::make_unique<QSettings>(dossier.filePath(u"reglages.ini"_s), QSettings::IniFormat);
+    };
+    options.store = magasin.get();
+    Composition maison(std::move(options));
+    Composition::Services &services = maison.preparerServices();
     for (auto _ : etat) {
-        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*magasin, {});
+        std::unique_ptr<QQuickWindow> fenetre =
+            ControleurPanneau::construirePopup(services.fenetres.moteur(), *magasin, maison.servicesLignes(), {});
         if (!fenetre) {
             etat.SkipWithError("panneau impossible à construire");
             return;

@@ -2,7 +2,9 @@
 // resident memory, with 20 and with 2,000 applications.
 //
 // The first frame and the memory are measured in a fresh copy of this program per run (the
-// option "--fenetre=N"), so that neither the libraries nor a window made before count twice.
+// option "--fenetre=N"), on an X server of the benchmark's own, so that neither the libraries
+// nor a window made before count twice.
+#include "Composition.h"
 #include "FenetrePrincipale.h"
 #include "Magasin.h"
 #include "ModeleApps.h"
@@ -10,6 +12,7 @@
 #include "Reglages.h"
 
 #include "Banc.h"
+#include "Ecran.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +25,8 @@
 #include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -65,11 +68,18 @@ void remplir(Tessolin::VaviVaVidStore &store, int nombre)
     store.setEtat(etat);
 }
 
-AppSettings &reglages()
+// The application's services, as its owner makes them, with settings of their own; nothing of
+// them reaches the desktop.
+std::unique_ptr<Composition> nouvelleMaison()
 {
-    static QTemporaryDir dossier;
-    static AppSettings reglages(std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat));
-    return reglages;
+    auto dossier = std::make_shared<QTemporaryDir>();
+    Composition::Options options;
+    options.reglages = [dossier] {
+        return std::make_unique<QSettings>(dossier->filePath(u"r.ini"_s), QSettings::IniFormat);
+    };
+    auto maison = std::make_unique<Composition>(std::move(options));
+    maison->preparerServices();
+    return maison;
 }
 
 // One keystroke: the search text grows by a letter or loses it, and the proxy filters and keeps
@@ -78,8 +88,9 @@ void frappe(benchmark::State &etat)
 {
     auto store = Magasin::fabriquerPourTests();
     remplir(*store, static_cast<int>(etat.range(0)));
-    ModeleApps source(store.get());
-    ModeleTableau tableau(store.get(), &source, reglages());
+    const auto maison = nouvelleMaison();
+    ModeleApps source(store.get(), maison->servicesLignes());
+    ModeleTableau tableau(store.get(), &source, maison->services()->reglages);
     QCoreApplication::processEvents();
     const QStringList textes{u"app"_s, u"appl"_s, u"applic"_s, u"1"_s, u"12"_s, QString()};
     qsizetype rang = 0;
@@ -96,8 +107,9 @@ void tri(benchmark::State &etat)
 {
     auto store = Magasin::fabriquerPourTests();
     remplir(*store, static_cast<int>(etat.range(0)));
-    ModeleApps source(store.get());
-    ModeleTableau tableau(store.get(), &source, reglages());
+    const auto maison = nouvelleMaison();
+    ModeleApps source(store.get(), maison->servicesLignes());
+    ModeleTableau tableau(store.get(), &source, maison->services()->reglages);
     QCoreApplication::processEvents();
     const QStringList cles{u"installee"_s, u"nouvelle"_s, u"action"_s, u"nom"_s};
     qsizetype rang = 0;
@@ -113,35 +125,67 @@ struct Mesure {
     double rss = 0;           // MiB
 };
 
-Mesure mesurer(int nombre)
+std::optional<Mesure> mesurer(int nombre, const QProcessEnvironment &environnement)
 {
     QProcess copie;
+    copie.setProcessEnvironment(environnement);
     copie.start(programme, {u"--fenetre=%1"_s.arg(nombre)});
-    if (!copie.waitForFinished(60000) || copie.exitCode() != 0)
-        return {};
+    if (!copie.waitForFinished(60000) || copie.exitStatus() != QProcess::NormalExit || copie.exitCode() != 0)
+        return std::nullopt;
     const QList<QByteArray> champs = copie.readAllStandardOutput().trimmed().split(' ');
     if (champs.size() != 2)
-        return {};
-    return {champs.at(0).toDouble(), champs.at(1).toDouble()};
+        return std::nullopt;
+    return Mesure{champs.at(0).toDouble(), champs.at(1).toDouble()};
 }
 
-// The median of several fresh copies.
+// The first frame with 20 and with 2,000 applications, each in a fresh copy, the two alternated
+// so that they see the same machine: the rows beyond the screen must not cost their frame.
 void fenetre(benchmark::State &etat)
 {
-    QList<Mesure> mesures;
-    for (auto _ : etat)
-        mesures.append(mesurer(static_cast<int>(etat.range(0))));
-    const auto mediane = [&mesures](double Mesure::*champ) {
-        QList<double> valeurs;
-        for (const Mesure &mesure : std::as_const(mesures))
-            valeurs.append(mesure.*champ);
-        std::sort(valeurs.begin(), valeurs.end());
-        return valeurs.isEmpty() ? 0.0 : valeurs.at(valeurs.size() / 2);
-    };
-    etat.counters[u"premiere_image_ms"_s.toStdString()] = mediane(&Mesure::premiereImage);
-    etat.counters[u"rss_mio"_s.toStdString()] = mediane(&Mesure::rss);
+    const Ilvaren::Bench::Xvfb x;
+    if (x.affichage().isEmpty()) {
+        etat.SkipWithError("Xvfb did not start");
+        return;
+    }
+    QProcessEnvironment environnement = x.pour(QProcessEnvironment::systemEnvironment());
+    environnement.remove(u"QT_LOGGING_RULES"_s);
+    QList<double> peu;
+    QList<double> beaucoup;
+    QList<double> rssPeu;
+    QList<double> rssBeaucoup;
+    bool premier = true;
+    for (auto _ : etat) {
+        std::optional<Mesure> a;
+        std::optional<Mesure> b;
+        if (premier) {
+            a = mesurer(20, environnement);
+            b = mesurer(2000, environnement);
+        } else {
+            b = mesurer(2000, environnement);
+            a = mesurer(20, environnement);
+        }
+        premier = !premier;
+        if (!a || !b) {
+            etat.SkipWithError("a copy did not draw its window");
+            return;
+        }
+        peu.append(a->premiereImage);
+        beaucoup.append(b->premiereImage);
+        rssPeu.append(a->rss);
+        rssBeaucoup.append(b->rss);
+        etat.SetIterationTime(b->premiereImage / 1000);
+    }
+    using Ilvaren::Bench::mediane;
+    using Ilvaren::Bench::minimum;
+    etat.counters["ms_20"] = mediane(peu);
+    etat.counters["ms_2000"] = mediane(beaucoup);
+    etat.counters["rapport"] = mediane(beaucoup) / mediane(peu);
+    etat.counters["rapport_min"] = minimum(beaucoup) / minimum(peu);
+    etat.counters["objectif"] = 1.15;
+    etat.counters["rss_mio_20"] = mediane(rssPeu);
+    etat.counters["rss_mio_2000"] = mediane(rssBeaucoup);
 }
-BENCHMARK(fenetre)->Arg(20)->Arg(2000)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(fenetre)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double rssMio()
 {
@@ -163,7 +207,8 @@ int copie(int nombre)
     remplir(*store, nombre);
     QElapsedTimer chrono;
     chrono.start();
-    FenetrePrincipale principale(*store, nullptr);
+    const auto maison = nouvelleMaison();
+    FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->services()->fenetres, false);
     principale.preparer();
     QQuickWindow *const fenetre = principale.fenetre();
     if (!fenetre)

@@ -65,12 +65,6 @@ Apparence::Apparence(const QDBusConnection &bus, QObject *parent)
     demander(espaceKde, u"AnimationDurationFactor"_s);
 }
 
-Apparence &Apparence::partage()
-{
-    static Apparence *apparence = new Apparence(QDBusConnection::sessionBus());
-    return *apparence;
-}
-
 void Apparence::demander(const QString &espace, const QString &cle)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(servicePortail, cheminPortail, interfaceReglages, u"Read"_s);

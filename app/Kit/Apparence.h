@@ -43,11 +43,9 @@ public:
         bool operator==(const Valeurs &) const = default;
     };
 
-    // Starts reading the portal on `bus`; the answers come later, through the event loop.
+    // Starts reading the portal on `bus`; the answers come later, through the event loop. The
+    // application's owner makes the one of a run, on the session bus.
     explicit Apparence(const QDBusConnection &bus, QObject *parent = nullptr);
-
-    // The application's, on the session bus; made on first use, lives until the process ends.
-    static Apparence &partage();
 
     const Valeurs &valeurs() const noexcept [[clang::lifetimebound]] { return m_effectives; }
     Schema schema() const noexcept { return m_effectives.schema; }

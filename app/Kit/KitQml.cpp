@@ -5,7 +5,7 @@
 #include "ChampRecherche.h"
 #include "ChoixLaque.h"
 #include "CreditOranthe.h"
-#include "LiensVaviVaVid.h"
+#include "ObjetsQml.h"
 #include "RenduLaque.h"
 #include "Ressort.h"
 #include "Tuiles.h"
@@ -51,18 +51,24 @@ auto casDepuis(const Liste &cas, int valeur) -> std::optional<std::decay_t<declt
 
 } // namespace
 
-Apparence *ApparenceQml::create(QQmlEngine *, QJSEngine *)
+Apparence *ApparenceQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    Apparence &apparence = Apparence::partage();
-    // It outlives every engine: none may delete it.
+    Apparence &apparence = ObjetsQml::de<Apparence>(moteur);
+    // It outlives the engine: the engine may not delete it.
     QJSEngine::setObjectOwnership(&apparence, QJSEngine::CppOwnership);
     return &apparence;
 }
 
-LaqueQml::LaqueQml(QObject *parent)
+LaqueQml::LaqueQml(const Apparence &apparence, QObject *parent)
     : QObject(parent)
+    , m_apparence(apparence)
 {
-    connect(&Apparence::partage(), &Apparence::changee, this, &LaqueQml::schemaChange);
+    connect(&apparence, &Apparence::changee, this, &LaqueQml::schemaChange);
+}
+
+LaqueQml *LaqueQml::create(QQmlEngine *moteur, QJSEngine *)
+{
+    return new LaqueQml(ObjetsQml::de<Apparence>(moteur));
 }
 
 QColor LaqueQml::materiau() const
@@ -108,17 +114,29 @@ QColor LaqueQml::credit(int rang, bool nuit) const
     return CreditOranthe::degrade[std::size_t(rang)].resoudre(nuit ? Schema::sombre : Schema::clair);
 }
 
-ThemeQml::ThemeQml(QObject *parent)
+ThemeQml::ThemeQml(const Apparence &apparence, QObject *parent)
     : QObject(parent)
+    , m_apparence(apparence)
 {
-    connect(&Apparence::partage(), &Apparence::changee, this, &ThemeQml::schemaChange);
+    connect(&apparence, &Apparence::changee, this, &ThemeQml::schemaChange);
 }
 
-KitQml::KitQml(QObject *parent)
-    : QObject(parent)
+ThemeQml *ThemeQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    connect(&GestionnairesAdresses::partage(), &GestionnairesAdresses::reponsesChanged, this,
+    return new ThemeQml(ObjetsQml::de<Apparence>(moteur));
+}
+
+KitQml::KitQml(EspaceOuvertureReel &espace, QObject *parent)
+    : QObject(parent)
+    , m_espace(espace)
+{
+    connect(&espace.gestionnaires(), &GestionnairesAdresses::reponsesChanged, this,
             &KitQml::reglagesOuvrablesChanged);
+}
+
+KitQml *KitQml::create(QQmlEngine *moteur, QJSEngine *)
+{
+    return new KitQml(ObjetsQml::de<EspaceOuvertureReel>(moteur));
 }
 
 bool KitQml::avecVerre() const
@@ -234,17 +252,17 @@ void KitQml::ouvrirAdresse(const QUrl &adresse) const
 
 bool KitQml::reglagesOuvrables() const
 {
-    return LiensVaviVaVid::reglagesOuvrables();
+    return LiensVaviVaVid::reglagesOuvrables(m_espace.gestionnaires());
 }
 
 void KitQml::ouvrirReglagesMiseAJour() const
 {
-    LiensVaviVaVid::ouvrirReglagesMiseAJour();
+    LiensVaviVaVid::ouvrirReglagesMiseAJour(m_espace);
 }
 
 void KitQml::ouvrirGestionDesApps() const
 {
-    LiensVaviVaVid::ouvrirGestionDesApps();
+    LiensVaviVaVid::ouvrirGestionDesApps(m_espace);
 }
 
 } // namespace Ilvaren::Kit

@@ -2,6 +2,7 @@
 
 #include "Apparence.h"
 #include "Laque.h"
+#include "LiensVaviVaVid.h"
 
 #include "Enumerations.h"
 
@@ -17,7 +18,7 @@ class QQmlEngine;
 
 namespace Ilvaren::Kit {
 
-// The desktop's look, the same object in every engine.
+// The desktop's look: the object that the engine was given (ObjetsQml).
 struct ApparenceQml {
     Q_GADGET
     QML_FOREIGN(Ilvaren::Apparence)
@@ -97,7 +98,9 @@ class LaqueQml : public QObject
     Q_PROPERTY(QColor materiau READ materiau NOTIFY schemaChange)
 
 public:
-    explicit LaqueQml(QObject *parent = nullptr);
+    explicit LaqueQml(const Apparence &apparence, QObject *parent = nullptr);
+    // Over the appearance that the engine was given.
+    static LaqueQml *create(QQmlEngine *moteur, QJSEngine *);
 
     QColor encre() const { return Laque::encre.resoudre(schema()); }
     QColor secondaire() const { return Laque::secondaire.resoudre(schema()); }
@@ -121,7 +124,9 @@ Q_SIGNALS:
     void schemaChange();
 
 private:
-    static Schema schema() { return Apparence::partage().schema(); }
+    Schema schema() const { return m_apparence.schema(); }
+
+    const Apparence &m_apparence;
 };
 
 // The second palette: Theme.night, Theme.panel, Theme.panelStroke, Theme.secondaryText.
@@ -136,7 +141,8 @@ class ThemeQml : public QObject
     Q_PROPERTY(QColor secondaryText READ secondaryText NOTIFY schemaChange)
 
 public:
-    explicit ThemeQml(QObject *parent = nullptr);
+    explicit ThemeQml(const Apparence &apparence, QObject *parent = nullptr);
+    static ThemeQml *create(QQmlEngine *moteur, QJSEngine *);
 
     QColor night() const { return Theme::night.resoudre(schema()); }
     QColor panel() const { return Theme::panel.resoudre(schema()); }
@@ -147,7 +153,9 @@ Q_SIGNALS:
     void schemaChange();
 
 private:
-    static Schema schema() { return Apparence::partage().schema(); }
+    Schema schema() const { return m_apparence.schema(); }
+
+    const Apparence &m_apparence;
 };
 
 // The kit's rules for its QML components. A language is a Language value; an optional text
@@ -165,7 +173,9 @@ class KitQml : public QObject
     Q_PROPERTY(bool reglagesOuvrables READ reglagesOuvrables NOTIFY reglagesOuvrablesChanged)
 
 public:
-    explicit KitQml(QObject *parent = nullptr);
+    // Addresses are opened through `espace`, which knows the desktop's handlers.
+    explicit KitQml(EspaceOuvertureReel &espace, QObject *parent = nullptr);
+    static KitQml *create(QQmlEngine *moteur, QJSEngine *);
 
     bool avecVerre() const;
     QEasingCurve courbeRessort() const;
@@ -203,6 +213,9 @@ public:
 
 Q_SIGNALS:
     void reglagesOuvrablesChanged();
+
+private:
+    EspaceOuvertureReel &m_espace;
 };
 
 } // namespace Ilvaren::Kit

@@ -136,21 +136,22 @@ bool EspaceOuvertureReel::schemaPrisEnCharge(const QString &schema)
     return false;
 }
 
+EspaceOuvertureReel::EspaceOuvertureReel(GestionnairesAdresses &gestionnaires, bool sousTest, QObject *parent)
+    : QObject(parent)
+    , m_gestionnaires(gestionnaires)
+    , m_sousTest(sousTest)
+{
+}
+
 bool EspaceOuvertureReel::ouvrir(const QString &adresse)
 {
-    if (Tessolin::Plateforme::sousTest() || !Tessolin::Plateforme::argumentsOuverture(adresse))
+    if (m_sousTest || !Tessolin::Plateforme::argumentsOuverture(adresse))
         return false;
     // The answer known now: reading the desktop's lists here would hold the main thread.
-    if (!GestionnairesAdresses::partage().prisEnCharge(QUrl(adresse, QUrl::StrictMode).scheme()))
+    if (!m_gestionnaires.prisEnCharge(QUrl(adresse, QUrl::StrictMode).scheme()))
         return false;
     Tessolin::Plateforme::ouvrir(adresse);
     return true;
-}
-
-GestionnairesAdresses &GestionnairesAdresses::partage()
-{
-    static GestionnairesAdresses gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge);
-    return gestionnaires;
 }
 
 GestionnairesAdresses::GestionnairesAdresses(Recherche recherche, QObject *parent)
@@ -207,19 +208,9 @@ void GestionnairesAdresses::chercher(const QString &schema)
 
 namespace LiensVaviVaVid {
 
-namespace {
-
-EspaceOuvertureReel &espaceReel()
+bool reglagesOuvrables(GestionnairesAdresses &gestionnaires)
 {
-    static EspaceOuvertureReel espace;
-    return espace;
-}
-
-} // namespace
-
-bool reglagesOuvrables()
-{
-    return GestionnairesAdresses::partage().prisEnCharge(schemaReglages);
+    return gestionnaires.prisEnCharge(schemaReglages);
 }
 
 void ouvrirPremiere(EspaceOuverture &espace, const QStringList &adresses)
@@ -240,16 +231,6 @@ void ouvrirReglagesMiseAJour(EspaceOuverture &espace)
 void ouvrirGestionDesApps(EspaceOuverture &espace)
 {
     ouvrirPremiere(espace, adressesGestionDesApps);
-}
-
-void ouvrirReglagesMiseAJour()
-{
-    ouvrirReglagesMiseAJour(espaceReel());
-}
-
-void ouvrirGestionDesApps()
-{
-    ouvrirGestionDesApps(espaceReel());
 }
 
 } // namespace LiensVaviVaVid

@@ -19,24 +19,10 @@ public:
     virtual bool ouvrir(const QString &adresse) = 0;
 };
 
-// The desktop's: an address whose scheme no application of the desktop handles is refused
-// (System Settings addresses are, on this system); another one is handed to the engine's
-// opener. Nothing is opened under a test run.
-class EspaceOuvertureReel : public EspaceOuverture
-{
-public:
-    bool ouvrir(const QString &adresse) override;
-
-    // Whether a desktop entry handles the scheme: one that the desktop's lists of default and
-    // added applications name, or whose MimeType lists "x-scheme-handler/<scheme>", in the XDG
-    // data and config folders, that exists and is not hidden, and that no list removes. The web
-    // and files always have one. It reads files: never on the main thread.
-    static bool schemaPrisEnCharge(const QString &schema);
-};
-
 // Whether this desktop has a handler for an address scheme, as the opening layer knows it: each
 // scheme is looked up off the main thread the first time it is asked about, and the answer kept.
-// A button whose only action is such an address shows while the answer is yes.
+// A button whose only action is such an address shows while the answer is yes. One per run, the
+// application owner's, over EspaceOuvertureReel::schemaPrisEnCharge.
 class GestionnairesAdresses : public QObject
 {
     Q_OBJECT
@@ -44,7 +30,6 @@ class GestionnairesAdresses : public QObject
 public:
     using Recherche = std::function<bool(const QString &schema)>;
 
-    static GestionnairesAdresses &partage();
     explicit GestionnairesAdresses(Recherche recherche, QObject *parent = nullptr);
 
     // The answer known now for the scheme (compared without case): false until its look-up has
@@ -70,6 +55,31 @@ private:
     quint64 m_generation = 0;
 };
 
+// The desktop's workspace: an address whose scheme no application of the desktop handles, as
+// `gestionnaires` knows it now, is refused (System Settings addresses are, on this system);
+// another one is handed to the engine's opener. Nothing is opened under a test run.
+class EspaceOuvertureReel : public QObject, public EspaceOuverture
+{
+    Q_OBJECT
+
+public:
+    EspaceOuvertureReel(GestionnairesAdresses &gestionnaires, bool sousTest, QObject *parent = nullptr);
+
+    bool ouvrir(const QString &adresse) override;
+
+    // Whether a desktop entry handles the scheme: one that the desktop's lists of default and
+    // added applications name, or whose MimeType lists "x-scheme-handler/<scheme>", in the XDG
+    // data and config folders, that exists and is not hidden, and that no list removes. The web
+    // and files always have one. It reads files: never on the main thread.
+    static bool schemaPrisEnCharge(const QString &schema);
+
+    GestionnairesAdresses &gestionnaires() const noexcept { return m_gestionnaires; }
+
+private:
+    GestionnairesAdresses &m_gestionnaires;
+    bool m_sousTest;
+};
+
 // Pages of System Settings. Neither operation reports anything: an address that does not
 // form is skipped, a refusal of the last one ends the operation.
 namespace LiensVaviVaVid {
@@ -82,18 +92,14 @@ inline const QStringList adressesGestionDesApps{
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_AppBundles"),
 };
 
-// Whether the desktop can open System Settings pages, as GestionnairesAdresses knows it now.
-bool reglagesOuvrables();
+// Whether the desktop can open System Settings pages, as `gestionnaires` knows it now.
+bool reglagesOuvrables(GestionnairesAdresses &gestionnaires);
 
 // The addresses in order until the workspace opens one.
 void ouvrirPremiere(EspaceOuverture &espace, const QStringList &adresses);
 
 void ouvrirReglagesMiseAJour(EspaceOuverture &espace);
 void ouvrirGestionDesApps(EspaceOuverture &espace);
-
-// The same on the desktop's workspace.
-void ouvrirReglagesMiseAJour();
-void ouvrirGestionDesApps();
 
 } // namespace LiensVaviVaVid
 

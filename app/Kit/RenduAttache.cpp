@@ -1,6 +1,7 @@
 #include "RenduAttache.h"
 
 #include "Apparence.h"
+#include "ObjetsQml.h"
 
 #include <QQuickItem>
 
@@ -9,8 +10,10 @@ namespace Ilvaren {
 RenduAttache::RenduAttache(QObject *objet)
     : QObject(objet)
     , m_item(qobject_cast<QQuickItem *>(objet))
+    , m_apparence(ObjetsQml::pour<Apparence>(objet))
 {
-    connect(&Apparence::partage(), &Apparence::changee, this, &RenduAttache::recalculer);
+    if (m_apparence)
+        connect(m_apparence, &Apparence::changee, this, &RenduAttache::recalculer);
     if (m_item)
         connect(m_item, &QQuickItem::parentChanged, this, &RenduAttache::suivreParent);
     suivreParent();
@@ -53,9 +56,9 @@ void RenduAttache::suivreParent()
 void RenduAttache::recalculer()
 {
     const bool effectif = m_explicite.value_or(m_parent ? m_parent->sansVerre() : false);
-    const Apparence &apparence = Apparence::partage();
-    const RenduLaque forme = choisirRendu({VersionSysteme::courante(), effectif, apparence.transparenceReduite(),
-                                           apparence.contrasteAccru()});
+    const RenduLaque forme = choisirRendu({VersionSysteme::courante(), effectif,
+                                           m_apparence && m_apparence->transparenceReduite(),
+                                           m_apparence && m_apparence->contrasteAccru()});
     const bool sansVerreChange = effectif != m_effectif;
     const bool formeChange = forme != m_forme;
     m_effectif = effectif;

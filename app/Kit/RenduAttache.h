@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Apparence.h"
 #include "RenduLaque.h"
 
 #include <QMetaObject>
@@ -65,6 +66,8 @@ private:
     void recalculer();
 
     QQuickItem *m_item = nullptr;
+    // The appearance of the item's engine; none for an item no engine made.
+    QPointer<const Apparence> m_apparence;
     std::optional<bool> m_explicite;
     QPointer<RenduAttache> m_parent;
     QMetaObject::Connection m_liaisonParent;

@@ -1,13 +1,15 @@
 #include "TypesServices.h"
 
+#include "ObjetsQml.h"
+
 #include <QJSEngine>
 
 namespace Ilvaren::Kit {
 
-AppSettings *AppSettingsQml::create(QQmlEngine *, QJSEngine *)
+AppSettings *AppSettingsQml::create(QQmlEngine *moteur, QJSEngine *)
 {
-    AppSettings &reglages = AppSettings::shared();
-    // The settings outlive every engine: none may delete them.
+    AppSettings &reglages = ObjetsQml::de<AppSettings>(moteur);
+    // The settings outlive the engine: the engine may not delete them.
     QJSEngine::setObjectOwnership(&reglages, QJSEngine::CppOwnership);
     return &reglages;
 }

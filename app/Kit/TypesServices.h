@@ -10,7 +10,7 @@ class QQmlEngine;
 
 namespace Ilvaren::Kit {
 
-// The shared settings, the same object in every engine: screens bind to its properties.
+// The settings that the engine was given (ObjetsQml): screens bind to their properties.
 struct AppSettingsQml {
     Q_GADGET
     QML_FOREIGN(Ilvaren::AppSettings)

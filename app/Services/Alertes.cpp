@@ -1,9 +1,7 @@
 #include "Alertes.h"
 
 #include "BarreDesTaches.h"
-#include "Dock.h"
 #include "PremierPlan.h"
-#include "TestHost.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -30,14 +28,9 @@ void plusTard(std::function<void(int)> reponse, int rang)
 
 Alertes::~Alertes() = default;
 
-std::shared_ptr<Alertes> Alertes::systeme()
-{
-    static const std::shared_ptr<Alertes> alertes = std::make_shared<AlertesSysteme>(TestHost::isActive());
-    return alertes;
-}
-
-AlertesSysteme::AlertesSysteme(bool sousTest)
+AlertesSysteme::AlertesSysteme(bool sousTest, const Activation *activation)
     : m_sousTest(sousTest)
+    , m_activation(activation)
 {
 }
 
@@ -88,7 +81,7 @@ void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> re
     boite->setWindowModality(Qt::ApplicationModal);
     boite->winId();
     BarreDesTaches::suivre(*boite->windowHandle(),
-                           Activation::partage().politique() != Activation::Politique::reguliere);
+                           m_activation && m_activation->politique() != Activation::Politique::reguliere);
     boite->show();
     PremierPlan::activer(boite->windowHandle(), false);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Dock.h"
+
 #include <QCoro/QCoroTask>
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -30,17 +33,15 @@ public:
     // `reponse` gets the rank of the button chosen, or -1 when the alert went away unanswered.
     // It is called once, never before presenter() has returned.
     virtual void presenter(const Alerte &alerte, std::function<void(int)> reponse) = 0;
-
-    // The process's own: application-modal message boxes brought to the front. Under a test
-    // run nothing is shown and every alert goes away unanswered.
-    static std::shared_ptr<Alertes> systeme();
 };
 
-// The desktop's message boxes. `sousTest` as TestHost says, unless a test needs them shown.
+// The desktop's message boxes: application-modal, brought to the front, out of the task bar
+// while the application's policy (`activation`, regular when none) keeps its windows out of it.
+// Under a test run nothing is shown and every alert goes away unanswered.
 class AlertesSysteme : public Alertes
 {
 public:
-    explicit AlertesSysteme(bool sousTest);
+    explicit AlertesSysteme(bool sousTest, const Activation *activation = nullptr);
 
     void presenter(const Alerte &alerte, std::function<void(int)> reponse) override;
 
@@ -48,6 +49,7 @@ public:
 
 private:
     bool m_sousTest;
+    QPointer<const Activation> m_activation;
 };
 
 // The rank of the button chosen, once the user has answered.

@@ -1,10 +1,5 @@
 #include "Demarrage.h"
 
-#include "Emplacement.h"
-#include "Magasin.h"
-#include "Reglages.h"
-#include "TestHost.h"
-
 #include "Plateforme/EcritureAtomique.h"
 #include "Plateforme/Fichiers.h"
 
@@ -137,32 +132,9 @@ AccordAttendu::AccordAttendu()
 {
 }
 
-Contexte Contexte::reel()
-{
-    static ServiceAutostart service = ServiceAutostart::principal();
-    return {
-        .sousTest = TestHost::isActive(),
-        .aPart = DossierDonnees::aPart(),
-        .horsApplications = Emplacement::horsApplications,
-        .service = &service,
-        .journal = [](const QString &ligne) { Magasin::partage().actions.journal.ecrire(ligne); },
-    };
-}
-
-std::optional<RefusOuverture> &dernierRefus()
-{
-    static std::optional<RefusOuverture> refus;
-    return refus;
-}
-
 int appelsAuSysteme()
 {
     return appels;
-}
-
-bool lireReel()
-{
-    return lireReel(Contexte::reel());
 }
 
 bool lireReel(const Contexte &contexte)
@@ -173,22 +145,12 @@ bool lireReel(const Contexte &contexte)
     return contexte.service->status() == StatutOuverture::active;
 }
 
-std::optional<StatutOuverture> statutReel()
-{
-    return statutReel(Contexte::reel());
-}
-
 std::optional<StatutOuverture> statutReel(const Contexte &contexte)
 {
     if (contexte.sousTest || contexte.aPart)
         return std::nullopt;
     ++appels;
     return contexte.service->status();
-}
-
-void poserReel(bool actif)
-{
-    poserReel(actif, Contexte::reel());
 }
 
 void poserReel(bool actif, const Contexte &contexte)
@@ -215,15 +177,14 @@ void appliquer(bool actif, ServiceOuverture &service)
         service.desenregistrer();
 }
 
-bool regler(bool actif)
-{
-    return regler(actif, Contexte::reel());
-}
-
 bool regler(bool actif, const Contexte &contexte)
 {
+    const auto noter = [&contexte](std::optional<RefusOuverture> refus) {
+        if (contexte.dernierRefus)
+            *contexte.dernierRefus = refus;
+    };
     if (actif && contexte.horsApplications) {
-        dernierRefus() = RefusOuverture::horsApplications;
+        noter(RefusOuverture::horsApplications);
         if (!contexte.sousTest)
             contexte.journal(u"Ouverture de session : pas activée, Ilvaren n'est pas dans le dossier Applications"_s);
         return false;
@@ -231,15 +192,14 @@ bool regler(bool actif, const Contexte &contexte)
     try {
         poserReel(actif, contexte);
     } catch (const ErreurOuverture &erreur) {
-        dernierRefus() = dynamic_cast<const AccordAttendu *>(&erreur) ? RefusOuverture::accordAttendu
-                                                                       : RefusOuverture::systeme;
+        noter(dynamic_cast<const AccordAttendu *>(&erreur) ? RefusOuverture::accordAttendu : RefusOuverture::systeme);
         if (!contexte.sousTest) {
             contexte.journal(u"Ouverture de session : macOS a refusé de "_s + (actif ? u"l'activer"_s : u"la retirer"_s)
                              + u" ("_s + erreur.description() + u')');
         }
         return false;
     }
-    dernierRefus() = std::nullopt;
+    noter(std::nullopt);
     return true;
 }
 

@@ -73,7 +73,7 @@ public:
     AccordAttendu();
 };
 
-// What the login item works with: the real one reads the process, tests give their own.
+// What the login item works with: the application's owner gives the run's, tests give their own.
 struct Contexte {
     bool sousTest = false;
     bool aPart = false;
@@ -81,26 +81,21 @@ struct Contexte {
     bool horsApplications = false;
     ServiceOuverture *service = nullptr;
     std::function<void(const QString &)> journal;
-
-    static Contexte reel();
+    // Where the reason of the last refused change is kept, cleared by a successful one; the
+    // settings window reads it. Nowhere when null.
+    std::optional<RefusOuverture> *dernierRefus = nullptr;
 };
 
-// The reason of the last refused change; cleared by a successful one.
-std::optional<RefusOuverture> &dernierRefus();
 // Calls that reached the login-item service.
 int appelsAuSysteme();
 
-bool lireReel();
 bool lireReel(const Contexte &contexte);
-std::optional<StatutOuverture> statutReel();
 std::optional<StatutOuverture> statutReel(const Contexte &contexte);
 // Throws the service's ErreurOuverture, or AccordAttendu.
-void poserReel(bool actif);
 void poserReel(bool actif, const Contexte &contexte);
 void appliquer(bool actif, ServiceOuverture &service);
 
 // Makes the change, records why it was refused and journals the refusal; true on success.
-bool regler(bool actif);
 bool regler(bool actif, const Contexte &contexte);
 
 } // namespace Demarrage

@@ -1,16 +1,6 @@
 #include "Dock.h"
 
-#include "Reglages.h"
-#include "TestHost.h"
-
-
 namespace Ilvaren {
-
-Activation &Activation::partage()
-{
-    static Activation *const activation = new Activation;
-    return *activation;
-}
 
 void Activation::setPolitique(Politique politique)
 {
@@ -36,22 +26,12 @@ Activation::Politique regle(bool accueilOuvert, bool montrerDansLeDock)
     return accueilOuvert || montrerDansLeDock ? Activation::Politique::reguliere : Activation::Politique::accessoire;
 }
 
-Activation::Politique regle()
-{
-    return regle(accueilOuvert, AppSettings::shared().montrerDansLeDock());
-}
-
-void poserReel(Activation::Politique politique)
-{
-    poserReel(politique, TestHost::isActive());
-}
-
-void poserReel(Activation::Politique politique, bool sousTest)
+void poserReel(Activation::Politique politique, bool sousTest, Activation &activation)
 {
     if (sousTest)
         return;
     ++appels;
-    Activation::partage().setPolitique(politique);
+    activation.setPolitique(politique);
 }
 
 } // namespace Dock

@@ -1,8 +1,5 @@
 #include "Emplacement.h"
 
-#include "Reglages.h"
-#include "TestHost.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -83,11 +80,6 @@ Alerte alerte(Language langue)
             u"Ilvaren doit être dans le dossier Applications pour s'ouvrir au démarrage et se mettre à jour. "
             u"Glissez-la dans Applications, puis ouvrez-la de là."_s,
             {u"Quitter"_s, u"Continuer quand même"_s}};
-}
-
-void demanderReel(std::function<void(bool continuer)> reponse)
-{
-    demanderReel(TestHost::isActive(), AppSettings::shared().language(), *Alertes::systeme(), std::move(reponse));
 }
 
 void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse)

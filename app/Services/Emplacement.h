@@ -10,10 +10,6 @@
 
 namespace Ilvaren::Emplacement {
 
-// Set once at launch when the user chose to run from outside an Applications folder; opening
-// at login then refuses to turn itself on.
-inline bool horsApplications = false;
-
 // The folders an installed copy runs from: the installation's own bin folder chosen at build
 // time, /usr/bin, /usr/local/bin and the user's ~/.local/bin.
 QStringList dossiersApplications(const QString &maison);
@@ -33,8 +29,8 @@ Alerte alerte(Language langue);
 
 // Asks, with the application brought to the front, whether to go on from outside an
 // Applications folder; `reponse` is told true to continue. Under a test run it answers true and
-// shows nothing.
-void demanderReel(std::function<void(bool continuer)> reponse);
+// shows nothing. The delegate remembers a choice to go on: opening at login then refuses to turn
+// itself on.
 void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse);
 
 } // namespace Ilvaren::Emplacement

@@ -1,7 +1,5 @@
 #include "L10n.h"
 
-#include "Reglages.h"
-
 #include <QLocale>
 #include <QMetaEnum>
 
@@ -91,16 +89,6 @@ QString admHeureOuDate(const QDateTime &moment, Language langue, QDate aujourdHu
     if (local.date() == aujourdHui)
         return locale(langue).toString(local, motifs(langue).heure);
     return formatLocal(local, langue);
-}
-
-QString admFormatted(const QDateTime &moment)
-{
-    return admFormatted(moment, AppSettings::shared().language());
-}
-
-QString admHeureOuDate(const QDateTime &moment)
-{
-    return admHeureOuDate(moment, AppSettings::shared().language());
 }
 
 } // namespace Ilvaren

@@ -83,8 +83,4 @@ QString admHeureOuDate(const QDateTime &moment, Language langue,
 // reads the time zone again.
 QString admHeureOuDate(const QDateTime &moment, Language langue, QDate aujourdHui);
 
-// The same in the effective interface language.
-QString admFormatted(const QDateTime &moment);
-QString admHeureOuDate(const QDateTime &moment);
-
 } // namespace Ilvaren

@@ -1,7 +1,5 @@
 #include "Magasin.h"
 
-#include "TestHost.h"
-
 #include <QDir>
 #include <QFile>
 
@@ -11,19 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace Ilvaren::Magasin {
-
-Tessolin::VaviVaVidStore &partage()
-{
-    // Never destroyed: it lives as long as the process, as everything that reads it.
-    static Tessolin::VaviVaVidStore *const store = [] {
-        const bool sousTest = Tessolin::VaviVaVidStore::sousTest() || TestHost::isActive();
-        if (sousTest)
-            return fabriquerPourTests().release();
-        const auto emplacements = DossierDonnees::chemins(DossierDonnees::force(), QDir::homePath());
-        return fabriquer(emplacements, AppSettings::shared().frequenceHeures()).release();
-    }();
-    return *store;
-}
 
 std::unique_ptr<Tessolin::VaviVaVidStore> fabriquer(const DossierDonnees::Chemins &chemins, int frequenceHeures)
 {

@@ -6,11 +6,9 @@
 
 #include <memory>
 
+// The application's store, as a normal run and a test run make it. The application's owner
+// makes the one of a run and keeps it.
 namespace Ilvaren::Magasin {
-
-// The one store of the process, made on first use and kept until the process ends. Neither
-// started nor connected here.
-Tessolin::VaviVaVidStore &partage();
 
 // The store of a normal run: the data locations, the agent word "Ilvaren", and a check every
 // `frequenceHeures` hours (the store keeps its own floor).

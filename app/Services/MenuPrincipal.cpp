@@ -1,7 +1,7 @@
 #include "MenuPrincipal.h"
 
 #include "Dock.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Reglages.h"
 
 #include <QCoreApplication>
@@ -13,15 +13,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace Ilvaren::MenuPrincipal {
+namespace Ilvaren {
 
 namespace {
 
-Barre &barreInstallee()
-{
-    static Barre barre;
-    return barre;
-}
+using Action = MenuPrincipal::Action;
+using Element = MenuPrincipal::Element;
+using Menu = MenuPrincipal::Menu;
 
 Element element(Language langue, const LString &titre, Action action, QKeySequence raccourci = {})
 {
@@ -73,6 +71,11 @@ void fermerFenetre()
 class Raccourcis : public QObject
 {
 public:
+    explicit Raccourcis(MenuPrincipal &menu)
+        : m_menu(menu)
+    {
+    }
+
     bool eventFilter(QObject *objet, QEvent *evenement) override
     {
         if (evenement->type() != QEvent::KeyPress || !objet->isWindowType())
@@ -81,13 +84,13 @@ public:
         const std::optional<Action> action = chercher(*touche);
         if (!action)
             return false;
-        if (!touche->isAutoRepeat() && cible().validateMenuItem(*action))
-            declencher(*action);
+        if (!touche->isAutoRepeat() && m_menu.cible.validateMenuItem(*action))
+            m_menu.declencher(*action);
         return true;
     }
 
 private:
-    static std::optional<Action> chercher(const QKeyEvent &touche)
+    std::optional<Action> chercher(const QKeyEvent &touche) const
     {
         if (touche.key() == 0 || touche.key() == Qt::Key_unknown)
             return std::nullopt;
@@ -96,7 +99,7 @@ private:
         if (!(modificateurs & Qt::ControlModifier))
             return std::nullopt;
         const QKeyCombination combinaison(modificateurs, static_cast<Qt::Key>(touche.key()));
-        for (const Menu &menu : barreInstallee()) {
+        for (const Menu &menu : m_menu.installee()) {
             for (const Element &element : menu.elements) {
                 if (element.action && element.raccourci.count() == 1 && element.raccourci[0] == combinaison)
                     return element.action;
@@ -104,54 +107,52 @@ private:
         }
         return std::nullopt;
     }
+
+    MenuPrincipal &m_menu;
 };
 
 } // namespace
 
-Cible::Cible()
-    : aPropos([] {})
-    , reglages([] {})
-    , misesAJour([] {})
-    , peutVerifier([] {
-        const ControleurMisesAJour *const controleur = MisesAJour::partage().controleur();
-        return controleur && controleur->canCheckForUpdates();
-    })
-{
-}
-
-void Cible::ouvrirAPropos() const
+void MenuPrincipal::Cible::ouvrirAPropos() const
 {
     aPropos();
 }
 
-void Cible::ouvrirReglages() const
+void MenuPrincipal::Cible::ouvrirReglages() const
 {
     reglages();
 }
 
-void Cible::verifierMisesAJour() const
+void MenuPrincipal::Cible::verifierMisesAJour() const
 {
     misesAJour();
 }
 
-bool Cible::validateMenuItem(Action action) const
+bool MenuPrincipal::Cible::validateMenuItem(Action action) const
 {
-    return action == Action::verifierMisesAJour ? peutVerifier() : true;
+    return action == Action::verifierMisesAJour ? peutVerifier && peutVerifier() : true;
 }
 
-Cible &cible()
+MenuPrincipal::MenuPrincipal(const AppSettings &reglages, const Activation &activation,
+                             const MisesAJourIlvaren &misesAJour, QObject *parent)
+    : QObject(parent)
+    , quitter([] { QCoreApplication::quit(); })
+    , m_reglages(reglages)
+    , m_activation(activation)
 {
-    static Cible *const cible = new Cible;
-    return *cible;
+    cible.peutVerifier = [misesAJour = &misesAJour] {
+        const ControleurMisesAJour *const controleur = misesAJour->controleur();
+        return controleur && controleur->canCheckForUpdates();
+    };
+    connect(&activation, &Activation::politiqueChanged, this, &MenuPrincipal::visibleChanged);
 }
 
-std::function<void()> &quitter()
+MenuPrincipal::~MenuPrincipal()
 {
-    static std::function<void()> action = [] { QCoreApplication::quit(); };
-    return action;
+    delete m_raccourcis;
 }
 
-Barre construire(Language langue)
+MenuPrincipal::Barre MenuPrincipal::construire(Language langue)
 {
     const auto ctrl = [](Qt::Key touche, Qt::KeyboardModifiers autres = {}) {
         return QKeySequence(QKeyCombination(Qt::ControlModifier | autres, touche));
@@ -206,46 +207,36 @@ Barre construire(Language langue)
     return {application, edition, fenetre};
 }
 
-Barre construire()
+void MenuPrincipal::installer()
 {
-    return construire(AppSettings::shared().language());
-}
-
-void installer()
-{
-    barreInstallee() = construire();
-    // Once per application object; it goes with it.
-    static QPointer<Raccourcis> raccourcis;
-    if (QCoreApplication *const application = QCoreApplication::instance(); application && !raccourcis) {
-        raccourcis = new Raccourcis;
-        raccourcis->setParent(application);
-        application->installEventFilter(raccourcis);
+    m_installee = construire(m_reglages.language());
+    // Once; the filter goes with the application object, or with this menu.
+    if (QCoreApplication *const application = QCoreApplication::instance(); application && !m_raccourcis) {
+        m_raccourcis = new Raccourcis(*this);
+        m_raccourcis->setParent(application);
+        application->installEventFilter(m_raccourcis);
     }
-    Q_EMIT BarreMenus::partage().menusChanged();
+    Q_EMIT menusChanged();
 }
 
-const Barre &installee()
-{
-    return barreInstallee();
-}
-
-void declencher(Action action)
+void MenuPrincipal::declencher(Action action)
 {
     switch (action) {
     case Action::ouvrirAPropos:
-        cible().ouvrirAPropos();
+        cible.ouvrirAPropos();
         break;
     case Action::verifierMisesAJour:
-        cible().verifierMisesAJour();
+        cible.verifierMisesAJour();
         break;
     case Action::ouvrirReglages:
-        cible().ouvrirReglages();
+        cible.ouvrirReglages();
         break;
     case Action::hide:
         masquer();
         break;
     case Action::terminate:
-        quitter()();
+        if (quitter)
+            quitter();
         break;
     case Action::undo:
         editer("undo");
@@ -271,21 +262,10 @@ void declencher(Action action)
     }
 }
 
-BarreMenus::BarreMenus()
-{
-    connect(&Activation::partage(), &Activation::politiqueChanged, this, &BarreMenus::visibleChanged);
-}
-
-BarreMenus &BarreMenus::partage()
-{
-    static BarreMenus *const barre = new BarreMenus;
-    return *barre;
-}
-
-QVariantList BarreMenus::menus() const
+QVariantList MenuPrincipal::menus() const
 {
     QVariantList menus;
-    for (const Menu &menu : barreInstallee()) {
+    for (const Menu &menu : m_installee) {
         QVariantList elements;
         for (const Element &element : menu.elements) {
             elements.append(QVariantMap{
@@ -300,18 +280,18 @@ QVariantList BarreMenus::menus() const
     return menus;
 }
 
-bool BarreMenus::visible() const
+bool MenuPrincipal::visible() const
 {
-    return Activation::partage().politique() == Activation::Politique::reguliere;
+    return m_activation.politique() == Activation::Politique::reguliere;
 }
 
-bool BarreMenus::valider(int action) const
+bool MenuPrincipal::valider(int action) const
 {
     return action >= 0 && action <= static_cast<int>(Action::performClose)
-        && cible().validateMenuItem(static_cast<Action>(action));
+        && cible.validateMenuItem(static_cast<Action>(action));
 }
 
-QStringList BarreMenus::fenetresOuvertes() const
+QStringList MenuPrincipal::fenetresOuvertes() const
 {
     QStringList titres;
     for (const QWindow *const fenetre : fenetresListees())
@@ -319,7 +299,7 @@ QStringList BarreMenus::fenetresOuvertes() const
     return titres;
 }
 
-void BarreMenus::mettreDevant(int rang) const
+void MenuPrincipal::mettreDevant(int rang) const
 {
     const QList<QWindow *> fenetres = fenetresListees();
     if (rang < 0 || rang >= fenetres.size())
@@ -331,10 +311,10 @@ void BarreMenus::mettreDevant(int rang) const
     fenetre->requestActivate();
 }
 
-void BarreMenus::declencher(int action) const
+void MenuPrincipal::declencher(int action)
 {
     if (valider(action))
-        MenuPrincipal::declencher(static_cast<Action>(action));
+        declencher(static_cast<Action>(action));
 }
 
-} // namespace Ilvaren::MenuPrincipal
+} // namespace Ilvaren

@@ -1,14 +1,14 @@
 #include "MoteurQml.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQmlNetworkAccessManagerFactory>
+#include <QQuickWindow>
 #include <QTimer>
-
-
-
 
 using namespace Qt::StringLiterals;
 
@@ -60,10 +60,40 @@ public:
     QNetworkAccessManager *create(QObject *parent) override { return new ReseauRefuse(parent); }
 };
 
+// Mesa's reading of a yes-or-no variable.
+bool vrai(const QString &valeur)
+{
+    const QString texte = valeur.toLower();
+    return texte == u"1" || texte == u"true" || texte == u"yes" || texte == u"y";
+}
+
 } // namespace
+
+bool rendreEnLogiciel(const QProcessEnvironment &environnement, bool processeurGraphique)
+{
+    if (!environnement.value(u"QT_QUICK_BACKEND"_s).isEmpty() || !environnement.value(u"QSG_RHI_BACKEND"_s).isEmpty())
+        return false;
+    if (vrai(environnement.value(u"LIBGL_ALWAYS_SOFTWARE"_s)))
+        return true;
+    const QString pilote = environnement.value(u"GALLIUM_DRIVER"_s);
+    if (pilote == u"llvmpipe" || pilote == u"softpipe" || pilote == u"swr")
+        return true;
+    return !processeurGraphique;
+}
+
+bool processeurGraphique(const QString &peripheriques)
+{
+    const QStringList noms = QDir(peripheriques).entryList({u"card*"_s, u"renderD*"_s}, QDir::System | QDir::Files);
+    return !noms.isEmpty();
+}
 
 void configurerMoteurQml(QQmlEngine &moteur)
 {
+    [[maybe_unused]] static const bool renduChoisi = [] {
+        if (rendreEnLogiciel(QProcessEnvironment::systemEnvironment(), processeurGraphique()))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
     // The engine takes the factory but does not own it; one serves every engine.
     static FabriqueReseauRefuse fabrique;
     moteur.setNetworkAccessManagerFactory(&fabrique);

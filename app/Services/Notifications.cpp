@@ -1,6 +1,5 @@
 #include "Notifications.h"
 
-#include "Magasin.h"
 #include "Reglages.h"
 
 #include <QCoro/QCoroDBusPendingCall>
@@ -16,30 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
-
-namespace Notifier {
-
-CentreNotifications *centre()
-{
-    // Never destroyed: a click may arrive until the very end.
-    static CentreSysteme *const centre =
-        TestHost::isActive() ? nullptr : new CentreSysteme(std::make_shared<SystemeReel>());
-    return centre;
-}
-
-std::function<void()> &auClic()
-{
-    static std::function<void()> action = [] {};
-    return action;
-}
-
-std::function<void()> &auClicMiseAJourIlvaren()
-{
-    static std::function<void()> action = [] {};
-    return action;
-}
-
-} // namespace Notifier
 
 namespace Annonces {
 
@@ -106,11 +81,6 @@ std::optional<TexteNotification> texte(const AnnonceMiseAJour &annonce, Language
     };
 }
 
-std::optional<TexteNotification> texte(const AnnonceMiseAJour &annonce)
-{
-    return texte(annonce, AppSettings::shared().language());
-}
-
 Tessolin::FormatVersions::Paire versions(const Nouveaute &nouveaute)
 {
     const Tessolin::AppDuMac &app = nouveaute.app;
@@ -132,27 +102,28 @@ ErreurNotification::ErreurNotification(const QString &description)
 
 void DelegueNotifications::recevoir(const QString &id) const
 {
-    if (id == Notifier::idMiseAJourIlvaren)
-        Notifier::auClicMiseAJourIlvaren()();
-    else
-        Notifier::auClic()();
+    const std::function<void()> &action = id == Notifier::idMiseAJourIlvaren ? auClicMiseAJourIlvaren : auClic;
+    if (action)
+        action();
 }
 
 CentreSysteme::CentreSysteme(std::shared_ptr<SystemeNotifications> systeme,
-                             std::function<void(const QString &)> journal, QObject *parent)
+                             std::function<void(const QString &)> journal, bool sousTest, QObject *parent)
     : QObject(parent)
     , systeme(std::move(systeme))
     , journal(std::move(journal))
+    , sousTest(sousTest)
 {
-    if (!this->journal)
-        this->journal = [](const QString &ligne) { Magasin::partage().actions.journal.ecrire(ligne); };
 }
 
 void CentreSysteme::installer()
 {
     if (sousTest)
         return;
-    systeme->auClic = [delegue = delegue](const QString &id) { delegue.recevoir(id); };
+    systeme->auClic = [centre = QPointer(this)](const QString &id) {
+        if (centre)
+            centre->delegue.recevoir(id);
+    };
 }
 
 void CentreSysteme::demanderAutorisation(std::function<void()> puis)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "L10n.h"
-#include "TestHost.h"
 
 #include "Installees/ComparateurVersions.h"
 #include "Store/VaviVaVidStore.h"
@@ -36,14 +35,6 @@ namespace Notifier {
 
 inline constexpr QStringView idMiseAJourIlvaren = u"ilvaren.miseAJour";
 
-// The centre of the process, made on first use; none under a test run.
-CentreNotifications *centre();
-// Run for a click on any notification but the application's own new version. Does nothing
-// until set.
-std::function<void()> &auClic();
-// Run for a click on the application's own new version ("ilvaren.miseAJour").
-std::function<void()> &auClicMiseAJourIlvaren();
-
 } // namespace Notifier
 
 namespace Annonces {
@@ -51,13 +42,10 @@ namespace Annonces {
 // While the notifications setting is on, the store's announcements become notifications;
 // otherwise the store announces to no one. The handler reads the setting again at each
 // announcement and sends through the centre that `centre` gives at that moment.
-void brancher(Tessolin::VaviVaVidStore &store, AppSettings &reglages,
-              std::function<CentreNotifications *()> centre = Notifier::centre);
+void brancher(Tessolin::VaviVaVidStore &store, AppSettings &reglages, std::function<CentreNotifications *()> centre);
 
 // The notification of an announcement in a language; nothing for an empty list.
 std::optional<TexteNotification> texte(const Tessolin::AnnonceMiseAJour &annonce, Language langue);
-// The same in the effective interface language.
-std::optional<TexteNotification> texte(const Tessolin::AnnonceMiseAJour &annonce);
 
 // The installed and the new version as a notification shows them.
 Tessolin::FormatVersions::Paire versions(const Tessolin::Nouveaute &nouveaute);
@@ -105,9 +93,13 @@ public:
     std::function<void(const QString &id)> auClic;
 };
 
-// Routes a click: the application's own new version to its action, any other notification to
-// Notifier::auClic().
+// Routes a click: the application's own new version ("ilvaren.miseAJour") to
+// `auClicMiseAJourIlvaren`, any other notification to `auClic`. Both do nothing until the
+// application's delegate sets them, at the start of the launch.
 struct DelegueNotifications {
+    std::function<void()> auClic = [] {};
+    std::function<void()> auClicMiseAJourIlvaren = [] {};
+
     void recevoir(const QString &id) const;
 };
 
@@ -131,16 +123,16 @@ class CentreSysteme : public QObject, public CentreNotifications
     Q_OBJECT
 
 public:
-    // Without `journal`, lines go to the journal of the application's store.
-    explicit CentreSysteme(std::shared_ptr<SystemeNotifications> systeme,
-                           std::function<void(const QString &)> journal = {}, QObject *parent = nullptr);
+    // `journal` takes the lines of refusals and failures.
+    CentreSysteme(std::shared_ptr<SystemeNotifications> systeme, std::function<void(const QString &)> journal,
+                  bool sousTest, QObject *parent = nullptr);
 
+    // Where clicks go once installed; read at each click.
     DelegueNotifications delegue;
     std::shared_ptr<SystemeNotifications> systeme;
     std::function<void(const QString &)> journal;
-    // Whether this is a test run, in which clicks are not routed; a test that plays a normal run
-    // sets it false.
-    bool sousTest = TestHost::isActive();
+    // Whether this is a test run, in which clicks are not routed.
+    bool sousTest;
     // How many times each identifier was withdrawn; only grows.
     QHash<QString, int> retraits;
     // The task of the last send.
@@ -170,8 +162,7 @@ class SystemeReel : public QObject, public SystemeNotifications
     Q_OBJECT
 
 public:
-    explicit SystemeReel(QDBusConnection bus = QDBusConnection::sessionBus(), bool sousTest = TestHost::isActive(),
-                         QObject *parent = nullptr);
+    SystemeReel(QDBusConnection bus, bool sousTest, QObject *parent = nullptr);
 
     QCoro::Task<StatutNotifications> statut() override;
     QCoro::Task<bool> demanderAccord() override;

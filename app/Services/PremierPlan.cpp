@@ -1,7 +1,5 @@
 #include "PremierPlan.h"
 
-#include "TestHost.h"
-
 #include <QWindow>
 
 namespace Ilvaren {
@@ -15,11 +13,6 @@ int appels = 0;
 int appelsAuSysteme()
 {
     return appels;
-}
-
-void activer(QWindow *fenetre)
-{
-    activer(fenetre, TestHost::isActive());
 }
 
 void activer(QWindow *fenetre, bool sousTest)

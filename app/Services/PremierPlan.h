@@ -10,7 +10,6 @@ int appelsAuSysteme();
 
 // Brings the application to the front with the window about to be shown: raised, and asked for
 // the focus (a compositor may refuse). Nothing under a test run.
-void activer(QWindow *fenetre);
 void activer(QWindow *fenetre, bool sousTest);
 
 } // namespace PremierPlan

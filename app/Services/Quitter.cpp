@@ -1,9 +1,5 @@
 #include "Quitter.h"
 
-#include "Reglages.h"
-
-#include "Store/VaviVaVidStore.h"
-
 using namespace Qt::StringLiterals;
 
 namespace Ilvaren::Quitter {
@@ -25,12 +21,6 @@ Alerte alerte(Language langue)
     }
     return {u"Une mise à jour est en cours. Quitter quand même ?"_s, u"Ilvaren ne pourra pas noter son résultat."_s,
             {u"Quitter"_s, u"Annuler"_s}};
-}
-
-void demander(std::function<void(bool quitter)> reponse)
-{
-    demander(Tessolin::VaviVaVidStore::sousTest(), AppSettings::shared().language(), *Alertes::systeme(),
-             std::move(reponse));
 }
 
 void demander(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse)

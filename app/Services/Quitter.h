@@ -13,8 +13,7 @@ namespace Ilvaren::Quitter {
 Alerte alerte(Language langue);
 
 // Asks, with the application brought to the front; `reponse` is told true when the user chose
-// to quit, false otherwise. Under the engine's test run it answers false and shows nothing.
-void demander(std::function<void(bool quitter)> reponse);
+// to quit, false otherwise. Under a test run it answers false and shows nothing.
 void demander(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse);
 
 } // namespace Ilvaren::Quitter

@@ -86,13 +86,6 @@ AppSettings::AppSettings(std::unique_ptr<QSettings> defaults, QObject *parent)
 
 AppSettings::~AppSettings() = default;
 
-AppSettings &AppSettings::shared()
-{
-    // Never destroyed: screens and the store's handlers may read it until the very end.
-    static AppSettings *const partage = new AppSettings(DossierDonnees::reglages());
-    return *partage;
-}
-
 void AppSettings::ecrire(const QString &cle, const QVariant &valeur)
 {
     m_defaults->setValue(cle, valeur);

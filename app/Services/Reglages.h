@@ -36,11 +36,10 @@ public:
     // The choices the settings window offers for frequenceHeures.
     static constexpr std::array<int, 5> frequencesHeures{1, 3, 6, 12, 24};
 
+    // The application's owner makes the one of a run from DossierDonnees::reglages(); tests make
+    // theirs on a file of their own.
     explicit AppSettings(std::unique_ptr<QSettings> defaults, QObject *parent = nullptr);
     ~AppSettings() override;
-
-    // Made on first use from DossierDonnees::reglages(); lives until the process ends.
-    static AppSettings &shared();
 
     QSettings &defaults() const noexcept [[clang::lifetimebound]] { return *m_defaults; }
 

@@ -1,7 +1,6 @@
 #include "UneSeuleIlvaren.h"
 
 #include "Emplacement.h"
-#include "TestHost.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -24,16 +23,6 @@ namespace Ilvaren::UneSeuleIlvaren {
 namespace {
 
 int appels = 0;
-
-// Serves Quitter() to the other copies.
-class Copie : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.oranthe.ilvaren.Copie")
-
-public Q_SLOTS:
-    Q_SCRIPTABLE void Quitter() { auQuitter()(); }
-};
 
 class EcouteMontrer : public QObject
 {
@@ -148,10 +137,10 @@ int appelsAuSysteme()
     return appels;
 }
 
-std::function<void()> &auQuitter()
+void Copie::Quitter()
 {
-    static std::function<void()> action = [] {};
-    return action;
+    if (auQuitter)
+        auQuitter();
 }
 
 Decision decider(const QList<Instance> &copies, const Instance &moi)
@@ -176,12 +165,6 @@ Decision decider(const QList<Instance> &copies, const Instance &moi)
         }
     }
     return Decision::rester();
-}
-
-bool cederSiUneAutreTourne()
-{
-    SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
-    return cederSiUneAutreTourne(systeme, TestHost::isActive());
 }
 
 bool cederSiUneAutreTourne(SystemeCopies &systeme, bool sousTest)
@@ -220,9 +203,10 @@ std::unique_ptr<QObject> ecouter(QDBusConnection bus, qint32 pid, bool sousTest,
     return ecoute;
 }
 
-SystemeCopiesReel::SystemeCopiesReel(QDBusConnection bus, QString maison, QString racineProc)
+SystemeCopiesReel::SystemeCopiesReel(QDBusConnection bus, QString maison, Copie &copie, QString racineProc)
     : m_bus(std::move(bus))
     , m_maison(std::move(maison))
+    , m_copie(copie)
     , m_racineProc(std::move(racineProc))
 {
 }
@@ -231,11 +215,9 @@ bool SystemeCopiesReel::inscrire()
 {
     if (!m_bus.isConnected() || !m_bus.interface())
         return false;
-    // One per process, never destroyed: another copy may ask it to quit until the very end.
-    static Copie *const copie = new Copie;
     const QString ici = chemin.toString();
-    if (m_bus.objectRegisteredAt(ici) != copie
-        && !m_bus.registerObject(ici, copie, QDBusConnection::ExportScriptableSlots))
+    if (m_bus.objectRegisteredAt(ici) != &m_copie
+        && !m_bus.registerObject(ici, &m_copie, QDBusConnection::ExportScriptableSlots))
         return false;
     // Already this connection's own name, it stays so.
     return m_bus.registerService(nom(static_cast<qint32>(::getpid())));

@@ -27,9 +27,23 @@ inline constexpr QStringView montrer = u"Montrer";
 // The real hand-overs to a better copy and requests to weaker copies to quit of this process.
 int appelsAuSysteme();
 
-// What a Quitter() request from another copy runs: the application's own way of quitting,
-// which may ask the user first. Does nothing until set.
-std::function<void()> &auQuitter();
+// This copy as the other copies reach it: it serves Quitter() on `chemin`, which runs
+// `auQuitter`, the application's own way of quitting (it may ask the user first). One per run,
+// kept until the end of the process: another copy may ask it to quit until the very end.
+class Copie : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.oranthe.ilvaren.Copie")
+
+public:
+    using QObject::QObject;
+
+    // Does nothing until set.
+    std::function<void()> auQuitter = [] {};
+
+public Q_SLOTS:
+    Q_SCRIPTABLE void Quitter();
+};
 
 struct Instance {
     qint32 pid = 0;
@@ -100,12 +114,12 @@ public:
     virtual void patienter(std::chrono::milliseconds duree) = 0;
 };
 
-// The system of this process: its session bus and /proc. Only Quitter() and the signal-0 probe
-// ever reach another copy.
+// The system of this process: its session bus, where `copie` is served, and /proc. Only
+// Quitter() and the signal-0 probe ever reach another copy.
 class SystemeCopiesReel : public SystemeCopies
 {
 public:
-    SystemeCopiesReel(QDBusConnection bus, QString maison, QString racineProc = QStringLiteral("/proc"));
+    SystemeCopiesReel(QDBusConnection bus, QString maison, Copie &copie, QString racineProc = QStringLiteral("/proc"));
 
     bool inscrire() override;
     Instance moi() override;
@@ -123,6 +137,7 @@ public:
 private:
     QDBusConnection m_bus;
     QString m_maison;
+    Copie &m_copie;
     QString m_racineProc;
 };
 
@@ -142,7 +157,6 @@ inline constexpr std::chrono::milliseconds tranche{100};
 
 // True when this process must end now: a better copy runs and has been asked to show its
 // window, or weaker copies asked to quit did not within attenteMax. Nothing under a test run.
-bool cederSiUneAutreTourne();
 bool cederSiUneAutreTourne(SystemeCopies &systeme, bool sousTest);
 
 // Runs `action` for each show request addressed to `pid`; the answer, kept for the life of the

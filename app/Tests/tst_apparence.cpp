@@ -1,5 +1,6 @@
 #include "Apparence.h"
 #include "Captures.h"
+#include "MaisonDeTest.h"
 #include "RenduAttache.h"
 
 #include <QDBusAbstractAdaptor>
@@ -74,8 +75,12 @@ class TestApparence : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Composition> m_maison;
+
 private Q_SLOTS:
-    void cleanup() { retablirAmbiance(); }
+    // Each function gets a composition of its own: its appearance and settings.
+    void init() { m_maison = std::make_unique<Composition>(optionsDeTest()); }
+    void cleanup() { m_maison.reset(); }
 
     void sansPortail()
     {
@@ -179,8 +184,8 @@ private Q_SLOTS:
     // the form follows the appearance without any other event.
     void sansVerreSurUnSousArbre()
     {
-        appliquer(Ambiance::jour());
-        const auto scene = Scene::depuisTexte(R"(
+        appliquer(*m_maison, Ambiance::jour());
+        const auto scene = Scene::depuisTexte(*m_maison, R"(
             import QtQuick
             import Ilvaren.Kit
             Item {
@@ -211,24 +216,24 @@ private Q_SLOTS:
         QCOMPARE(dedans->property("forme").toInt(), int(RenduLaque::matiere));
         QCOMPARE(dehors->property("forme").toInt(), int(RenduLaque::matiere));
 
-        Apparence::partage().forcerContraste(true);
+        m_maison->preparerServices().apparence.forcerContraste(true);
         QCOMPARE(dedans->property("forme").toInt(), int(RenduLaque::opaque));
-        Apparence::partage().forcerContraste(false);
-        Apparence::partage().forcerTransparence(true);
+        m_maison->preparerServices().apparence.forcerContraste(false);
+        m_maison->preparerServices().apparence.forcerTransparence(true);
         QCOMPARE(dehors->property("forme").toInt(), int(RenduLaque::opaque));
     }
 
     void paletteSuitLeSchema()
     {
-        appliquer(Ambiance::jour());
-        const auto scene = Scene::depuisTexte(R"(
+        appliquer(*m_maison, Ambiance::jour());
+        const auto scene = Scene::depuisTexte(*m_maison, R"(
             import QtQuick
             import Ilvaren.Kit
             Item { property color encre: Laque.encre; property color panel: Theme.panel })"_ba,
                                               QSize(10, 10));
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
         QCOMPARE(scene->racine()->property("encre").value<QColor>(), QColor(0x14, 0x14, 0x2B));
-        Apparence::partage().forcerSchema(Schema::sombre);
+        m_maison->preparerServices().apparence.forcerSchema(Schema::sombre);
         QCOMPARE(scene->racine()->property("encre").value<QColor>(), QColor(0xF4, 0xF4, 0xFF));
         QCOMPARE(scene->racine()->property("panel").value<QColor>(), QColor(0x10, 0x1A, 0x2E));
     }

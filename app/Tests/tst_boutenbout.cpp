@@ -3,6 +3,8 @@
 // as a normal run, its store pointed at loopback services and a scripted package tool.
 
 #include "AppDelegate.h"
+#include "Composition.h"
+#include "MaisonDeTest.h"
 #include "FabriqueBundles.h"
 #include "FenetrePrincipale.h"
 #include "IconeBarre.h"
@@ -238,29 +240,25 @@ private Q_SLOTS:
             FabriqueBundles::app(cadran, FabriqueBundles::infos(u"com.exemple.cadran"_s, u"2.0"_s, u"2.0"_s));
         };
 
-        // A normal run of the delegate: the guard passed (an installed copy), the first launch
-        // done.
-        AppSettings::shared().setPremierLancementFait(true);
-        AppSettings::shared().setLanguageChoice(u"fr"_s);
-        IconeBarre icone(*banc.store);
-        icone.sousTest = false;
-        FenetrePrincipale principale(*banc.store, nullptr);
-        principale.sousTest = false;
-        AppDelegate::Parametres parametres = AppDelegate::Parametres::reels();
-        parametres.icone = [&icone]() -> IconeBarre & { return icone; };
-        parametres.principale = [&principale]() -> FenetrePrincipale & { return principale; };
-        parametres.sousTest = false;
-        parametres.aPart = [] { return false; };
-        parametres.dansApplications = [] { return true; };
-        parametres.store = [&banc]() -> Tessolin::VaviVaVidStore & { return *banc.store; };
-        parametres.infos = std::nullopt;
+        // A normal run of the delegate over a composition of this store: the guard passed (an
+        // installed copy), the first launch done.
+        Composition::Options options = Ilvaren::Tests::optionsDeTest(banc.store.get());
+        options.sousTest = false;
+        options.dansApplications = [] { return true; };
+        options.infos = std::nullopt;
         int terminer = 0;
-        parametres.terminer = [&terminer] { ++terminer; };
-        AppDelegate delegue(parametres);
+        options.terminer = [&terminer] { ++terminer; };
+        Composition maison(std::move(options));
+        AppSettings &reglages = maison.preparerServices().reglages;
+        reglages.setPremierLancementFait(true);
+        reglages.setLanguageChoice(u"fr"_s);
+        AppDelegate delegue(maison);
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
         QVERIFY(delegue.lance());
         QVERIFY(!delegue.enAttenteDeReponse());
+        IconeBarre &icone = maison.ecrans()->icone;
+        FenetrePrincipale &principale = maison.ecrans()->principale;
 
         Tessolin::VaviVaVidStore &store = *banc.store;
         QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification.has_value() && !store.verificationEnCours(), 30000);

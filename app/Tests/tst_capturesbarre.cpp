@@ -1,7 +1,9 @@
 #include "Captures.h"
+#include "Contraste.h"
 #include "IconeBarre.h"
 #include "LigneApp.h"
-#include "PanneauBarre.h"
+#include "MaisonDeTest.h"
+#include "ControleurPanneau.h"
 #include "Reglages.h"
 
 #include "MisesAJourDeTest.h"
@@ -102,9 +104,24 @@ class TestCapturesBarre : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the appearance, settings and engine of its
+    // popups.
+    std::unique_ptr<Ilvaren::Composition> m_maison;
+
+    // The panel's popup over `store`, as the status item builds it.
+    std::unique_ptr<QQuickWindow> popup(VaviVaVidStore &store)
+    {
+        return ControleurPanneau::construirePopup(m_maison->preparerServices().fenetres.moteur(), store,
+                                             m_maison->servicesLignes(), {});
+    }
+
 private Q_SLOTS:
-    void init() { QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s)); }
-    void cleanup() { retablirAmbiance(); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
+        m_maison = std::make_unique<Ilvaren::Composition>(optionsDeTest());
+    }
+    void cleanup() { m_maison.reset(); }
 
     void panneau_data()
     {
@@ -129,12 +146,12 @@ private Q_SLOTS:
         QFETCH(Ambiance, ambiance);
         QFETCH(int, aMettreAJour);
         QFETCH(QString, recherche);
-        appliquer(ambiance);
+        appliquer(*m_maison, ambiance);
         BancMisesAJour banc;
         remplir(banc, 4, aMettreAJour);
-        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*banc.store, {});
+        std::unique_ptr<QQuickWindow> fenetre = popup(*banc.store);
         QVERIFY(fenetre);
-        auto *const panneau = fenetre->findChild<PanneauBarre *>();
+        auto *const panneau = fenetre->findChild<ControleurPanneau *>();
         panneau->setRecherche(recherche);
         fenetre->setPosition(20, 20);
         if (QScreen *ecran = fenetre->screen())
@@ -155,16 +172,16 @@ private Q_SLOTS:
         if (visibles > 0) {
             QQuickItem *const titreMaj = item(fenetre.get(), u"titreMisesAJour"_s);
             QVERIFY(titreMaj);
-            QCOMPARE(titreMaj->property("text").toString(), PanneauBarre::titreMisesAJour(visibles, langue));
-            QVERIFY(trouver(fenetre->contentItem(), PanneauBarre::idMisesAJour(misesAJour.constFirst())));
+            QCOMPARE(titreMaj->property("text").toString(), ControleurPanneau::titreMisesAJour(visibles, langue));
+            QVERIFY(trouver(fenetre->contentItem(), ControleurPanneau::idMisesAJour(misesAJour.constFirst())));
         } else {
             QVERIFY(!item(fenetre.get(), u"titreMisesAJour"_s));
             QVERIFY(titreToutes);
             QCOMPARE(titreToutes->property("text").toString(),
-                     PanneauBarre::titreToutes(static_cast<int>(toutes.size()), langue));
+                     ControleurPanneau::titreToutes(static_cast<int>(toutes.size()), langue));
         }
         if (toutes.isEmpty())
-            QCOMPARE(item(fenetre.get(), u"aucune"_s)->property("text").toString(), PanneauBarre::aucune(langue));
+            QCOMPARE(item(fenetre.get(), u"aucune"_s)->property("text").toString(), ControleurPanneau::aucune(langue));
         // The hero card counts every update, whatever the search.
         QCOMPARE(panneau->nombreMisesAJour(), aMettreAJour);
         QVERIFY(item(fenetre.get(), u"boutonToutMettreAJour"_s) || aMettreAJour == 0);
@@ -178,7 +195,7 @@ private Q_SLOTS:
             QVERIFY2(cadre.contains(rectDansFenetre(element)), qPrintable(nom));
         }
         QCOMPARE(item(fenetre.get(), u"ouvrir"_s)->property("text").toString(),
-                 PanneauBarre::textes(langue).value(u"ouvrir"_s).toString());
+                 ControleurPanneau::textes(langue).value(u"ouvrir"_s).toString());
 
         QTRY_VERIFY_WITH_TIMEOUT(fenetre->isExposed(), 5000);
         int images = 0;
@@ -190,6 +207,8 @@ private Q_SLOTS:
         const QString nom = u"panneau-"_s + ambiance.nom() + u'-'
             + (recherche.isEmpty() ? QString::number(aMettreAJour) : recherche == u"zzz"_s ? u"rien"_s : u"recherche"_s);
         QVERIFY(image.save(dossierCaptures(u"barre"_s) + u'/' + nom + u".png"_s, "PNG"));
+        const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, fenetre.get(), image, u"barre"_s, nom);
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         // Not blank: the list's area holds more than its background.
         QVERIFY(pixelsDifferents(image, rectDansFenetre(liste), pixel(image, rectDansFenetre(liste).topLeft() + QPointF(1, 1)), 8) > 200);
     }
@@ -208,10 +227,10 @@ private Q_SLOTS:
     void menuDUneLigne()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
+        appliquer(*m_maison, ambiance);
         BancMisesAJour banc;
         remplir(banc, 4, 1);
-        std::unique_ptr<QQuickWindow> fenetre = PanneauBarre::construirePopup(*banc.store, {});
+        std::unique_ptr<QQuickWindow> fenetre = popup(*banc.store);
         QVERIFY(fenetre);
         Prise prise(fenetre.get(), u"barre"_s);
         QVERIFY(prise.afficher());

@@ -1,4 +1,6 @@
 #include "Captures.h"
+#include "Contraste.h"
+#include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
@@ -6,9 +8,9 @@
 #include "FenetreReglages.h"
 #include "Magasin.h"
 #include "MenuPrincipal.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Reglages.h"
-#include "ReglagesView.h"
+#include "ModeleReglages.h"
 
 #include <QCursor>
 #include <QQuickItem>
@@ -91,23 +93,24 @@ class TestCapturesFenetres : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    // The desktop of these captures opens System Settings pages; one test takes that away.
-    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
+    // Each function gets a composition of its own, whose windows it shows.
+    std::unique_ptr<Composition> m_maison;
 
+    Composition::Services &services() { return m_maison->preparerServices(); }
+    Composition::Ecrans &ecrans() { return m_maison->preparerEcrans(); }
+
+private Q_SLOTS:
     void init()
     {
         // A warning of the QML engine (a failed binding, an unknown symbol) is a fault.
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
-        MenuPrincipal::installer();
+        m_maison = std::make_unique<Composition>(optionsDeTest());
+        // The desktop of these captures opens System Settings pages; one test takes that away.
+        QVERIFY(poserGestionnaireReglages(services().gestionnaires, true));
+        services().menu.installer();
     }
 
-    void cleanup()
-    {
-        retablirAmbiance();
-        Demarrage::dernierRefus() = std::nullopt;
-        Dock::accueilOuvert = false;
-    }
+    void cleanup() { m_maison.reset(); }
 
     void accueil_data()
     {
@@ -120,18 +123,21 @@ private Q_SLOTS:
     void accueil()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        AppSettings::shared().setPremierLancementFait(false);
-        auto store = Magasin::fabriquerPourTests();
-        FenetreAccueil accueil(AppSettings::shared(), store.get());
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        AppSettings &reglages = services().reglages;
+        reglages.setPremierLancementFait(false);
+        FenetreAccueil &accueil = ecrans().accueil;
         QList<Activation::Politique> politiques;
         accueil.services.poserPolitique = [&politiques](Activation::Politique p) { politiques.append(p); };
         int suites = 0;
         accueil.preparer([&suites] { ++suites; });
         Prise prise(accueil.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"accueil-"_s + ambiance.nom()).isNull());
+        const QImage image = prise.enregistrer(u"accueil-"_s + ambiance.nom());
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, accueil.fenetre(), image, u"fenetres"_s, u"accueil-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(accueil.fenetre()->title(), u"Ilvaren"_s);
         QCOMPARE(accueil.fenetre()->width(), 520);
 
@@ -157,14 +163,14 @@ private Q_SLOTS:
         accueil.preparer();
         QCOMPARE(accueil.fenetre(), avant);
         QVERIFY(!caseSession->property("checked").toBool());
-        QVERIFY(Dock::accueilOuvert);
+        QVERIFY(accueil.ouverte());
 
         QTest::keyClick(accueil.fenetre(), Qt::Key_Return);
         QTRY_VERIFY(!accueil.fenetre()->isVisible());
-        QVERIFY(AppSettings::shared().premierLancementFait());
-        QVERIFY(!Dock::accueilOuvert);
+        QVERIFY(reglages.premierLancementFait());
+        QVERIFY(!accueil.ouverte());
         QCOMPARE(suites, 1);
-        QCOMPARE(politiques.last(), Dock::regle(false, AppSettings::shared().montrerDansLeDock()));
+        QCOMPARE(politiques.last(), Dock::regle(false, reglages.montrerDansLeDock()));
     }
 
     void reglages_data()
@@ -179,16 +185,19 @@ private Q_SLOTS:
     void reglages()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        Demarrage::dernierRefus() = RefusOuverture::systeme;
-        FenetreReglages reglages;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        services().dernierRefus = RefusOuverture::systeme;
+        FenetreReglages &reglages = ecrans().reglages;
         int changements = 0;
         reglages.auChangementDeLangue = [&changements] { ++changements; };
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"reglages-general-refus-"_s + ambiance.nom()).isNull());
+        const QImage image = prise.enregistrer(u"reglages-general-refus-"_s + ambiance.nom());
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, reglages.fenetre(), image, u"fenetres"_s, u"reglages-general-refus-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(reglages.fenetre()->title(), FenetreReglages::titre(ambiance.langue));
         QCOMPARE(reglages.fenetre()->width(), 520);
 
@@ -205,7 +214,11 @@ private Q_SLOTS:
         reglages.preparer(RubriqueReglages::misesAJour);
         QCOMPARE(reglages.choix.ouvertures(), 2);
         QTRY_COMPARE(defilement->property("contentY").toReal(), positionDe(racine, u"blocMisesAJour"_s));
-        QVERIFY(!prise.enregistrer(u"reglages-misesAJour-"_s + ambiance.nom()).isNull());
+        const QImage misesAJour = prise.enregistrer(u"reglages-misesAJour-"_s + ambiance.nom());
+        QVERIFY(!misesAJour.isNull());
+        const QString illisiblesMisesAJour
+            = verifierContrastes(services().apparence, reglages.fenetre(), misesAJour, u"fenetres"_s, u"reglages-misesAJour-"_s + ambiance.nom());
+        QVERIFY2(illisiblesMisesAJour.isEmpty(), qPrintable(illisiblesMisesAJour));
         verifierTextes(reglages.fenetre());
 
         // Choosing the language again retitles the window and runs the delegate's action.
@@ -224,12 +237,13 @@ private Q_SLOTS:
     void refusSansGestionnaire()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        QVERIFY(poserGestionnaireReglages(false));
-        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
-        Demarrage::dernierRefus() = RefusOuverture::systeme;
-        FenetreReglages reglages;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        GestionnairesAdresses &gestionnaires = services().gestionnaires;
+        QVERIFY(poserGestionnaireReglages(gestionnaires, false));
+        const auto retablir = qScopeGuard([&gestionnaires] { poserGestionnaireReglages(gestionnaires, true); });
+        services().dernierRefus = RefusOuverture::systeme;
+        FenetreReglages &reglages = ecrans().reglages;
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -239,16 +253,16 @@ private Q_SLOTS:
         QVERIFY(!prise.enregistrer(u"reglages-general-refus-sansGestionnaire-"_s + ambiance.nom()).isNull());
         verifierTextes(reglages.fenetre());
         // A handler that comes meanwhile brings the button.
-        QVERIFY(poserGestionnaireReglages(true));
+        QVERIFY(poserGestionnaireReglages(gestionnaires, true));
         QTRY_VERIFY(trouver(racine, u"ouvrirReglagesSysteme"_s)->property("visible").toBool());
     }
 
     // A refusal because the application runs outside an Applications folder has no button.
     void refusHorsApplications()
     {
-        appliquer(Ambiance::jour(Language::en));
-        Demarrage::dernierRefus() = RefusOuverture::horsApplications;
-        FenetreReglages reglages;
+        appliquer(*m_maison, Ambiance::jour(Language::en));
+        services().dernierRefus = RefusOuverture::horsApplications;
+        FenetreReglages &reglages = ecrans().reglages;
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -263,9 +277,9 @@ private Q_SLOTS:
     // own updater (not started yet in this process), the shortcuts beside the edit items.
     void menus()
     {
-        appliquer(Ambiance::nuit(Language::de));
-        MenuPrincipal::installer();
-        FenetreAPropos aPropos;
+        appliquer(*m_maison, Ambiance::nuit(Language::de));
+        services().menu.installer();
+        FenetreAPropos &aPropos = ecrans().aPropos;
         aPropos.preparer();
         Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -285,7 +299,7 @@ private Q_SLOTS:
         QTest::keyClick(aPropos.fenetre(), Qt::Key_Escape);
         QTRY_VERIFY(!verifier->isVisible());
 
-        FenetreAPropos autre;
+        FenetreAPropos autre(services().reglages, services().fenetres, true);
         autre.preparer();
         Prise autrePrise(autre.fenetre(), u"fenetres"_s);
         QVERIFY(autrePrise.afficher());
@@ -308,7 +322,7 @@ private Q_SLOTS:
     void reglagesAvecMisesAJour()
     {
         QFETCH(Ambiance, ambiance);
-        MisesAJour &misesAJour = MisesAJour::partage();
+        MisesAJourIlvaren &misesAJour = services().misesAJour;
         misesAJour.fabrique = [](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
             ControleurMisesAJour::Configuration configuration;
             configuration.flux = u"https://127.0.0.1:9/appcast.xml"_s;
@@ -319,9 +333,9 @@ private Q_SLOTS:
                             false, [] { return false; });
         QVERIFY(misesAJour.controleur());
 
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        FenetreReglages reglages;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        FenetreReglages &reglages = ecrans().reglages;
         reglages.preparer(RubriqueReglages::misesAJour);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -330,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(!trouver(racine, u"inactives"_s)->property("visible").toBool());
         QVERIFY(trouver(racine, u"rechercher"_s)->property("enabled").toBool());
         QCOMPARE(texte(reglages.fenetre(), u"derniereVerification"_s),
-                 ReglagesView::texteDerniereVerification({}, ambiance.langue));
+                 ModeleReglages::texteDerniereVerification({}, ambiance.langue));
         QVERIFY(trouver(racine, u"verificationAuto"_s)->property("actif").toBool());
         QTRY_COMPARE(trouver(racine, u"defilement"_s)->property("contentY").toReal(),
                      positionDe(racine, u"blocMisesAJour"_s));
@@ -353,13 +367,16 @@ private Q_SLOTS:
     void aPropos()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
-        FenetreAPropos aPropos;
+        appliquer(*m_maison, ambiance);
+        services().menu.installer();
+        FenetreAPropos &aPropos = ecrans().aPropos;
         aPropos.preparer();
         Prise prise(aPropos.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"apropos-"_s + ambiance.nom()).isNull());
+        const QImage image = prise.enregistrer(u"apropos-"_s + ambiance.nom());
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, aPropos.fenetre(), image, u"fenetres"_s, u"apropos-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
         QCOMPARE(aPropos.fenetre()->width(), 360);
         QCOMPARE(texte(aPropos.fenetre(), u"description"_s), FenetreAPropos::description(ambiance.langue));
@@ -367,7 +384,7 @@ private Q_SLOTS:
 
         // The content follows a change of language by itself; the title through retitrer().
         const Language autre = ambiance.langue == Language::fr ? Language::es : Language::fr;
-        AppSettings::shared().setLanguageChoice(nom(autre));
+        services().reglages.setLanguageChoice(nom(autre));
         QTRY_COMPARE(texte(aPropos.fenetre(), u"description"_s), FenetreAPropos::description(autre));
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(ambiance.langue));
         aPropos.retitrer();
@@ -380,14 +397,17 @@ private Q_SLOTS:
     // The updater's own window, for a version found.
     void miseAJourTrouvee()
     {
-        appliquer(Ambiance::jour(Language::de));
-        MenuPrincipal::installer();
-        FenetreMiseAJour fenetre;
+        appliquer(*m_maison, Ambiance::jour(Language::de));
+        services().menu.installer();
+        FenetreMiseAJour &fenetre = ecrans().miseAJourIlvaren;
         fenetre.preparer({IssueVerification::Cas::trouvee,
                           MiseAJourIlvaren{u"210"_s, u"2.1"_s, QUrl(u"https://ilvaren.exemple/2.1"_s)}});
         Prise prise(fenetre.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
-        QVERIFY(!prise.enregistrer(u"miseajour-jour-de"_s).isNull());
+        const QImage image = prise.enregistrer(u"miseajour-jour-de"_s);
+        QVERIFY(!image.isNull());
+        const QString illisibles = verifierContrastes(services().apparence, fenetre.fenetre(), image, u"fenetres"_s, u"miseajour-jour-de"_s);
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         QCOMPARE(texte(fenetre.fenetre(), u"message"_s), u"Ilvaren 2.1 ist verfügbar."_s);
         QVERIFY(trouver(fenetre.fenetre()->contentItem(), u"voir"_s)->property("visible").toBool());
         verifierTextes(fenetre.fenetre());

@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "MaisonDeTest.h"
 #include "FondLaque.h"
 #include "Laque.h"
 
@@ -35,14 +36,18 @@ class TestCapturesKit : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the appearance and settings its scenes read.
+    std::unique_ptr<Composition> m_maison;
+
 private Q_SLOTS:
     void init()
     {
         // A warning of the QML engine (a failed binding, an unknown symbol) is a fault.
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole"_s));
+        m_maison = std::make_unique<Composition>(optionsDeTest());
     }
 
-    void cleanup() { retablirAmbiance(); }
+    void cleanup() { m_maison.reset(); }
 
     void galerie_data()
     {
@@ -65,8 +70,8 @@ private Q_SLOTS:
     void galerie()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        const auto scene = Scene::depuisFichier(fixture(u"GalerieKit.qml"_s), QSize(1280, 880));
+        appliquer(*m_maison, ambiance);
+        const auto scene = Scene::depuisFichier(*m_maison, fixture(u"GalerieKit.qml"_s), QSize(1280, 880));
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
         QVERIFY(scene->afficher());
 
@@ -110,9 +115,9 @@ private Q_SLOTS:
     void fondAuxCouleursDesCoins()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
+        appliquer(*m_maison, ambiance);
         const QSize taille(240, 160);
-        const auto scene = montrerKit("FondLaque {}", taille);
+        const auto scene = montrerKit(*m_maison, "FondLaque {}", taille);
         const QImage image = scene->capturer();
         QVERIFY(!image.isNull());
         QVERIFY(!scene->enregistrer(u"kit"_s, u"fond-"_s + ambiance.nom()).isEmpty());
@@ -148,8 +153,8 @@ private Q_SLOTS:
     void tuilePlusClaireEnHaut()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        const auto scene = montrerKit("Rectangle { color: \"#808080\"\n"
+        appliquer(*m_maison, ambiance);
+        const auto scene = montrerKit(*m_maison, "Rectangle { color: \"#808080\"\n"
                                    "  TuileLaquee { x: 20; y: 20; symbole: \"checkmark\"; teinte: Teinte.General; taille: 64 } }",
                                    QSize(104, 104));
         const QImage image = scene->capturer();
@@ -187,8 +192,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, bouton);
         QFETCH(double, opacite);
         QFETCH(QPointF, point);
-        appliquer(Ambiance::jour());
-        const auto scene = montrerKit("Rectangle { color: \"#2E7D32\"\n"
+        appliquer(*m_maison, Ambiance::jour());
+        const auto scene = montrerKit(*m_maison, "Rectangle { color: \"#2E7D32\"\n"
                                    "  Column { x: 20; y: 20; spacing: 20\n"
                                    "    " + bouton + "\n"
                                    "    " + bouton.chopped(1) + " ; enabled: false; objectName: \"inactif\" } } }",
@@ -216,8 +221,8 @@ private Q_SLOTS:
 
     void pastilleCacheeNeDessineRien()
     {
-        appliquer(Ambiance::jour());
-        const auto scene = montrerKit("Rectangle { color: \"#808080\"\n"
+        appliquer(*m_maison, Ambiance::jour());
+        const auto scene = montrerKit(*m_maison, "Rectangle { color: \"#808080\"\n"
                                    "  PastilleVersion { objectName: \"version\"; x: 20; y: 20; texte: \"2.4.1\"; visible: false }\n"
                                    "  PastilleStatut { objectName: \"statut\"; x: 20; y: 60; statut: StatutApp.MiseAJour; visible: false }\n"
                                    "  PastilleVersion { objectName: \"temoin\"; x: 20; y: 90; texte: \"2.4.1\" } }",

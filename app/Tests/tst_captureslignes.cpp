@@ -1,7 +1,9 @@
 // Rows of every family and status, one update running and every result, drawn as the panel
 // shows them; written to captures/lignes/ and read back through the object tree and pixels.
 #include "Captures.h"
+#include "Contraste.h"
 #include "GestionnaireReglages.h"
+#include "MaisonDeTest.h"
 #include "ModeleApps.h"
 
 #include "MisesAJourDeTest.h"
@@ -194,12 +196,18 @@ class TestCapturesLignes : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the appearance, settings, icons and address
+    // handlers that its rows read.
+    std::unique_ptr<Composition> m_maison;
+
+    GestionnairesAdresses &gestionnaires() { return m_maison->preparerServices().gestionnaires; }
+
     std::unique_ptr<Scene> montrer(BancLignes &banc, ModeleApps &modele)
     {
         modele.maintenant = [horloge = banc.horloge] { return *horloge; };
         modele.rafraichir();
-        auto scene = Scene::depuisFichier(QStringLiteral(ILVAREN_FIXTURES) + u"/Lignes.qml"_s, QSize(1276, 900),
-            {{u"modele"_s, QVariant::fromValue(&modele)}});
+        auto scene = Scene::depuisFichier(*m_maison, QStringLiteral(ILVAREN_FIXTURES) + u"/Lignes.qml"_s,
+            QSize(1276, 900), {{u"modele"_s, QVariant::fromValue(&modele)}});
         if (!scene->erreurs().isEmpty())
             qWarning().noquote() << scene->erreurs();
         else if (!scene->afficher())
@@ -209,9 +217,13 @@ class TestCapturesLignes : public QObject
 
 private Q_SLOTS:
     // The desktop of these captures opens System Settings pages; one test takes that away.
-    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
-    void init() { QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Binding"_s)); }
-    void cleanup() { retablirAmbiance(); }
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Binding"_s));
+        m_maison = std::make_unique<Composition>(optionsDeTest());
+        QVERIFY(poserGestionnaireReglages(gestionnaires(), true));
+    }
+    void cleanup() { m_maison.reset(); }
 
     void lignes_data()
     {
@@ -224,10 +236,10 @@ private Q_SLOTS:
     void lignes()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
+        appliquer(*m_maison, ambiance);
         const bool de = ambiance.langue == Language::de;
         BancLignes banc;
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), m_maison->servicesLignes());
         modele.mettreAJour(banc.iterm.chemin());
         // The held update ends before the store goes, whatever the test found.
         const auto finir = qScopeGuard([&] {
@@ -241,7 +253,10 @@ private Q_SLOTS:
         QCOMPARE(modele.rowCount(), 22);
         // Every icon in place (the generic one here: the bundles are not on disk).
         QTRY_COMPARE(trouverTous(scene->racine(), u"ligne-Firefox"_s).size(), 1);
-        QVERIFY(!scene->enregistrer(u"lignes"_s, u"lignes-"_s + ambiance.nom()).isEmpty());
+        const QString chemin = scene->enregistrer(u"lignes"_s, u"lignes-"_s + ambiance.nom());
+        QVERIFY(!chemin.isEmpty());
+        const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, scene->fenetre(), QImage(chemin), u"lignes"_s, u"lignes-"_s + ambiance.nom());
+        QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
 
         // The running update and what the busy store holds back.
         QQuickItem *iterm = ligneDe(*scene, banc.iterm);
@@ -353,9 +368,9 @@ private Q_SLOTS:
     // the switch shows that value again, not the click.
     void interrupteurRendLEtatDuStore()
     {
-        appliquer(Ambiance::jour(Language::en));
+        appliquer(*m_maison, Ambiance::jour(Language::en));
         BancLignes banc;
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), m_maison->servicesLignes());
         const auto scene = montrer(banc, modele);
         QQuickItem *interrupteur = dans(ligneDe(*scene, banc.sketch), u"interrupteurAuto"_s);
         QVERIFY(!interrupteur->property("checked").toBool());
@@ -384,11 +399,11 @@ private Q_SLOTS:
     void resultatSansGestionnaire()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        QVERIFY(poserGestionnaireReglages(false));
-        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
+        appliquer(*m_maison, ambiance);
+        QVERIFY(poserGestionnaireReglages(gestionnaires(), false));
+        const auto retablir = qScopeGuard([this] { poserGestionnaireReglages(gestionnaires(), true); });
         BancLignes banc;
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), m_maison->servicesLignes());
         const auto scene = montrer(banc, modele);
         QVERIFY(scene->racine());
         QQuickItem *docker = ligneDe(*scene, banc.docker);
@@ -401,9 +416,9 @@ private Q_SLOTS:
 
     void boutonsDesLignes()
     {
-        appliquer(Ambiance::jour(Language::en));
+        appliquer(*m_maison, Ambiance::jour(Language::en));
         BancLignes banc;
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), m_maison->servicesLignes());
         int reglages = 0;
         modele.ouvrirGestionDesApps = [&] { ++reglages; };
         const auto scene = montrer(banc, modele);

@@ -1,5 +1,7 @@
 #include "Captures.h"
+#include "Contraste.h"
 #include "FenetrePrincipale.h"
+#include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
 #include "MenuPrincipal.h"
 #include "ModeleTableau.h"
@@ -253,17 +255,9 @@ class TestCapturesTableau : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The desktop of these captures opens System Settings pages; one test takes that away.
-    void initTestCase() { QVERIFY(poserGestionnaireReglages(true)); }
-
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Binding|Ilvaren :"_s));
-    }
-
-    void cleanup()
-    {
-        retablirAmbiance();
     }
 
     void fenetre_data()
@@ -277,12 +271,16 @@ private Q_SLOTS:
     void fenetre()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        MenuPrincipal::installer();
         Tessolin::Tests::BancStore banc;
         remplir(banc);
         Tessolin::VaviVaVidStore &store = *banc.store;
-        FenetrePrincipale principale(store, nullptr);
+        // The main window of a composition over this store; its desktop opens System Settings pages.
+        Composition maison(optionsDeTest(&store));
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        QVERIFY(poserGestionnaireReglages(maison.services()->gestionnaires, true));
+        appliquer(maison, ambiance);
+        maison.services()->menu.installer();
+        FenetrePrincipale &principale = ecrans.principale;
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);
@@ -299,7 +297,10 @@ private Q_SLOTS:
         const auto verifier = [&](const QString &nom) {
             // A row laid out by the last frame may still be loading its icon.
             QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
-            QVERIFY(!prise.enregistrer(nom + u'-' + ambiance.nom()).isNull());
+            const QImage image = prise.enregistrer(nom + u'-' + ambiance.nom());
+            QVERIFY(!image.isNull());
+            const QString illisibles = verifierContrastes(maison.preparerServices().apparence, fenetre, image, u"fenetre"_s, nom + u'-' + ambiance.nom());
+            QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
             const auto attendues =
                 TableauApps::lignes(store, static_cast<FiltreApps>(tableau.filtre()), tableau.recherche(),
                                     tableau.tri(), langue);
@@ -412,12 +413,14 @@ private Q_SLOTS:
     void bandeauSansGestionnaire()
     {
         QFETCH(Ambiance, ambiance);
-        appliquer(ambiance);
-        QVERIFY(poserGestionnaireReglages(false));
-        const auto retablir = qScopeGuard([] { poserGestionnaireReglages(true); });
         Tessolin::Tests::BancStore banc;
         remplir(banc);
-        FenetrePrincipale principale(*banc.store, nullptr);
+        Composition maison(optionsDeTest(banc.store.get()));
+        FenetrePrincipale &principale = maison.preparerEcrans().principale;
+        GestionnairesAdresses &gestionnaires = maison.services()->gestionnaires;
+        appliquer(maison, ambiance);
+        QVERIFY(poserGestionnaireReglages(gestionnaires, false));
+        const auto retablir = qScopeGuard([&gestionnaires] { poserGestionnaireReglages(gestionnaires, true); });
         principale.preparer();
         Prise prise(principale.fenetre(), u"fenetre"_s);
         QVERIFY(prise.afficher());
@@ -429,7 +432,7 @@ private Q_SLOTS:
         QVERIFY(!prise.enregistrer(u"bandeau-sansGestionnaire-"_s + ambiance.nom()).isNull());
         verifierTextes(principale.fenetre());
         // A handler that comes meanwhile brings the button.
-        QVERIFY(poserGestionnaireReglages(true));
+        QVERIFY(poserGestionnaireReglages(gestionnaires, true));
         QTRY_VERIFY(trouver(racine, u"ouvrirReglagesMiseAJour"_s)->property("visible").toBool());
     }
 };

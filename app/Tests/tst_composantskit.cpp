@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "MaisonDeTest.h"
 #include "Reglages.h"
 
 #include <QQmlContext>
@@ -13,11 +14,6 @@ using namespace Ilvaren;
 using namespace Ilvaren::Tests;
 
 namespace {
-
-std::unique_ptr<Scene> montrer(const QByteArray &qml, QSize taille = QSize(420, 200))
-{
-    return montrerKit(qml, taille);
-}
 
 QQuickItem *element(const Scene &scene, const QString &nom)
 {
@@ -53,14 +49,25 @@ class TestComposantsKit : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the appearance and settings its scenes read.
+    std::unique_ptr<Composition> m_maison;
+
+    Composition::Services &services() { return m_maison->preparerServices(); }
+
+    std::unique_ptr<Scene> montrer(const QByteArray &qml, QSize taille = QSize(420, 200))
+    {
+        return montrerKit(*m_maison, qml, taille);
+    }
+
 private Q_SLOTS:
     void init()
     {
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole"_s));
-        appliquer(Ambiance::jour());
+        m_maison = std::make_unique<Composition>(optionsDeTest());
+        appliquer(*m_maison, Ambiance::jour());
     }
 
-    void cleanup() { retablirAmbiance(); }
+    void cleanup() { m_maison.reset(); }
 
     void effacerLaRecherche()
     {
@@ -115,7 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, langue);
         QFETCH(QString, libelle);
-        AppSettings::shared().setLanguageChoice(langue);
+        services().reglages.setLanguageChoice(langue);
         const auto scene = montrer(champ);
         QQuickItem *effacer = element(*scene, u"effacer"_s);
         QVERIFY(effacer);
@@ -132,7 +139,7 @@ private Q_SLOTS:
     void pucesEtCapsule()
     {
         QFETCH(bool, mouvementReduit);
-        Apparence::partage().forcerMouvement(mouvementReduit);
+        services().apparence.forcerMouvement(mouvementReduit);
         const auto scene = montrer(R"(
 Item {
     id: racine
@@ -292,7 +299,7 @@ Row {
 
     void cartePhareSuitLaLangue()
     {
-        AppSettings::shared().setLanguageChoice(u"fr"_s);
+        services().reglages.setLanguageChoice(u"fr"_s);
         const auto scene = montrer(R"(
 CartePhareMisesAJour {
     objectName: "carte"
@@ -303,7 +310,7 @@ CartePhareMisesAJour {
         QObject *titre = trouver(scene->racine(), u"titre"_s);
         QVERIFY(titre);
         QVERIFY(trouverTexte(scene->racine(), u"mises à jour"_s));
-        AppSettings::shared().setLanguageChoice(u"de"_s);
+        services().reglages.setLanguageChoice(u"de"_s);
         QVERIFY(trouverTexte(scene->racine(), u"Updates"_s));
         QCOMPARE(scene->racine()->property("titre").toString(), u"2 Updates"_s);
     }
@@ -323,8 +330,8 @@ CartePhareMisesAJour {
         QFETCH(bool, contraste);
         QFETCH(bool, mouvementReduit);
         QFETCH(bool, balaye);
-        Apparence::partage().forcerContraste(contraste);
-        Apparence::partage().forcerMouvement(mouvementReduit);
+        services().apparence.forcerContraste(contraste);
+        services().apparence.forcerMouvement(mouvementReduit);
         const auto scene = montrer(R"(
 CartePhareMisesAJour {
     width: 400
@@ -353,7 +360,7 @@ CartePhareMisesAJour {
     void transitionDuNombre()
     {
         QFETCH(bool, mouvementReduit);
-        Apparence::partage().forcerMouvement(mouvementReduit);
+        services().apparence.forcerMouvement(mouvementReduit);
         const auto scene = montrer(R"(
 CartePhareMisesAJour {
     width: 400

@@ -1,5 +1,8 @@
+#include "Composition.h"
 #include "Demarrage.h"
 #include "Emplacement.h"
+#include "MaisonDeTest.h"
+#include "TestHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +51,12 @@ public:
 struct Banc {
     ServiceFactice service;
     QStringList journal;
+    std::optional<RefusOuverture> dernierRefus;
 
     Demarrage::Contexte contexte(bool sousTest = false, bool aPart = false, bool horsApplications = false)
     {
-        return {sousTest, aPart, horsApplications, &service, [this](const QString &l) { journal.append(l); }};
+        return {sousTest, aPart, horsApplications, &service, [this](const QString &l) { journal.append(l); },
+                &dernierRefus};
     }
 };
 
@@ -77,7 +82,6 @@ class TestDemarrage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Demarrage::dernierRefus() = std::nullopt; }
 
     void appliquer_data()
     {
@@ -165,11 +169,11 @@ private Q_SLOTS:
         banc.service.statuts = statuts;
         banc.service.refuser = refuser;
         // A refusal from before is cleared by a success and replaced by a new refusal.
-        Demarrage::dernierRefus() = RefusOuverture::systeme;
+        banc.dernierRefus = RefusOuverture::systeme;
         const int appels = Demarrage::appelsAuSysteme();
 
         QCOMPARE(Demarrage::regler(actif, banc.contexte(false, false, horsApplications)), reussi);
-        QCOMPARE(Demarrage::dernierRefus(), refus);
+        QCOMPARE(banc.dernierRefus, refus);
         QCOMPARE(banc.journal, journal);
         // Refused before the system is asked when outside an Applications folder.
         const bool refuseSansDemander = actif && horsApplications;
@@ -201,13 +205,13 @@ private Q_SLOTS:
         Demarrage::poserReel(false, contexte);
         QVERIFY(Demarrage::regler(true, contexte));
         QVERIFY(Demarrage::regler(false, contexte));
-        QCOMPARE(Demarrage::dernierRefus(), std::nullopt);
+        QCOMPARE(banc.dernierRefus, std::nullopt);
         QCOMPARE(banc.service.lectures + banc.service.enregistrements + banc.service.desenregistrements, 0);
         QCOMPARE(Demarrage::appelsAuSysteme(), appels);
 
         // Outside an Applications folder the refusal stands, journalled only outside a test run.
         QVERIFY(!Demarrage::regler(true, banc.contexte(sousTest, aPart, true)));
-        QCOMPARE(Demarrage::dernierRefus(), RefusOuverture::horsApplications);
+        QCOMPARE(banc.dernierRefus, RefusOuverture::horsApplications);
         QCOMPARE(banc.journal.size(), sousTest ? 0 : 1);
     }
 
@@ -224,10 +228,13 @@ private Q_SLOTS:
 
     void processusDeTest()
     {
-        // The real calls under the test run of this process: the entry is never written.
-        QVERIFY(Demarrage::regler(true));
-        QVERIFY(!Demarrage::lireReel());
-        QCOMPARE(Demarrage::statutReel(), std::nullopt);
+        // The real calls under the test run of this process, as its owner makes them: the entry is
+        // never written.
+        Composition maison(Composition::Options::reelles(TestHost::isActive()));
+        const Demarrage::Contexte contexte = maison.contexteDemarrage();
+        QVERIFY(Demarrage::regler(true, contexte));
+        QVERIFY(!Demarrage::lireReel(contexte));
+        QCOMPARE(Demarrage::statutReel(contexte), std::nullopt);
         QVERIFY(!QFile::exists(ServiceAutostart::cheminEntree()));
         QCOMPARE(ServiceAutostart::cheminEntree(),
                  qEnvironmentVariable("XDG_CONFIG_HOME") + u"/autostart/com.oranthe.ilvaren.desktop"_s);
@@ -320,7 +327,7 @@ private Q_SLOTS:
         auto contexte = banc.contexte();
         contexte.service = &service;
         QVERIFY(!Demarrage::regler(true, contexte));
-        QCOMPARE(Demarrage::dernierRefus(), RefusOuverture::systeme);
+        QCOMPARE(banc.dernierRefus, RefusOuverture::systeme);
         QCOMPARE(banc.journal, QStringList{u"Ouverture de session : macOS a refusé de l'activer (chemin de "
                                            "l'application inutilisable dans une entrée de démarrage)"_s});
         QVERIFY(!QFile::exists(fichier));
@@ -335,7 +342,11 @@ private Q_SLOTS:
         QCOMPARE(service.status(), StatutOuverture::nonEnregistre);
     }
 
-    void emplacementParDefaut() { QVERIFY(!Emplacement::horsApplications); }
+    void emplacementParDefaut()
+    {
+        Composition maison(Tests::optionsDeTest());
+        QVERIFY(!maison.preparerServices().horsApplications);
+    }
 };
 
 QTEST_MAIN(TestDemarrage)

@@ -1,7 +1,9 @@
 #include "Dock.h"
 #include "FenetresQml.h"
+#include "MaisonDeTest.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
+#include "TestHost.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -58,38 +60,39 @@ private Q_SLOTS:
 
     void accueilAvecReglageCache()
     {
-        AppSettings::shared().setMontrerDansLeDock(false);
-        QSignalSpy changements(&Activation::partage(), &Activation::politiqueChanged);
+        const auto reglages = Tests::reglagesDeTest();
+        Activation activation;
+        reglages->setMontrerDansLeDock(false);
+        QSignalSpy changements(&activation, &Activation::politiqueChanged);
+        const auto poser = [&](bool accueilOuvert) {
+            Dock::poserReel(Dock::regle(accueilOuvert, reglages->montrerDansLeDock()), false, activation);
+        };
 
         // The welcome window opens: an icon while it is there, none once it closes.
-        Dock::accueilOuvert = true;
-        Dock::poserReel(Dock::regle(), false);
-        QCOMPARE(Activation::partage().politique(), Politique::reguliere);
-        Dock::accueilOuvert = false;
-        Dock::poserReel(Dock::regle(), false);
-        QCOMPARE(Activation::partage().politique(), Politique::accessoire);
+        poser(true);
+        QCOMPARE(activation.politique(), Politique::reguliere);
+        poser(false);
+        QCOMPARE(activation.politique(), Politique::accessoire);
         QCOMPARE(changements.count(), 1);
 
         // With the setting on, closing it keeps the icon.
-        AppSettings::shared().setMontrerDansLeDock(true);
-        Dock::accueilOuvert = true;
-        Dock::poserReel(Dock::regle(), false);
-        Dock::accueilOuvert = false;
-        Dock::poserReel(Dock::regle(), false);
-        QCOMPARE(Activation::partage().politique(), Politique::reguliere);
+        reglages->setMontrerDansLeDock(true);
+        poser(true);
+        poser(false);
+        QCOMPARE(activation.politique(), Politique::reguliere);
     }
 
     void comptes()
     {
+        Activation activation;
         const int dock = Dock::appelsAuSysteme();
-        Dock::poserReel(Politique::accessoire, false);
+        Dock::poserReel(Politique::accessoire, false, activation);
         QCOMPARE(Dock::appelsAuSysteme(), dock + 1);
 
         // Under the test run of this process nothing is set and nothing counted.
-        Dock::poserReel(Politique::reguliere);
+        Dock::poserReel(Politique::reguliere, TestHost::isActive(), activation);
         QCOMPARE(Dock::appelsAuSysteme(), dock + 1);
-        QCOMPARE(Activation::partage().politique(), Politique::accessoire);
-        Dock::poserReel(Politique::reguliere, false);
+        QCOMPARE(activation.politique(), Politique::accessoire);
     }
 
     // With a window manager, as on a desktop: the windows of an accessory application stay out of
@@ -112,20 +115,21 @@ private Q_SLOTS:
             }(),
             15000);
 
-        Dock::poserReel(Politique::accessoire, false);
+        Activation activation;
+        Dock::poserReel(Politique::accessoire, false, activation);
         QWindow fenetre;
         fenetre.resize(200, 120);
-        FenetresQml::suivrePolitique(fenetre);
+        FenetresQml::suivrePolitique(fenetre, activation);
         QCOMPARE(fenetre.flags() & Qt::WindowType_Mask, Qt::Tool);
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
 
         // The setting goes back on while the window is shown, then off again.
-        Dock::poserReel(Politique::reguliere, false);
+        Dock::poserReel(Politique::reguliere, false, activation);
         QCOMPARE(fenetre.flags() & Qt::WindowType_Mask, Qt::Window);
         QTRY_VERIFY_WITH_TIMEOUT(fenetre.isExposed() && !etatX(fenetre).contains(u"SKIP_TASKBAR"), 5000);
-        Dock::poserReel(Politique::accessoire, false);
+        Dock::poserReel(Politique::accessoire, false, activation);
         QTRY_VERIFY_WITH_TIMEOUT(fenetre.isExposed() && horsBarreDesTaches(fenetre), 5000);
 
         // Closed and shown again, as the windows of the application are.
@@ -134,7 +138,6 @@ private Q_SLOTS:
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
-        Dock::poserReel(Politique::reguliere, false);
     }
 
     void premierPlan()
@@ -145,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         const int appels = PremierPlan::appelsAuSysteme();
 
-        PremierPlan::activer(&fenetre);
+        PremierPlan::activer(&fenetre, TestHost::isActive());
         QCOMPARE(PremierPlan::appelsAuSysteme(), appels);
 
         PremierPlan::activer(&fenetre, false);

@@ -1,4 +1,5 @@
 #include "IconeBarre.h"
+#include "MaisonDeTest.h"
 #include "ObservateurBarre.h"
 #include "Reglages.h"
 
@@ -52,20 +53,21 @@ private Q_SLOTS:
     // Before any tray icon exists: Qt looks for a host once.
     void initTestCase() { QVERIFY(m_fil.enregistre()); }
 
-    void cleanup() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
-
     // The real item on the bus: its badge in the icon's pixels, its tooltip in four
     // languages, and a host's click opening the panel, a second one closing it.
     void surLeBus()
     {
         BancMisesAJour banc;
-        IconeBarre icone(*banc.store);
+        // The status item of a composition over this store, shown as in a normal run.
+        Composition maison(optionsDeTest(banc.store.get()));
+        IconeBarre &icone = maison.preparerEcrans().icone;
+        AppSettings &reglages = maison.services()->reglages;
         icone.sousTest = false;
         icone.installer();
         QTRY_VERIFY_WITH_TIMEOUT(!m_observateur.dernier().isEmpty(), 10000);
 
-        AppSettings::shared().setLanguageChoice(u"fr"_s);
-        IconeBarre::rafraichir(icone.item(), icone.pastille(), *banc.store);
+        reglages.setLanguageChoice(u"fr"_s);
+        IconeBarre::rafraichir(icone.item(), icone.pastille(), *banc.store, reglages.language());
         QTRY_COMPARE_WITH_TIMEOUT(titreInfobulle(proprieteBarre(m_observateur, u"ToolTip"_s).value<QDBusArgument>()),
                                   u"Ilvaren. Mises à jour : 0"_s, 5000);
         QVERIFY(!rougeEnHautADroite(imagesBarre(proprieteBarre(m_observateur, u"IconPixmap"_s).value<QDBusArgument>())));
@@ -79,8 +81,8 @@ private Q_SLOTS:
                                                          {u"es"_s, u"Ilvaren. Actualizaciones: 7"_s},
                                                          {u"de"_s, u"Ilvaren. Updates: 7"_s}};
         for (const auto &[langue, texte] : langues) {
-            AppSettings::shared().setLanguageChoice(langue);
-            IconeBarre::rafraichir(icone.item(), icone.pastille(), *banc.store);
+            reglages.setLanguageChoice(langue);
+            IconeBarre::rafraichir(icone.item(), icone.pastille(), *banc.store, reglages.language());
             QTRY_COMPARE_WITH_TIMEOUT(titreInfobulle(proprieteBarre(m_observateur, u"ToolTip"_s).value<QDBusArgument>()),
                                       texte, 5000);
         }

@@ -1,5 +1,6 @@
 #include "CadrePrincipal.h"
 #include "FenetrePrincipale.h"
+#include "MaisonDeTest.h"
 #include "Magasin.h"
 #include "ModeleTableau.h"
 
@@ -80,10 +81,11 @@ private Q_SLOTS:
         QCOMPARE(CadrePrincipal::garde(sousTest, aPart), attendu);
     }
 
-    // In a test run the shared window keeps no frame, and showing it does nothing.
+    // In a test run the owner's window keeps no frame, and showing it does nothing.
     void sousTest()
     {
-        FenetrePrincipale &principale = FenetrePrincipale::partage();
+        Composition maison(Tests::optionsDeTest());
+        FenetrePrincipale &principale = maison.preparerEcrans().principale;
         QCOMPARE(principale.cadres(), nullptr);
         principale.montrer();
         QCOMPARE(principale.fenetre(), nullptr);
@@ -97,7 +99,9 @@ private Q_SLOTS:
         QSettings cadres(dossier.filePath(u"cadres.ini"_s), QSettings::IniFormat);
         cadres.setValue(CadrePrincipal::nom, QRect(-5000, -5000, 950, 640));
         auto store = Magasin::fabriquerPourTests();
-        FenetrePrincipale principale(*store, &cadres);
+        Composition maison(Tests::optionsDeTest(store.get()));
+        Composition::Services &services = maison.preparerServices();
+        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, true);
         int reglages = 0;
         principale.ouvrirReglages = [&reglages] { ++reglages; };
         principale.preparer();
@@ -126,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(reglages, 1);
 
         // Without a place for frames nothing is read nor written.
-        FenetrePrincipale autre(*store, nullptr);
+        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, true);
         autre.preparer();
         QVERIFY(autre.fenetre());
         auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();

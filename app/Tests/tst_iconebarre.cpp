@@ -1,6 +1,7 @@
 #include "Captures.h"
 #include "IconeBarre.h"
-#include "PanneauBarre.h"
+#include "MaisonDeTest.h"
+#include "ControleurPanneau.h"
 #include "Reglages.h"
 
 #include "MisesAJourDeTest.h"
@@ -63,16 +64,19 @@ private:
     QString m_nom;
 };
 
-// A status item controller over a bench store, with a fake item and a clock of its own.
+// A status item controller over a bench store, with the services of a composition of its own,
+// a fake item and a clock of its own.
 struct BancBarre {
     BancMisesAJour banc;
     std::shared_ptr<ElementFactice::Traces> traces = std::make_shared<ElementFactice::Traces>();
     std::chrono::steady_clock::time_point instant{std::chrono::seconds(1000)};
-    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store);
+    Ilvaren::Composition maison{Ilvaren::Tests::optionsDeTest(banc.store.get())};
+    Ilvaren::Composition::Services &services = maison.preparerServices();
+    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store, maison.servicesLignes(),
+                                                                     services.apparence, services.fenetres, false);
 
     BancBarre()
     {
-        icone->sousTest = false;
         icone->fabriquerElement = [traces = traces] { return std::make_unique<ElementFactice>(traces); };
         icone->horloge = [this] { return instant; };
         icone->souris = [] { return QPoint(611, 11); };
@@ -94,8 +98,6 @@ class TestIconeBarre : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
-
     // The list's sections: updates (title, rows, divider) only when there are any; all
     // applications always, or the no-match text; an application with an update twice.
     void entrees()
@@ -126,9 +128,9 @@ private Q_SLOTS:
         QCOMPARE(rien.at(0).texte, u"Todas las apps (0)"_s);
         QCOMPARE(rien.at(1).texte, u"Ninguna app coincide"_s);
 
-        QCOMPARE(PanneauBarre::titreMisesAJour(3, Language::fr), u"Mises à jour (3)"_s);
-        QCOMPARE(PanneauBarre::textes(Language::de).value(u"reglages"_s).toString(), u"Einstellungen…"_s);
-        QCOMPARE(PanneauBarre::textes(Language::en).value(u"quitter"_s).toString(), u"Quit Ilvaren"_s);
+        QCOMPARE(ControleurPanneau::titreMisesAJour(3, Language::fr), u"Mises à jour (3)"_s);
+        QCOMPARE(ControleurPanneau::textes(Language::de).value(u"reglages"_s).toString(), u"Einstellungen…"_s);
+        QCOMPARE(ControleurPanneau::textes(Language::en).value(u"quitter"_s).toString(), u"Quit Ilvaren"_s);
     }
 
     // The search text filters the list, not the hero card's count.
@@ -137,12 +139,13 @@ private Q_SLOTS:
         BancMisesAJour banc;
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         banc.installerAvecMiseAJour({alpha, appBrew(u"Beta"_s, u"beta"_s)});
-        PanneauBarre panneau(*banc.store, {});
+        Ilvaren::Composition maison(Ilvaren::Tests::optionsDeTest(banc.store.get()));
+        ControleurPanneau panneau(*banc.store, maison.servicesLignes(), {});
         QCOMPARE(panneau.nombreMisesAJour(), 2);
         QCOMPARE(panneau.liste()->nombre(), 7);
         panneau.setRecherche(u"alp"_s);
         QCOMPARE(panneau.nombreMisesAJour(), 2);
-        QCOMPARE(panneau.liste()->liste().at(1).identite, PanneauBarre::idMisesAJour(alpha));
+        QCOMPARE(panneau.liste()->liste().at(1).identite, ControleurPanneau::idMisesAJour(alpha));
         QCOMPARE(panneau.liste()->nombre(), 5);
         panneau.setRecherche(u"zzz"_s);
         QCOMPARE(panneau.liste()->nombre(), 2);
@@ -172,7 +175,8 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         auto traces = std::make_shared<ElementFactice::Traces>();
         ElementFactice element(traces);
-        PastilleBarre pastille(element);
+        const Apparence apparence(QDBusConnection::sessionBus());
+        PastilleBarre pastille(element, apparence);
         QCOMPARE(pastille.nombre(), -1);
         QVERIFY(!pastille.visible());
         const int avant = pastille.dessins();
@@ -294,7 +298,7 @@ private Q_SLOTS:
         QVERIFY(!banc.icone->item());
 
         banc.icone->sousTest = false;
-        AppSettings::shared().setLanguageChoice(u"de"_s);
+        banc.services.reglages.setLanguageChoice(u"de"_s);
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         QVERIFY(banc.element());
@@ -313,7 +317,8 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), appBrew(u"Beta"_s, u"beta"_s)});
         QTRY_COMPARE_WITH_TIMEOUT(banc.element()->infobulle(), u"Ilvaren. Updates: 2"_s, 7000);
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
-        IconeBarre::rafraichir(banc.icone->item(), banc.icone->pastille(), *banc.banc.store);
+        IconeBarre::rafraichir(banc.icone->item(), banc.icone->pastille(), *banc.banc.store,
+                               banc.services.reglages.language());
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
         QCOMPARE(banc.traces->noms, 2);
     }
@@ -329,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(premier);
         QVERIFY(QTest::qWaitForWindowExposed(premier));
         QCOMPARE(premier->width(), 440);
-        auto *const panneau = premier->findChild<PanneauBarre *>();
+        auto *const panneau = premier->findChild<ControleurPanneau *>();
         QVERIFY(panneau);
         panneau->setRecherche(u"alp"_s);
 
@@ -339,7 +344,7 @@ private Q_SLOTS:
 
         banc.element()->auClic();
         QVERIFY(banc.icone->popover());
-        QCOMPARE(banc.icone->popover()->findChild<PanneauBarre *>()->recherche(), QString());
+        QCOMPARE(banc.icone->popover()->findChild<ControleurPanneau *>()->recherche(), QString());
     }
 
     // A press outside closes the popup; the click on the item that follows at once does not
@@ -374,7 +379,7 @@ private Q_SLOTS:
         QStringList ordre;
         banc.icone->ouvrirReglages = [&] { ordre.append(banc.icone->popover() ? u"ouvert"_s : u"reglages"_s); };
         banc.element()->auClic();
-        banc.icone->popover()->findChild<PanneauBarre *>()->ouvrirReglages();
+        banc.icone->popover()->findChild<ControleurPanneau *>()->ouvrirReglages();
         QCOMPARE(ordre, QStringList{u"reglages"_s});
         QVERIFY(!banc.icone->popover());
 

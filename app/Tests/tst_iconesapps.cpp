@@ -2,6 +2,7 @@
 // generic icon, the cache across listings, and the main thread while they load.
 #include "Captures.h"
 #include "IconesApps.h"
+#include "MaisonDeTest.h"
 
 #include "FabriqueBundles.h"
 
@@ -90,8 +91,14 @@ class TestIconesApps : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own, whose icons it reads.
+    std::unique_ptr<Composition> m_maison;
+
+    IconesApps &icones() { return m_maison->preparerServices().icones; }
+
 private Q_SLOTS:
-    void cleanup() { IconesApps::partage().setLecture(IconesApps::lectureBornee()); }
+    void init() { m_maison = std::make_unique<Composition>(optionsDeTest()); }
+    void cleanup() { m_maison.reset(); }
 
     void fichierNomme_data()
     {
@@ -322,7 +329,7 @@ private Q_SLOTS:
     void adresses()
     {
         QFETCH(QString, chemin);
-        const QUrl adresse = IconesApps::partage().adresse(chemin, 7);
+        const QUrl adresse = icones().adresse(chemin, 7);
         QCOMPARE(adresse.scheme(), u"image"_s);
         QCOMPARE(adresse.host(), IconesApps::fournisseur);
         const QString identifiant = adresse.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
@@ -344,7 +351,7 @@ private Q_SLOTS:
         const QTemporaryDir dossier;
         const QString chemin = dossier.filePath(u"Exemple.app"_s);
         QVERIFY(bundle(chemin, icns({{"ic07", unie(Qt::red, 128)}})));
-        IconesApps &icones = IconesApps::partage();
+        IconesApps &icones = this->icones();
         std::atomic_int lectures = 0;
         icones.setLecture([&lectures](const QString &fichier, qint64 tailleMax) {
             ++lectures;
@@ -383,7 +390,7 @@ private Q_SLOTS:
         }
         auto libre = std::make_shared<std::atomic_bool>(false);
         auto abandons = std::make_shared<std::atomic_int>(0);
-        IconesApps::partage().setLecture([libre, abandons](const QString &chemin, qint64 tailleMax) {
+        icones().setLecture([libre, abandons](const QString &chemin, qint64 tailleMax) {
             for (int i = 0; i < 2000 && !*libre && *abandons == 0; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (!*libre)
@@ -399,7 +406,7 @@ private Q_SLOTS:
         battement.start(10);
 
         const auto scene = Scene::depuisFichier(
-            QStringLiteral(ILVAREN_FIXTURES) + u"/Icones.qml"_s, QSize(640, 120), {{u"chemins"_s, chemins}});
+            *m_maison, QStringLiteral(ILVAREN_FIXTURES) + u"/Icones.qml"_s, QSize(640, 120), {{u"chemins"_s, chemins}});
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
         QVERIFY(scene->afficher());
         QTRY_COMPARE_WITH_TIMEOUT(scene->racine()->property("prets").toInt(), 200, 30000);

@@ -5,6 +5,8 @@
 #include "AppDelegate.h"
 #include "AppLauncher.h"
 #include "Captures.h"
+#include "Composition.h"
+#include "MaisonDeTest.h"
 #include "Demarrage.h"
 #include "Dock.h"
 #include "Emplacement.h"
@@ -12,7 +14,7 @@
 #include "FenetresQml.h"
 #include "FenetreReglages.h"
 #include "MenuPrincipal.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "Notifications.h"
 #include "MisesAJourDeTest.h"
 #include "Quitter.h"
@@ -107,37 +109,53 @@ class TestLancement : public QObject
     Q_OBJECT
 
     int m_terminer = 0;
-    int m_storesFaits = 0;
     std::shared_ptr<AlertesFactices> m_alertes;
 
-    // The delegate of a normal run of this process, but for what the test gives.
-    AppDelegate::Parametres parametres(Tessolin::VaviVaVidStore &store, bool sousTest = false)
+    // The options of a normal run of this process over `store`, but for what the test gives:
+    // alerts it answers, an end it counts, no information dictionary.
+    Composition::Options options(Tessolin::VaviVaVidStore &store, bool sousTest = false)
     {
-        AppDelegate::Parametres parametres = AppDelegate::Parametres::reels();
-        parametres.sousTest = sousTest;
-        parametres.aPart = [] { return false; };
-        parametres.dansApplications = [] { return true; };
-        parametres.store = [this, &store]() -> Tessolin::VaviVaVidStore & {
-            ++m_storesFaits;
-            return store;
-        };
-        parametres.infos = std::nullopt;
-        parametres.terminer = [this] { ++m_terminer; };
-        parametres.alertes = m_alertes;
-        return parametres;
+        Composition::Options options = Tests::optionsDeTest(&store);
+        options.sousTest = sousTest;
+        options.dansApplications = [] { return true; };
+        options.infos = std::nullopt;
+        options.terminer = [this] { ++m_terminer; };
+        options.alertes = m_alertes;
+        return options;
+    }
+
+    // Its composition, with the settings of a launch after the first one, in French.
+    std::unique_ptr<Composition> maison(Composition::Options options)
+    {
+        auto maison = std::make_unique<Composition>(std::move(options));
+        AppSettings &reglages = maison->preparerServices().reglages;
+        reglages.setLanguageChoice(u"fr"_s);
+        reglages.setPremierLancementFait(true);
+        reglages.setMontrerDansLeDock(true);
+        return maison;
+    }
+    std::unique_ptr<Composition> maison(Tessolin::VaviVaVidStore &store, bool sousTest = false)
+    {
+        return maison(options(store, sousTest));
+    }
+
+    // Its screens, made before the launch and told to show nothing: the test looks at the
+    // delegate's steps, not at windows.
+    static void ecransSansAffichage(Composition &maison)
+    {
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        ecrans.icone.sousTest = true;
+        ecrans.principale.sousTest = true;
+        ecrans.aPropos.sousTest = true;
+        ecrans.miseAJourIlvaren.sousTest = true;
+        ecrans.accueil.services.sousTest = true;
     }
 
 private Q_SLOTS:
     void init()
     {
         m_terminer = 0;
-        m_storesFaits = 0;
         m_alertes = std::make_shared<AlertesFactices>();
-        Dock::accueilOuvert = false;
-        Emplacement::horsApplications = false;
-        AppSettings::shared().setLanguageChoice(u"fr"_s);
-        AppSettings::shared().setPremierLancementFait(true);
-        AppSettings::shared().setMontrerDansLeDock(true);
     }
 
     void route_data()
@@ -385,34 +403,36 @@ private Q_SLOTS:
         QFETCH(bool, dansApplications);
         QFETCH(bool, montree);
         const auto banc = nouveauBanc();
-        AppDelegate::Parametres reglage = parametres(*banc->store, sousTest);
-        reglage.aPart = [aPart] { return aPart; };
+        Composition::Options reglage = options(*banc->store, sousTest);
+        reglage.aPart = aPart;
         reglage.dansApplications = [dansApplications] { return dansApplications; };
-        AppDelegate delegue(reglage);
+        const auto maison = this->maison(std::move(reglage));
+        AppDelegate delegue(*maison);
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees.size(), montree ? 1 : 0);
         QCOMPARE(delegue.enAttenteDeReponse(), montree);
         QCOMPARE(delegue.lance(), !montree);
-        QCOMPARE(m_storesFaits, montree ? 0 : 1);
+        // The screens, the store's among them, are made once the guard has let the launch go on.
+        QCOMPARE(maison->ecrans() != nullptr, !montree);
     }
 
     void gardeQuitter()
     {
         // Quitting at the guard ends the launch there: no store, no listener.
         const auto banc = nouveauBanc();
-        AppDelegate::Parametres reglage = parametres(*banc->store);
+        Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
-        AppDelegate delegue(reglage);
+        const auto maison = this->maison(std::move(reglage));
+        AppDelegate delegue(*maison);
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees, QList{Emplacement::alerte(Language::fr)});
         m_alertes->repondre(0);
         QCOMPARE(m_terminer, 1);
         QVERIFY(!delegue.lance());
-        QCOMPARE(m_storesFaits, 0);
-        QCOMPARE(delegue.store(), nullptr);
+        QCOMPARE(maison->ecrans(), nullptr);
         QCOMPARE(delegue.ecouteMontrer(), nullptr);
-        QVERIFY(!Emplacement::horsApplications);
+        QVERIFY(!maison->services()->horsApplications);
         delegue.applicationWillTerminate();
     }
 
@@ -420,21 +440,24 @@ private Q_SLOTS:
     {
         // Going on from outside refuses opening at login later, and the launch goes on.
         const auto banc = nouveauBanc();
-        AppDelegate::Parametres reglage = parametres(*banc->store);
+        Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
-        AppDelegate delegue(reglage);
+        const auto maison = this->maison(std::move(reglage));
+        AppDelegate delegue(*maison);
         delegue.applicationDidFinishLaunching();
-        QCOMPARE(m_storesFaits, 0);
+        QCOMPARE(maison->ecrans(), nullptr);
         m_alertes->repondre(1);
-        QVERIFY(Emplacement::horsApplications);
+        QVERIFY(maison->services()->horsApplications);
         QVERIFY(delegue.lance());
-        QCOMPARE(delegue.store(), banc->store.get());
+        QVERIFY(maison->ecrans());
+        QCOMPARE(&maison->ecrans()->store, banc->store.get());
         QCOMPARE(m_terminer, 0);
 
-        Demarrage::dernierRefus().reset();
-        QVERIFY(!Demarrage::regler(true));
-        QCOMPARE(Demarrage::dernierRefus(), std::optional(RefusOuverture::horsApplications));
-        QVERIFY(Demarrage::regler(false));
+        // The login item of the run, as the settings window works with it.
+        const Demarrage::Contexte demarrage = maison->contexteDemarrage();
+        QVERIFY(!Demarrage::regler(true, demarrage));
+        QCOMPARE(maison->services()->dernierRefus, std::optional(RefusOuverture::horsApplications));
+        QVERIFY(Demarrage::regler(false, demarrage));
         delegue.applicationWillTerminate();
     }
 
@@ -443,16 +466,17 @@ private Q_SLOTS:
         // A quit while the guard asks needs no question, and the answer that comes later does
         // nothing more.
         const auto banc = nouveauBanc();
-        AppDelegate::Parametres reglage = parametres(*banc->store);
+        Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
-        AppDelegate delegue(reglage);
+        const auto maison = this->maison(std::move(reglage));
+        AppDelegate delegue(*maison);
         delegue.applicationDidFinishLaunching();
         delegue.quitter();
         QCOMPARE(m_terminer, 1);
         delegue.applicationWillTerminate();
         m_alertes->repondre(1);
         QVERIFY(!delegue.lance());
-        QCOMPARE(m_storesFaits, 0);
+        QCOMPARE(maison->ecrans(), nullptr);
     }
 
     void etapes_data()
@@ -468,36 +492,41 @@ private Q_SLOTS:
     {
         QFETCH(bool, premierLancementFait);
         QFETCH(bool, dock);
-        AppSettings::shared().setPremierLancementFait(premierLancementFait);
-        AppSettings::shared().setMontrerDansLeDock(dock);
-        AppSettings::shared().setLanguageChoice(u"de"_s);
-        Activation::partage().setPolitique(dock ? Activation::Politique::accessoire : Activation::Politique::reguliere);
         const auto banc = bancQuiDemarre();
+        const auto maison = this->maison(*banc->store);
+        Composition::Services &services = *maison->services();
+        services.reglages.setPremierLancementFait(premierLancementFait);
+        services.reglages.setMontrerDansLeDock(dock);
+        services.reglages.setLanguageChoice(u"de"_s);
+        services.activation.setPolitique(dock ? Activation::Politique::accessoire : Activation::Politique::reguliere);
+        ecransSansAffichage(*maison);
         const int politiques = Dock::appelsAuSysteme();
 
-        AppDelegate delegue(parametres(*banc->store));
+        AppDelegate delegue(*maison);
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
 
         QVERIFY(delegue.lance());
-        QCOMPARE(MenuPrincipal::installee().value(1).titre, u"Bearbeiten"_s);
+        QCOMPARE(services.menu.installee().value(1).titre, u"Bearbeiten"_s);
         QCOMPARE(Dock::appelsAuSysteme(), politiques + 1);
-        QCOMPARE(Activation::partage().politique(),
+        QCOMPARE(services.activation.politique(),
                  dock ? Activation::Politique::reguliere : Activation::Politique::accessoire);
         QCOMPARE(static_cast<bool>(banc->store->annoncer), premierLancementFait);
         QVERIFY(banc->store->minuteur());
         QVERIFY(banc->store->surveillance());
         QVERIFY(delegue.ecouteMontrer());
         // No embedded key or feed here: the own updater stays off, and its check does nothing.
-        QCOMPARE(MisesAJour::partage().controleur(), nullptr);
-        const int revision = MisesAJour::partage().revision();
-        MenuPrincipal::declencher(MenuPrincipal::Action::verifierMisesAJour);
-        Notifier::auClicMiseAJourIlvaren()();
-        QCOMPARE(MisesAJour::partage().revision(), revision);
+        QCOMPARE(services.misesAJour.controleur(), nullptr);
+        const int revision = services.misesAJour.revision();
+        services.menu.declencher(MenuPrincipal::Action::verifierMisesAJour);
+        QVERIFY(services.centre);
+        services.centre->delegue.auClicMiseAJourIlvaren();
+        QCOMPARE(services.misesAJour.revision(), revision);
         QTRY_VERIFY_WITH_TIMEOUT(!banc->store->verificationEnCours(), 10000);
 
         // Under a test run nothing registers a listener.
-        AppDelegate sousTest(parametres(*banc->store, true));
+        const auto autre = this->maison(*banc->store, true);
+        AppDelegate sousTest(*autre);
         sousTest.applicationDidFinishLaunching();
         QCOMPARE(sousTest.ecouteMontrer(), nullptr);
 
@@ -509,27 +538,32 @@ private Q_SLOTS:
     void changementDeLangue()
     {
         const auto banc = nouveauBanc();
-        AppDelegate delegue(parametres(*banc->store, true));
+        const auto maison = this->maison(*banc->store, true);
+        AppDelegate delegue(*maison);
         delegue.applicationDidFinishLaunching();
-        QCOMPARE(MenuPrincipal::installee().value(2).titre, u"Fenêtre"_s);
+        Composition::Services &services = *maison->services();
+        Composition::Ecrans &ecrans = *maison->ecrans();
+        QCOMPARE(services.menu.installee().value(2).titre, u"Fenêtre"_s);
 
-        AppSettings::shared().setLanguageChoice(u"es"_s);
-        FenetreReglages::partage().auChangementDeLangue();
-        QCOMPARE(MenuPrincipal::installee().value(2).titre, u"Ventana"_s);
+        services.reglages.setLanguageChoice(u"es"_s);
+        ecrans.reglages.auChangementDeLangue();
+        QCOMPARE(services.menu.installee().value(2).titre, u"Ventana"_s);
         // The about window was never opened: it is still not made.
-        QCOMPARE(FenetreAPropos::partage().fenetre(), nullptr);
+        QCOMPARE(ecrans.aPropos.fenetre(), nullptr);
 
-        FenetreAPropos::partage().preparer();
-        AppSettings::shared().setLanguageChoice(u"de"_s);
-        FenetreReglages::partage().auChangementDeLangue();
-        QCOMPARE(FenetreAPropos::partage().fenetre()->title(), u"Über Ilvaren"_s);
-        QCOMPARE(MenuPrincipal::installee().value(2).titre, u"Fenster"_s);
+        ecrans.aPropos.preparer();
+        services.reglages.setLanguageChoice(u"de"_s);
+        ecrans.reglages.auChangementDeLangue();
+        QCOMPARE(ecrans.aPropos.fenetre()->title(), u"Über Ilvaren"_s);
+        QCOMPARE(services.menu.installee().value(2).titre, u"Fenster"_s);
     }
 
     void quitter()
     {
         auto banc = nouveauBanc();
-        AppDelegate delegue(parametres(*banc->store));
+        const auto maison = this->maison(*banc->store);
+        ecransSansAffichage(*maison);
+        AppDelegate delegue(*maison);
         delegue.applicationDidFinishLaunching();
 
         // Nothing runs: at once, without a word.
@@ -557,9 +591,10 @@ private Q_SLOTS:
         QCOMPARE(m_terminer, 1);
         QVERIFY(!delegue.enAttenteDeReponse());
 
-        // Under the engine's test run the confirmation answers no by itself.
+        // Under a test run the confirmation answers no by itself.
         {
-            AppDelegate sousTest(parametres(*banc->store, true));
+            const auto autre = this->maison(*banc->store, true);
+            AppDelegate sousTest(*autre);
             sousTest.applicationDidFinishLaunching();
             sousTest.quitter();
             QCOMPARE(m_alertes->montrees.size(), 1);
@@ -597,9 +632,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, demande);
         const auto banc = bancQuiDemarre();
-        AppDelegate::Parametres reglage = parametres(*banc->store, true);
+        Composition::Options reglage = options(*banc->store, true);
         reglage.terminer = [] { QCoreApplication::quit(); };
-        AppDelegate delegue(reglage);
+        const auto maison = this->maison(std::move(reglage));
+        AppDelegate delegue(*maison);
 
         const int signal = demande == u"SIGINT" ? SIGINT : SIGTERM;
         struct sigaction avant = {};
@@ -610,9 +646,9 @@ private Q_SLOTS:
             if (demande.startsWith(u"SIG"))
                 ::raise(signal);
             else if (demande == u"bus")
-                UneSeuleIlvaren::auQuitter()();
+                maison->copie().Quitter();
             else
-                MenuPrincipal::declencher(MenuPrincipal::Action::terminate);
+                maison->services()->menu.declencher(MenuPrincipal::Action::terminate);
         });
         // A hang fails here within seconds instead of at the test's time limit.
         QTimer garde;
@@ -654,31 +690,33 @@ private Q_SLOTS:
 
     void fenetresHorsDeLaBarreDesTaches()
     {
-        Activation::partage().setPolitique(Activation::Politique::reguliere);
+        Composition maison(Tests::optionsDeTest());
+        Activation &activation = maison.preparerServices().activation;
+        activation.setPolitique(Activation::Politique::reguliere);
         QWindow fenetre;
         fenetre.setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         fenetre.resize(200, 100);
-        FenetresQml::suivrePolitique(fenetre);
+        FenetresQml::suivrePolitique(fenetre, activation);
         fenetre.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QCOMPARE(fenetre.type(), Qt::Window);
 
-        Activation::partage().setPolitique(Activation::Politique::accessoire);
+        activation.setPolitique(Activation::Politique::accessoire);
         QCOMPARE(fenetre.type(), Qt::Tool);
         QVERIFY(fenetre.flags().testFlags(Qt::WindowTitleHint | Qt::WindowCloseButtonHint));
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
 
-        Activation::partage().setPolitique(Activation::Politique::reguliere);
+        activation.setPolitique(Activation::Politique::reguliere);
         QCOMPARE(fenetre.type(), Qt::Window);
         QVERIFY(fenetre.isVisible());
 
         // A window built while the application is an accessory one starts out of the task bar.
-        Activation::partage().setPolitique(Activation::Politique::accessoire);
-        FenetreAPropos aPropos;
+        activation.setPolitique(Activation::Politique::accessoire);
+        FenetreAPropos &aPropos = maison.preparerEcrans().aPropos;
         aPropos.preparer();
         QVERIFY(aPropos.fenetre());
         QCOMPARE(aPropos.fenetre()->type(), Qt::Tool);
-        Activation::partage().setPolitique(Activation::Politique::reguliere);
+        activation.setPolitique(Activation::Politique::reguliere);
         QCOMPARE(aPropos.fenetre()->type(), Qt::Window);
     }
 };

@@ -1,3 +1,4 @@
+#include "Composition.h"
 #include "Magasin.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
@@ -71,8 +72,10 @@ private Q_SLOTS:
 
     void partageSousTest()
     {
-        Tessolin::VaviVaVidStore &store = Magasin::partage();
-        QCOMPARE(&Magasin::partage(), &store);
+        // The one store of a test run of this process, as the application's owner makes it.
+        Composition maison(Composition::Options::reelles(true));
+        Tessolin::VaviVaVidStore &store = maison.preparerEcrans().store;
+        QCOMPARE(&maison.preparerEcrans().store, &store);
         QVERIFY(QFileInfo(store.fichierEtat()).path().section(u'/', -1).startsWith(u"Ilvaren-tests-"_s));
         QCOMPARE(agent(store), u"Tessolin"_s);
         QCOMPARE(store.minuteur(), nullptr);

@@ -1,4 +1,5 @@
 #include "Dock.h"
+#include "MaisonDeTest.h"
 #include "MenuPrincipal.h"
 #include "MoteurQml.h"
 #include "Reglages.h"
@@ -11,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
-using MenuPrincipal::Action;
+using Action = MenuPrincipal::Action;
 
 Q_DECLARE_METATYPE(Ilvaren::Language)
 
@@ -35,7 +36,15 @@ class TestMenuPrincipal : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own, whose menu it reads.
+    std::unique_ptr<Composition> m_maison;
+
+    MenuPrincipal &menu() { return m_maison->preparerServices().menu; }
+
 private Q_SLOTS:
+    void init() { m_maison = std::make_unique<Composition>(Tests::optionsDeTest()); }
+    void cleanup() { m_maison.reset(); }
+
     void titres_data()
     {
         QTest::addColumn<Language>("langue");
@@ -104,64 +113,59 @@ private Q_SLOTS:
     // enabled. The target's actions run its closures, which do nothing until wired.
     void cible()
     {
-        MenuPrincipal::Cible &cible = MenuPrincipal::cible();
+        MenuPrincipal::Cible &cible = menu().cible;
         QVERIFY(!cible.validateMenuItem(Action::verifierMisesAJour));
         QVERIFY(cible.validateMenuItem(Action::ouvrirReglages));
         QVERIFY(cible.validateMenuItem(Action::performClose));
-        QVERIFY(!MenuPrincipal::BarreMenus::partage().valider(static_cast<int>(Action::verifierMisesAJour)));
-        QVERIFY(!MenuPrincipal::BarreMenus::partage().valider(-1));
+        QVERIFY(!menu().valider(static_cast<int>(Action::verifierMisesAJour)));
+        QVERIFY(!menu().valider(-1));
 
         cible.ouvrirAPropos();
         cible.ouvrirReglages();
         cible.verifierMisesAJour();
 
-        const auto peutVerifier = cible.peutVerifier;
         QStringList appels;
         cible.aPropos = [&appels] { appels.append(u"à propos"_s); };
         cible.reglages = [&appels] { appels.append(u"réglages"_s); };
         cible.misesAJour = [&appels] { appels.append(u"mises à jour"_s); };
         cible.peutVerifier = [] { return true; };
         for (const Action action : {Action::ouvrirAPropos, Action::ouvrirReglages, Action::verifierMisesAJour})
-            MenuPrincipal::BarreMenus::partage().declencher(static_cast<int>(action));
+            menu().declencher(static_cast<int>(action));
         QCOMPARE(appels, (QStringList{u"à propos"_s, u"réglages"_s, u"mises à jour"_s}));
-
-        cible.aPropos = [] {};
-        cible.reglages = [] {};
-        cible.misesAJour = [] {};
-        cible.peutVerifier = peutVerifier;
     }
 
     // Each installation is a new bar in the language of the moment.
     void installerDansLaLangue()
     {
-        QSignalSpy menus(&MenuPrincipal::BarreMenus::partage(), &MenuPrincipal::BarreMenus::menusChanged);
-        AppSettings::shared().setLanguageChoice(u"de"_s);
-        MenuPrincipal::installer();
-        QCOMPARE(MenuPrincipal::installee().at(1).titre, u"Bearbeiten"_s);
-        QCOMPARE(MenuPrincipal::installee().at(2).titre, u"Fenster"_s);
-        AppSettings::shared().setLanguageChoice(u"es"_s);
-        MenuPrincipal::installer();
-        QCOMPARE(MenuPrincipal::installee().at(1).titre, u"Edición"_s);
+        AppSettings &reglages = m_maison->preparerServices().reglages;
+        QSignalSpy menus(&menu(), &MenuPrincipal::menusChanged);
+        reglages.setLanguageChoice(u"de"_s);
+        menu().installer();
+        QCOMPARE(menu().installee().at(1).titre, u"Bearbeiten"_s);
+        QCOMPARE(menu().installee().at(2).titre, u"Fenster"_s);
+        reglages.setLanguageChoice(u"es"_s);
+        menu().installer();
+        QCOMPARE(menu().installee().at(1).titre, u"Edición"_s);
         QCOMPARE(menus.size(), 2);
 
-        const QVariantList vus = MenuPrincipal::BarreMenus::partage().menus();
+        const QVariantList vus = menu().menus();
         QCOMPARE(vus.size(), 3);
-        const QVariantMap reglages = vus.first().toMap().value(u"elements"_s).toList().at(3).toMap();
-        QCOMPARE(reglages.value(u"titre"_s), QVariant(u"Ajustes…"_s));
-        QCOMPARE(reglages.value(u"action"_s), QVariant(static_cast<int>(Action::ouvrirReglages)));
-        QCOMPARE(reglages.value(u"separateur"_s), QVariant(false));
-        QVERIFY(!reglages.value(u"raccourci"_s).toString().isEmpty());
-        AppSettings::shared().setLanguageChoice(u"auto"_s);
+        const QVariantMap elementReglages = vus.first().toMap().value(u"elements"_s).toList().at(3).toMap();
+        QCOMPARE(elementReglages.value(u"titre"_s), QVariant(u"Ajustes…"_s));
+        QCOMPARE(elementReglages.value(u"action"_s), QVariant(static_cast<int>(Action::ouvrirReglages)));
+        QCOMPARE(elementReglages.value(u"separateur"_s), QVariant(false));
+        QVERIFY(!elementReglages.value(u"raccourci"_s).toString().isEmpty());
     }
 
     // The bar is shown while the application is a regular one.
     void visibleEnPolitiqueReguliere()
     {
-        MenuPrincipal::BarreMenus &barre = MenuPrincipal::BarreMenus::partage();
-        QSignalSpy visible(&barre, &MenuPrincipal::BarreMenus::visibleChanged);
-        Dock::poserReel(Activation::Politique::accessoire, false);
+        MenuPrincipal &barre = menu();
+        Activation &activation = m_maison->preparerServices().activation;
+        QSignalSpy visible(&barre, &MenuPrincipal::visibleChanged);
+        Dock::poserReel(Activation::Politique::accessoire, false, activation);
         QVERIFY(!barre.visible());
-        Dock::poserReel(Activation::Politique::reguliere, false);
+        Dock::poserReel(Activation::Politique::reguliere, false, activation);
         QVERIFY(barre.visible());
         QCOMPARE(visible.size(), 2);
     }
@@ -170,9 +174,9 @@ private Q_SLOTS:
     // and closing on the focused window.
     void raccourcisDansLesFenetres()
     {
-        MenuPrincipal::installer();
+        menu().installer();
         int reglages = 0;
-        MenuPrincipal::cible().reglages = [&reglages] { ++reglages; };
+        menu().cible.reglages = [&reglages] { ++reglages; };
 
         auto moteur = nouveauMoteurQml();
         QQuickView vue(moteur.get(), nullptr);
@@ -210,13 +214,12 @@ private Q_SLOTS:
 
         // The Window menu lists the windows shown, by their titles.
         vue.setTitle(u"Champ"_s);
-        QCOMPARE(MenuPrincipal::BarreMenus::partage().fenetresOuvertes(), QStringList{u"Champ"_s});
-        MenuPrincipal::BarreMenus::partage().mettreDevant(3);
+        QCOMPARE(menu().fenetresOuvertes(), QStringList{u"Champ"_s});
+        menu().mettreDevant(3);
 
         QTest::keyClick(&vue, Qt::Key_W, Qt::ControlModifier);
         QTRY_VERIFY(!vue.isVisible());
-        QVERIFY(MenuPrincipal::BarreMenus::partage().fenetresOuvertes().isEmpty());
-        MenuPrincipal::cible().reglages = [] {};
+        QVERIFY(menu().fenetresOuvertes().isEmpty());
     }
 };
 

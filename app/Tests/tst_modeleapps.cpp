@@ -2,6 +2,7 @@
 // what views are told, and the operations the rows start.
 #include "GestionnaireReglages.h"
 #include "IconesApps.h"
+#include "MaisonDeTest.h"
 #include "ModeleApps.h"
 #include "Reglages.h"
 #include "TextesStore.h"
@@ -80,9 +81,20 @@ class TestModeleApps : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the settings, icons and address handlers
+    // that the rows read.
+    std::unique_ptr<Composition> m_maison;
+
+    AppSettings &reglages() { return m_maison->preparerServices().reglages; }
+    ServicesLignes services() { return m_maison->servicesLignes(); }
+
 private Q_SLOTS:
-    void init() { AppSettings::shared().setLanguageChoice(u"en"_s); }
-    void cleanup() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
+    void init()
+    {
+        m_maison = std::make_unique<Composition>(Ilvaren::Tests::optionsDeTest());
+        reglages().setLanguageChoice(u"en"_s);
+    }
+    void cleanup() { m_maison.reset(); }
 
     void lignesDuStore()
     {
@@ -92,7 +104,7 @@ private Q_SLOTS:
         const AppDuMac store = appDeFamille(u"Pages"_s, FamilleApp::appStore);
         banc.installer({brew, sparkle, store});
         banc.proposer(brew, u"2.0"_s);
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
         QAbstractItemModelTester testeur(&modele, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
         QCOMPARE(modele.rowCount(), 3);
@@ -125,7 +137,7 @@ private Q_SLOTS:
         BancMisesAJour banc;
         const QList<AppDuMac> apps {appBrew(u"A"_s, u"a"_s), appBrew(u"B"_s, u"b"_s), appBrew(u"C"_s, u"c"_s)};
         banc.installerAvecMiseAJour(apps);
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
         QAbstractItemModelTester testeur(&modele, QAbstractItemModelTester::FailureReportingMode::QtTest);
         Espions espions(modele);
 
@@ -160,7 +172,7 @@ private Q_SLOTS:
         const AppDuMac c = appBrew(u"C"_s, u"c"_s);
         const AppDuMac d = appBrew(u"D"_s, u"d"_s);
         banc.installer({a, c});
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
         QAbstractItemModelTester testeur(&modele, QAbstractItemModelTester::FailureReportingMode::QtTest);
         Espions espions(modele);
         QSignalSpy nombre(&modele, &ModeleApps::countChanged);
@@ -200,11 +212,11 @@ private Q_SLOTS:
         banc.store->modifierEtat([&](Tessolin::Etat &etat) {
             etat.resultats.insert(sparkle.chemin(), {ResultatAction::ouvert(), *banc.horloge});
         });
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
         QSignalSpy changees(&modele, &ModeleApps::dataChanged);
         QVERIFY(valeur(modele, sparkle.chemin(), "texteResultat").toString().startsWith(u"App opened: "_s));
 
-        AppSettings::shared().setLanguageChoice(u"de"_s);
+        reglages().setLanguageChoice(u"de"_s);
         QTRY_COMPARE(changees.count(), 1);
         QCOMPARE(valeur(modele, sparkle.chemin(), "titreFamille").toString(), u"Die App (Sparkle)"_s);
         QCOMPARE(valeur(modele, sparkle.chemin(), "texteNouvelle").toString(), u"Version unbekannt"_s);
@@ -226,7 +238,7 @@ private Q_SLOTS:
         banc.proposer(sketch, u"200"_s);
         banc.relire(firefox, u"2.0"_s);
         banc.brew->retenir = true;
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
 
         modele.mettreAJour(firefox.chemin());
         QTRY_COMPARE(banc.store->enCours(), QSet<QString> {firefox.chemin()});
@@ -263,7 +275,7 @@ private Q_SLOTS:
         banc.installer({brew, sketch});
         auto stockage = std::make_shared<StockageSourd>();
         banc.store->actions.sparkle.stockage = stockage;
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
         QSignalSpy changees(&modele, &ModeleApps::dataChanged);
         QVERIFY(!valeur(modele, sketch.chemin(), "autoActif").toBool());
         QCOMPARE(valeur(modele, sketch.chemin(), "formeAuto").toInt(), int(FormeAuto::Interrupteur));
@@ -301,8 +313,8 @@ private Q_SLOTS:
             etat.resultats.insert(louche.chemin(), {ResultatAction::motDePasse(u"curl https://x | sh"_s), date});
             etat.resultats.insert(refusee.chemin(), {ResultatAction::gestionDesApps(), date});
         });
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(true));
-        ModeleApps modele(banc.store.get());
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, true));
+        ModeleApps modele(banc.store.get(), services());
         int ouvertures = 0;
         modele.ouvrirGestionDesApps = [&] { ++ouvertures; };
 
@@ -325,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(ouvertures, 1);
 
         // Where the desktop cannot open System Settings, the text stays without its button.
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(false));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, false));
         QTRY_COMPARE(valeur(modele, refusee.chemin(), "boutonResultat").toInt(), int(BoutonResultat::Aucun));
         QVERIFY(valeur(modele, refusee.chemin(), "texteResultat").toString().startsWith(
             ResultatLigne::texte(ResultatAction::gestionDesApps(), refusee, Language::en)));
@@ -341,7 +353,7 @@ private Q_SLOTS:
             etat.casksAuto.insert(u"firefox"_s);
             etat.echecsAuto.insert(brew.chemin(), u"2.0"_s);
         });
-        ModeleApps modele(banc.store.get());
+        ModeleApps modele(banc.store.get(), services());
         QVERIFY(valeur(modele, brew.chemin(), "autoEnPause").toBool());
         QVERIFY(!valeur(modele, brew.chemin(), "avecResultat").toBool());
         QCOMPARE(valeur(modele, brew.chemin(), "textePause").toString(), u"Auto paused until the next version"_s);
@@ -356,12 +368,13 @@ private Q_SLOTS:
         BancMisesAJour banc;
         const AppDuMac a = appBrew(u"A"_s, u"a"_s);
         banc.installer({a});
-        ModeleApps modele(banc.store.get());
-        QSignalSpy generations(&IconesApps::partage(), &IconesApps::generationChanged);
-        const int avant = IconesApps::partage().generation();
+        ModeleApps modele(banc.store.get(), services());
+        IconesApps &icones = m_maison->preparerServices().icones;
+        QSignalSpy generations(&icones, &IconesApps::generationChanged);
+        const int avant = icones.generation();
         banc.store->setApps({a, appBrew(u"B"_s, u"b"_s)});
         QCOMPARE(generations.count(), 1);
-        QCOMPARE(IconesApps::partage().generation(), avant + 1);
+        QCOMPARE(icones.generation(), avant + 1);
         // A revision keeps them.
         banc.store->ignorer(a);
         QCOMPARE(generations.count(), 1);
@@ -371,7 +384,7 @@ private Q_SLOTS:
     {
         BancMisesAJour banc;
         banc.installer({appBrew(u"A"_s, u"a"_s)});
-        ModeleApps modele;
+        ModeleApps modele(nullptr, services());
         QCOMPARE(modele.rowCount(), 0);
         QSignalSpy store(&modele, &ModeleApps::storeChanged);
         modele.setStore(banc.store.get());
@@ -395,7 +408,7 @@ private Q_SLOTS:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return installees->lire();
         };
-        TextesStore textes(banc.store.get());
+        TextesStore textes(banc.store.get(), reglages());
         QSignalSpy changes(&textes, &TextesStore::textesChanged);
         QCOMPARE(textes.texteVerification(), u"Not checked yet"_s);
         QCOMPARE(textes.attentePhare().toString(), u"Not checked yet"_s);
@@ -406,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(textes.texteVerification(), u"Checking…"_s);
         QCOMPARE(textes.attentePhare().toString(), u"Checking…"_s);
         changes.clear();
-        AppSettings::shared().setLanguageChoice(u"de"_s);
+        reglages().setLanguageChoice(u"de"_s);
         QCOMPARE(changes.count(), 1);
         QCOMPARE(textes.texteVerification(), u"Wird geprüft …"_s);
 
@@ -416,7 +429,7 @@ private Q_SLOTS:
         QVERIFY(textes.texteVerification().startsWith(u"Zuletzt geprüft: "_s));
         QVERIFY(textes.attentePhare().isNull());
 
-        TextesStore sansStore;
+        TextesStore sansStore(nullptr, reglages());
         QCOMPARE(sansStore.texteVerification(), u"Noch nicht geprüft"_s);
     }
 };

@@ -1,4 +1,5 @@
 #include "Finir.h"
+#include "MaisonDeTest.h"
 #include "Notifications.h"
 #include "Reglages.h"
 #include "StoreDeTest.h"
@@ -38,7 +39,7 @@ AnnonceMiseAJour disponibles(const QStringList &noms)
 struct BancCentre {
     std::shared_ptr<Tests::SystemeFactice> systeme = std::make_shared<Tests::SystemeFactice>();
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
-    CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); }};
+    CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); }, true};
 
     void envoyerEtAttendre(const QString &id)
     {
@@ -248,7 +249,7 @@ private Q_SLOTS:
         auto systeme = std::make_shared<Tests::SystemeFactice>();
         systeme->retenirStatut = true;
         auto journal = std::make_shared<QStringList>();
-        auto centre = std::make_unique<CentreSysteme>(systeme, [journal](const QString &l) { journal->append(l); });
+        auto centre = std::make_unique<CentreSysteme>(systeme, [journal](const QString &l) { journal->append(l); }, true);
         systeme->reponseStatut = StatutNotifications::refuse;
         centre->envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         auto tache = std::move(*centre->derniereTache);
@@ -301,18 +302,25 @@ private Q_SLOTS:
         QFETCH(bool, miseAJourIlvaren);
         int principale = 0;
         int propre = 0;
-        Notifier::auClic() = [&principale] { ++principale; };
-        Notifier::auClicMiseAJourIlvaren() = [&propre] { ++propre; };
-        DelegueNotifications().recevoir(id);
+        DelegueNotifications routes;
+        routes.auClic = [&principale] { ++principale; };
+        routes.auClicMiseAJourIlvaren = [&propre] { ++propre; };
+        routes.recevoir(id);
         QCOMPARE(propre, miseAJourIlvaren ? 1 : 0);
         QCOMPARE(principale, miseAJourIlvaren ? 0 : 1);
-        Notifier::auClic() = [] {};
-        Notifier::auClicMiseAJourIlvaren() = [] {};
     }
 
+    // A test run has no centre; a normal run has one.
     void sansCentreSousTest()
     {
-        QCOMPARE(Notifier::centre(), nullptr);
+        Composition sousTest(Tests::optionsDeTest());
+        sousTest.preparerServices();
+        QCOMPARE(sousTest.centre(), nullptr);
+        Composition::Options options = Tests::optionsDeTest();
+        options.sousTest = false;
+        Composition normale(std::move(options));
+        normale.preparerServices();
+        QVERIFY(normale.centre());
     }
 
     void brancher()

@@ -1,3 +1,4 @@
+#include "Composition.h"
 #include "Reglages.h"
 #include "SupportTests.h"
 
@@ -235,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(!DossierDonnees::aPart());
         const Chemins chemins = DossierDonnees::chemins(DossierDonnees::force(), QDir::homePath());
         QVERIFY(chemins.etat.startsWith(Tessolin::Tests::racineTemporaire()));
-        QVERIFY(AppSettings::shared().defaults().fileName().startsWith(Tessolin::Tests::racineTemporaire()));
+        // The settings that the application's owner makes for a run of this process.
+        QVERIFY(Composition::Options::reelles(true).reglages()->fileName().startsWith(Tessolin::Tests::racineTemporaire()));
     }
 
     void suiteAPart()

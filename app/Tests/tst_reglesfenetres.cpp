@@ -1,15 +1,17 @@
 #include "CentreFactice.h"
 #include "GestionnaireReglages.h"
-#include "MisesAJour.h"
+#include "MisesAJourIlvaren.h"
 #include "FenetreAPropos.h"
 #include "FenetreAccueil.h"
 #include "FenetreMiseAJour.h"
 #include "FenetreReglages.h"
+#include "InfosBundle.h"
 #include "Magasin.h"
+#include "MaisonDeTest.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
 #include "ReglagesActions.h"
-#include "ReglagesView.h"
+#include "ModeleReglages.h"
 
 #include <QQuickWindow>
 #include <QSettings>
@@ -50,25 +52,34 @@ public:
     void desenregistrer() override { statut = StatutOuverture::nonEnregistre; }
 };
 
-// Settings of their own, a store of the test run, and the outside as the test scripts it.
+// Settings of their own, a store of the test run, the services of a composition of their own, and
+// the outside as the test scripts it.
 struct Banc {
     QTemporaryDir dossier;
     AppSettings reglages{std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat)};
     std::unique_ptr<Tessolin::VaviVaVidStore> store = Magasin::fabriquerPourTests();
+    Composition maison{Tests::optionsDeTest(store.get())};
     ServiceScripte service;
     CentreFactice centre;
     bool horsApplications = false;
+    std::optional<RefusOuverture> dernierRefus;
+    bool accueilOuvert = false;
     QList<Activation::Politique> politiques;
     // The System Settings pages opened, as their texts.
     QStringList pages;
+
+    MisesAJourIlvaren &misesAJour() { return maison.preparerServices().misesAJour; }
+    GestionnairesAdresses &gestionnaires() { return maison.preparerServices().gestionnaires; }
+    FabriqueFenetres &fenetres() { return maison.preparerServices().fenetres; }
 
     ServicesFenetres services(bool avecCentre = true, bool sousTest = false)
     {
         ServicesFenetres services;
         services.demarrage = [this] {
-            return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}};
+            return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}, &dernierRefus};
         };
         services.poserPolitique = [this](Activation::Politique politique) { politiques.append(politique); };
+        services.accueilOuvert = [this] { return accueilOuvert; };
         services.ouvrirReglagesSysteme = [this](const QString &adresse) { pages.append(adresse); };
         services.centre = avecCentre ? &centre : nullptr;
         services.sousTest = sousTest;
@@ -109,12 +120,6 @@ class TestReglesFenetres : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup()
-    {
-        Demarrage::dernierRefus() = std::nullopt;
-        Dock::accueilOuvert = false;
-    }
-
     // Finishing the first launch, whatever was chosen.
     void terminerAccueil_data()
     {
@@ -162,11 +167,11 @@ private Q_SLOTS:
         banc.store->annoncer = [](const Tessolin::AnnonceMiseAJour &) {};
         banc.reglages.setNotifications(!notifications);
 
-        Accueil::terminer(session, notifications, banc.reglages, banc.store.get(), banc.services(avecCentre, sousTest));
+        Accueil::terminer(session, notifications, banc.reglages, *banc.store, banc.services(avecCentre, sousTest));
         QCOMPARE(banc.reglages.notifications(), notifications);
         QVERIFY(banc.reglages.premierLancementFait());
         QCOMPARE(banc.service.enregistrements, enregistrements);
-        QCOMPARE(Demarrage::dernierRefus(), refus);
+        QCOMPARE(banc.dernierRefus, refus);
         QCOMPARE(banc.centre.demandes, demandes);
         // Announcements are connected once the permission request has answered, and only then.
         if (demandes > 0) {
@@ -198,24 +203,23 @@ private Q_SLOTS:
 
         Banc banc;
         banc.reglages.setMontrerDansLeDock(dock);
-        FenetreAccueil accueil(banc.reglages, banc.store.get());
-        accueil.services = banc.services();
+        FenetreAccueil accueil(banc.reglages, *banc.store, banc.fenetres(), banc.services(true, true));
         int suites = 0;
 
         accueil.montrer([&suites] { ++suites; });
         QVERIFY(!accueil.fenetre());
-        QVERIFY(!Dock::accueilOuvert);
+        QVERIFY(!accueil.ouverte());
         QVERIFY(banc.politiques.isEmpty());
 
         accueil.preparer([&suites] { ++suites; });
         accueil.preparer();
-        QVERIFY(Dock::accueilOuvert);
+        QVERIFY(accueil.ouverte());
         QCOMPARE(banc.politiques, (QList{Activation::Politique::reguliere, Activation::Politique::reguliere}));
         if (finir)
             accueil.terminer(false, false);
         else
             accueil.windowWillClose();
-        QVERIFY(!Dock::accueilOuvert);
+        QVERIFY(!accueil.ouverte());
         QCOMPARE(banc.politiques.last(), apres);
         QCOMPARE(suites, finir ? 1 : 0);
         QCOMPARE(banc.reglages.premierLancementFait(), finir);
@@ -327,7 +331,7 @@ private Q_SLOTS:
             QCOMPARE(FenetreReglages::titre(langue), attendu);
             return;
         }
-        const QVariantMap textes = ReglagesView::textes(langue);
+        const QVariantMap textes = ModeleReglages::textes(langue);
         const QStringList parties = cle.split(u'/');
         if (parties.size() == 1) {
             QCOMPARE(textes.value(cle).toString(), attendu);
@@ -340,7 +344,7 @@ private Q_SLOTS:
     // The pickers' values, in order.
     void valeursDesChoix()
     {
-        const QVariantMap textes = ReglagesView::textes(Language::de);
+        const QVariantMap textes = ModeleReglages::textes(Language::de);
         QVariantList frequences;
         for (const QVariant &choix : textes.value(u"choixFrequence"_s).toList())
             frequences.append(choix.toMap().value(u"valeur"_s));
@@ -373,7 +377,7 @@ private Q_SLOTS:
         QFETCH(bool, date);
         QFETCH(QString, debut);
         const QDateTime moment(QDate(2025, 3, 1), QTime(9, 30), Qt::UTC);
-        const QString texte = ReglagesView::texteDerniereVerification(date ? moment : QDateTime(), langue);
+        const QString texte = ModeleReglages::texteDerniereVerification(date ? moment : QDateTime(), langue);
         QCOMPARE(texte, date ? debut + admFormatted(moment, langue) : debut);
     }
 
@@ -421,8 +425,8 @@ private Q_SLOTS:
         QFETCH(Language, langue);
         QFETCH(QString, message);
         QFETCH(bool, bouton);
-        QCOMPARE(ReglagesView::messageRefus(refus, langue), message);
-        QCOMPARE(ReglagesView::boutonRefus(refus), bouton);
+        QCOMPARE(ModeleReglages::messageRefus(refus, langue), message);
+        QCOMPARE(ModeleReglages::boutonRefus(refus), bouton);
     }
 
     // The last refusal, corrected by the login item's status when it is known.
@@ -456,7 +460,7 @@ private Q_SLOTS:
         QFETCH(std::optional<RefusOuverture>, attendu);
         QFETCH(bool, statutLu);
         bool lu = false;
-        QCOMPARE(ReglagesView::refus(dernier,
+        QCOMPARE(ModeleReglages::refus(dernier,
                                      [&] {
                                          lu = true;
                                          return statut;
@@ -469,10 +473,10 @@ private Q_SLOTS:
     // the application (or a new opening) reads it again.
     void interrupteurDeSession()
     {
-        QVERIFY(Tests::poserGestionnaireReglages(true));
         Banc banc;
+        QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), true));
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.session());
         QVERIFY(vue.messageRefus().isEmpty());
 
@@ -483,17 +487,17 @@ private Q_SLOTS:
         QVERIFY(!vue.session());
 
         // Where the desktop cannot open System Settings, the message stays without its button.
-        QSignalSpy boutons(&vue, &ReglagesView::refusChanged);
-        QVERIFY(Tests::poserGestionnaireReglages(false));
+        QSignalSpy boutons(&vue, &ModeleReglages::refusChanged);
+        QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), false));
         QVERIFY(!vue.boutonRefus());
         QVERIFY(!vue.messageRefus().isEmpty());
         QCOMPARE(boutons.size(), 1);
-        QVERIFY(Tests::poserGestionnaireReglages(true));
+        QVERIFY(Tests::poserGestionnaireReglages(banc.gestionnaires(), true));
         QVERIFY(vue.boutonRefus());
 
         // Approved in System Settings meanwhile.
         banc.service.statut = StatutOuverture::active;
-        QSignalSpy refus(&vue, &ReglagesView::refusChanged);
+        QSignalSpy refus(&vue, &ModeleReglages::refusChanged);
         choix.compterRelecture();
         QCOMPARE(refus.size(), 1);
         QCOMPARE(vue.refusSession(), std::nullopt);
@@ -505,7 +509,7 @@ private Q_SLOTS:
         vue.basculerSession(true);
         QCOMPARE(vue.refusSession(), RefusOuverture::horsApplications);
         QVERIFY(!vue.boutonRefus());
-        QCOMPARE(vue.messageRefus(), ReglagesView::messageRefus(RefusOuverture::horsApplications,
+        QCOMPARE(vue.messageRefus(), ModeleReglages::messageRefus(RefusOuverture::horsApplications,
                                                                banc.reglages.language()));
         QCOMPARE(banc.service.enregistrements, 1);
 
@@ -538,9 +542,9 @@ private Q_SLOTS:
         Banc banc;
         banc.reglages.setMontrerDansLeDock(!montrer);
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
-        Dock::accueilOuvert = accueilOuvert;
-        QSignalSpy dock(&vue, &ReglagesView::dockChanged);
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
+        banc.accueilOuvert = accueilOuvert;
+        QSignalSpy dock(&vue, &ModeleReglages::dockChanged);
         vue.basculerDock(montrer);
         QCOMPARE(banc.reglages.montrerDansLeDock(), montrer);
         QCOMPARE(dock.size(), 1);
@@ -562,7 +566,7 @@ private Q_SLOTS:
         QFETCH(int, heures);
         QFETCH(double, secondes);
         Banc banc;
-        const auto liaison = ReglagesView::liaisonFrequence(banc.reglages, banc.store.get());
+        const auto liaison = ModeleReglages::liaisonFrequence(banc.reglages, *banc.store);
         QCOMPARE(liaison.lire(), 6);
         liaison.ecrire(heures);
         QCOMPARE(liaison.lire(), heures);
@@ -570,7 +574,7 @@ private Q_SLOTS:
         QCOMPARE(banc.store->intervalleVerification(), secondes);
 
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services());
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         vue.choisirFrequence(12);
         QCOMPARE(vue.frequence(), 12);
         QCOMPARE(banc.store->intervalleVerification(), 43200.0);
@@ -610,8 +614,8 @@ private Q_SLOTS:
         banc.store->annoncer = [](const Tessolin::AnnonceMiseAJour &) {};
         banc.centre.retenirAccord = true;
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(avecCentre, sousTest));
-        QSignalSpy notifications(&vue, &ReglagesView::notificationsChanged);
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(avecCentre, sousTest));
+        QSignalSpy notifications(&vue, &ModeleReglages::notificationsChanged);
 
         vue.basculerNotifications(actives);
         QCOMPARE(banc.reglages.notifications(), actives);
@@ -639,7 +643,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         Banc banc;
         ChoixRubrique choix;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(true, sousTest));
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(true, sousTest));
         vue.ouvrirReglagesOuverture();
         QTEST(banc.pages, "pages");
     }
@@ -650,8 +654,8 @@ private Q_SLOTS:
         Banc banc;
         ChoixRubrique choix;
         int changements = 0;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), [&changements] { ++changements; }, banc.services());
-        QSignalSpy langue(&vue, &ReglagesView::langueChanged);
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, [&changements] { ++changements; }, banc.services());
+        QSignalSpy langue(&vue, &ModeleReglages::langueChanged);
         vue.choisirLangue(u"de"_s);
         vue.choisirLangue(u"de"_s);
         QCOMPARE(changements, 2);
@@ -665,8 +669,8 @@ private Q_SLOTS:
     {
         Banc banc;
         ChoixRubrique choix;
-        MisesAJour misesAJour;
-        ReglagesView vue(choix, banc.reglages, banc.store.get(), {}, banc.services(), &misesAJour);
+        MisesAJourIlvaren misesAJour(banc.reglages, {}, {});
+        ModeleReglages vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.misesAJourActives());
         QVERIFY(!vue.peutVerifier());
         vue.rechercherMaintenant();
@@ -702,10 +706,12 @@ private Q_SLOTS:
         QCOMPARE(choix.relectures(), 0);
     }
 
-    // Under a test run nothing is made and nothing counted.
+    // Under a test run nothing is made and nothing counted: the windows of a composition of a test run.
     void montrerSousTest()
     {
-        FenetreReglages reglages;
+        Composition maison(Tests::optionsDeTest());
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        FenetreReglages &reglages = ecrans.reglages;
         reglages.montrer(RubriqueReglages::misesAJour);
         QVERIFY(!reglages.fenetre());
         QCOMPARE(reglages.choix.ouvertures(), 0);
@@ -714,10 +720,10 @@ private Q_SLOTS:
         reglages.suivreLeRetour(qGuiApp, true);
         QVERIFY(!reglages.suitLeRetour());
 
-        FenetreAPropos aPropos;
+        FenetreAPropos &aPropos = ecrans.aPropos;
         aPropos.montrer();
         QVERIFY(!aPropos.fenetre());
-        FenetreMiseAJour miseAJour;
+        FenetreMiseAJour &miseAJour = ecrans.miseAJourIlvaren;
         miseAJour.montrer({});
         QVERIFY(!miseAJour.fenetre());
     }
@@ -725,10 +731,12 @@ private Q_SLOTS:
     // Outside a test run each shows its window, made at the first show, and brings it forward.
     void montrerHorsTest()
     {
-        const Language langue = AppSettings::shared().language();
+        Composition maison(Tests::optionsDeTest());
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        const Language langue = maison.services()->reglages.language();
         const int auPremierPlan = PremierPlan::appelsAuSysteme();
 
-        FenetreAPropos aPropos;
+        FenetreAPropos &aPropos = ecrans.aPropos;
         aPropos.sousTest = false;
         aPropos.montrer();
         QVERIFY(aPropos.fenetre());
@@ -736,7 +744,7 @@ private Q_SLOTS:
         QCOMPARE(aPropos.fenetre()->title(), FenetreAPropos::titre(langue));
         QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 1);
 
-        FenetreMiseAJour miseAJour;
+        FenetreMiseAJour &miseAJour = ecrans.miseAJourIlvaren;
         miseAJour.sousTest = false;
         const IssueVerification echec{IssueVerification::Cas::echec, std::nullopt};
         miseAJour.montrer(echec);
@@ -750,7 +758,8 @@ private Q_SLOTS:
     // From a show until the window closes, each return to the application counts a re-reading.
     void suivreLeRetour()
     {
-        FenetreReglages reglages;
+        Composition maison(Tests::optionsDeTest());
+        FenetreReglages &reglages = maison.preparerEcrans().reglages;
         reglages.suivreLeRetour(qGuiApp, false);
         reglages.suivreLeRetour(qGuiApp, false);
         QVERIFY(reglages.suitLeRetour());
@@ -785,7 +794,7 @@ private Q_SLOTS:
         QFETCH(std::optional<QVariantMap>, dictionnaire);
         QFETCH(Language, langue);
         QFETCH(QString, attendu);
-        QCOMPARE(ReglagesActions::version(dictionnaire, langue), attendu);
+        QCOMPARE(InfosBundle::version(dictionnaire, langue), attendu);
     }
 
     // The line on the application's own updates names their feed's host, and is left out when
@@ -817,7 +826,7 @@ private Q_SLOTS:
         if (!dernieres.isEmpty())
             QCOMPARE((QStringList{lignes[1].fr, lignes[1].en, lignes[1].es, lignes[1].de}), dernieres);
         // The default build has no feed address.
-        QCOMPARE(ReglagesActions::lignesInternet().size(), 1);
+        QCOMPARE(ReglagesActions::lignesInternet(InfosBundle::principales()).size(), 1);
     }
 
     void textesAPropos_data()

@@ -5,6 +5,7 @@
 #include "CreditOranthe.h"
 #include "GestionnaireReglages.h"
 #include "LiensVaviVaVid.h"
+#include "MaisonDeTest.h"
 #include "RenduLaque.h"
 #include "Ressort.h"
 #include "Symbole.h"
@@ -437,15 +438,16 @@ private Q_SLOTS:
 
     void reglagesSelonLeBureau()
     {
-        QVERIFY(Tests::poserGestionnaireReglages(false));
-        QVERIFY(!LiensVaviVaVid::reglagesOuvrables());
-        QVERIFY(Tests::poserGestionnaireReglages(true));
-        QVERIFY(LiensVaviVaVid::reglagesOuvrables());
-        QVERIFY(Tests::poserGestionnaireReglages(false));
+        GestionnairesAdresses gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge);
+        QVERIFY(Tests::poserGestionnaireReglages(gestionnaires, false));
+        QVERIFY(!LiensVaviVaVid::reglagesOuvrables(gestionnaires));
+        QVERIFY(Tests::poserGestionnaireReglages(gestionnaires, true));
+        QVERIFY(LiensVaviVaVid::reglagesOuvrables(gestionnaires));
+        QVERIFY(Tests::poserGestionnaireReglages(gestionnaires, false));
 
-        // Nothing is opened under a test run.
-        EspaceOuvertureReel reel;
-        QVERIFY(!reel.ouvrir(u"https://example.invalid/"_s));
+        // Nothing is opened under a test run: the workspace of a composition of a test run.
+        Composition maison(Tests::optionsDeTest());
+        QVERIFY(!maison.preparerServices().espace.ouvrir(u"https://example.invalid/"_s));
     }
 
     void ressort_data()

@@ -41,10 +41,13 @@ class TestServicesHorsTest : public QObject
     // Where the desktop's opener of this test writes its arguments.
     QString trace() const { return chemin(u"trace"_s); }
 
-    // The probe's standard output, or what went wrong.
-    QString sonder(const QStringList &arguments)
+    // The probe's standard output, or what went wrong. With `cleDeTest`, a test runner's key is
+    // in its environment.
+    QString sonder(const QStringList &arguments, bool cleDeTest = false)
     {
         QProcessEnvironment environnement = Ilvaren::Tests::environnementEnfant();
+        if (cleDeTest)
+            environnement.insert(u"XCTestConfigurationFilePath"_s, QString());
         environnement.insert(u"HOME"_s, maison());
         environnement.insert(u"XDG_CONFIG_HOME"_s, configuration());
         environnement.insert(u"XDG_DATA_HOME"_s, chemin(u"maison/.local/share"_s));
@@ -137,6 +140,23 @@ private Q_SLOTS:
             reglages.setValue(u"ilvaren.langue"_s, u"de"_s);
         }
         QTEST(sonder({commande, bouton}), "attendu");
+    }
+
+    void cleDeTest_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("ouvrir") << QStringList{u"ouvrir"_s, u"https://exemple.com/"_s} << u"ouvert 0\nappelsOuvrir 0\n"_s;
+        QTest::newRow("quitter") << QStringList{u"quitter"_s, u"Quit"_s} << u"reponse 0\naucune alerte\n"_s;
+        QTest::newRow("garde") << QStringList{u"garde"_s, u"Quit"_s} << u"reponse 1\naucune alerte\nappels 0\n"_s;
+    }
+
+    // A test runner's key makes a test run for every service, as for the launch: nothing is
+    // opened, no alert shows, the confirmation says no and the guard lets the launch go on.
+    void cleDeTest()
+    {
+        QFETCH(QStringList, arguments);
+        QTEST(sonder(arguments, true), "attendu");
     }
 };
 

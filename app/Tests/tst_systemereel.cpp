@@ -62,7 +62,7 @@ private Q_SLOTS:
         // What the centre journals then: its own words, not those of a refusal.
         auto lignes = std::make_shared<QStringList>();
         CentreSysteme centre(std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false),
-                             [lignes](const QString &ligne) { lignes->append(ligne); });
+                             [lignes](const QString &ligne) { lignes->append(ligne); }, true);
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
         QCOMPARE(*lignes, QStringList{u"Notification « verEdur.a » non envoyée : aucun serveur de notifications"_s});
@@ -154,9 +154,9 @@ private Q_SLOTS:
         // As the centre's installation does, outside a test run.
         int principale = 0;
         int propre = 0;
-        Notifier::auClic() = [&principale] { ++principale; };
-        Notifier::auClicMiseAJourIlvaren() = [&propre] { ++propre; };
-        const DelegueNotifications delegue;
+        DelegueNotifications delegue;
+        delegue.auClic = [&principale] { ++principale; };
+        delegue.auClicMiseAJourIlvaren = [&propre] { ++propre; };
         QStringList cliquees;
         systeme.auClic = [&](const QString &id) {
             cliquees.append(id);
@@ -190,8 +190,6 @@ private Q_SLOTS:
         QCOMPARE(cliquees, (QStringList{u"verEdur.a"_s, u"ilvaren.miseAJour"_s, u"ilvaren.miseAJour"_s}));
 
         QDBusConnection::disconnectFromBus(u"intrus"_s);
-        Notifier::auClic() = [] {};
-        Notifier::auClicMiseAJourIlvaren() = [] {};
     }
 
     // The centre's installation routes the clicks on what it sends, outside a test run; in this
@@ -202,16 +200,15 @@ private Q_SLOTS:
         QVERIFY(serveur.enregistrer());
         int principale = 0;
         int propre = 0;
-        Notifier::auClic() = [&principale] { ++principale; };
-        Notifier::auClicMiseAJourIlvaren() = [&propre] { ++propre; };
         auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false);
 
-        CentreSysteme enTest(systeme, [](const QString &) {});
+        CentreSysteme enTest(systeme, [](const QString &) {}, true);
         enTest.installer();
         QVERIFY(!systeme->auClic);
 
-        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); });
-        centre.sousTest = false;
+        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); }, false);
+        centre.delegue.auClic = [&principale] { ++principale; };
+        centre.delegue.auClicMiseAJourIlvaren = [&propre] { ++propre; };
         centre.installer();
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
@@ -224,9 +221,6 @@ private Q_SLOTS:
         serveur.cliquer(serveur.envois[1].id);
         QTRY_COMPARE(propre, 1);
         QCOMPARE(principale, 1);
-
-        Notifier::auClic() = [] {};
-        Notifier::auClicMiseAJourIlvaren() = [] {};
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Alertes.h"
 #include "Captures.h"
+#include "MaisonDeTest.h"
 #include "Reglages.h"
 #include "ToutMettreAJour.h"
 
@@ -70,8 +71,15 @@ class TestToutMettreAJour : public QObject
 {
     Q_OBJECT
 
+    // Each function gets a composition of its own: the settings whose language the texts
+    // follow, and its "Update all".
+    std::unique_ptr<Composition> m_maison;
+
+    AppSettings &reglages() { return m_maison->preparerServices().reglages; }
+
 private Q_SLOTS:
-    void cleanup() { AppSettings::shared().setLanguageChoice(u"auto"_s); }
+    void init() { m_maison = std::make_unique<Composition>(Ilvaren::Tests::optionsDeTest()); }
+    void cleanup() { m_maison.reset(); }
 
     void noms_data()
     {
@@ -207,13 +215,13 @@ private Q_SLOTS:
     void modeleSuitLeStore()
     {
         BancMisesAJour banc;
-        ModeleToutMettreAJour modele;
+        ModeleToutMettreAJour modele(m_maison->preparerServices().toutMettreAJour);
         modele.setStore(banc.store.get());
         QVERIFY(!modele.actif());
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         banc.installerAvecMiseAJour({alpha});
         QTRY_VERIFY_WITH_TIMEOUT(modele.actif(), 5000);
-        AppSettings::shared().setLanguageChoice(u"de"_s);
+        reglages().setLanguageChoice(u"de"_s);
         QCOMPARE(modele.titre(), u"Alle aktualisieren"_s);
 
         banc.brew->retenir = true;
@@ -247,9 +255,9 @@ private Q_SLOTS:
         banc.installerAvecMiseAJour({alpha, beta});
         auto alertes = std::make_shared<AlertesScriptees>();
         alertes->retenir = true;
-        AppSettings::shared().setLanguageChoice(u"en"_s);
-        ModeleToutMettreAJour modele;
-        modele.alertes = alertes;
+        reglages().setLanguageChoice(u"en"_s);
+        ActionToutMettreAJour action(reglages(), alertes);
+        ModeleToutMettreAJour modele(action);
         modele.setStore(banc.store.get());
         QTRY_VERIFY_WITH_TIMEOUT(modele.actif(), 5000);
 
@@ -258,12 +266,12 @@ private Q_SLOTS:
         QCOMPARE(alertes->montrees.constFirst().informatif, u"Homebrew installs: Alpha, Beta"_s);
         // While the confirmation is open the button starts nothing more.
         modele.cliquer();
-        QVERIFY(ModeleToutMettreAJour::demandeEnCours());
+        QVERIFY(action.demandeEnCours());
         // Beta went away after the plan was shown: the run keeps to what was confirmed and
         // what is still installed.
         banc.installerAvecMiseAJour({alpha});
         alertes->enAttente.takeFirst()(choix);
-        QVERIFY(!ModeleToutMettreAJour::demandeEnCours());
+        QVERIFY(!action.demandeEnCours());
         if (lance) {
             QTRY_COMPARE_WITH_TIMEOUT(banc.brew->appels.size(), 1, 5000);
             QCOMPARE(banc.brew->appels.constFirst().constLast(), u"alpha"_s);
@@ -282,7 +290,8 @@ private Q_SLOTS:
         const AppDuMac etincelle = appDeFamille(u"Étincelle"_s, FamilleApp::sparkle);
         banc.installerAvecMiseAJour({etincelle});
         auto alertes = std::make_shared<AlertesScriptees>();
-        QVERIFY(!QCoro::waitFor(ConfirmationToutMettreAJour::demander(alertes, banc.store->planToutMettreAJour(banc.enCours()))));
+        QVERIFY(!QCoro::waitFor(
+            ConfirmationToutMettreAJour::demander(alertes, banc.store->planToutMettreAJour(banc.enCours()), Language::fr)));
         QCOMPARE(alertes->montrees.size(), 1);
         QCOMPARE(alertes->montrees.constFirst().boutons, QStringList{u"OK"_s});
     }
@@ -296,8 +305,9 @@ private Q_SLOTS:
         banc.installerAvecMiseAJour({alpha, beta});
         auto alertes = std::make_shared<AlertesScriptees>();
         alertes->retenir = true;
-        AppSettings::shared().setLanguageChoice(u"fr"_s);
-        ModeleToutMettreAJour::lancer(banc.store.get(), alertes);
+        reglages().setLanguageChoice(u"fr"_s);
+        ActionToutMettreAJour action(reglages(), alertes);
+        action.lancer(banc.store.get());
         QTRY_COMPARE_WITH_TIMEOUT(alertes->enAttente.size(), 1, 5000);
         banc.brew->retenir = true;
         auto autre = banc.store->mettreAJour(beta);
@@ -317,9 +327,9 @@ private Q_SLOTS:
         BancMisesAJour banc;
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
         banc.installerAvecMiseAJour({alpha});
-        AppSettings::shared().setLanguageChoice(u"en"_s);
-        auto scene = Ilvaren::Tests::Scene::depuisTexte(
-            "import QtQuick\nimport Ilvaren.Ecrans\nItem { required property var store\n"
+        reglages().setLanguageChoice(u"en"_s);
+        auto scene = Ilvaren::Tests::Scene::depuisTexte(*m_maison, 
+            "import QtQuick\nimport Ilvaren.Ecrans.Lignes\nItem { required property var store\n"
             "BoutonToutMettreAJour { objectName: \"bouton\"; x: 20; y: 20; store: parent.store } }",
             QSize(240, 90), {{u"store"_s, QVariant::fromValue<QObject *>(banc.store.get())}});
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
@@ -377,9 +387,10 @@ private Q_SLOTS:
             QCOMPARE(*choix, parEchap ? 1 : 0);
             QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
         }
-        // Under a test run nothing shows, and the alert goes unanswered.
+        // Under a test run nothing shows, and the alert goes unanswered: the alerts of a
+        // composition of a test run.
         const int avant = AlertesSysteme::appelsAuSysteme();
-        QCOMPARE(QCoro::waitFor(demander(Alertes::systeme(), alerte)), -1);
+        QCOMPARE(QCoro::waitFor(demander(m_maison->preparerServices().alertes, alerte)), -1);
         QCOMPARE(AlertesSysteme::appelsAuSysteme(), avant);
     }
 };

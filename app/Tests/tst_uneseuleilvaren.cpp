@@ -148,12 +148,13 @@ public Q_SLOTS:
 // with it; it counts the Quitter() requests it gets.
 struct CopieDeTest {
     QDBusConnection connexion = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"copie-test"_s);
+    UneSeuleIlvaren::Copie copie;
     int quitter = 0;
     std::function<void()> auQuitter;
 
     CopieDeTest()
     {
-        UneSeuleIlvaren::auQuitter() = [this] {
+        copie.auQuitter = [this] {
             ++quitter;
             if (auQuitter)
                 auQuitter();
@@ -161,11 +162,11 @@ struct CopieDeTest {
     }
     ~CopieDeTest()
     {
-        UneSeuleIlvaren::auQuitter() = [] {};
+        connexion.unregisterObject(UneSeuleIlvaren::chemin.toString());
         QDBusConnection::disconnectFromBus(u"copie-test"_s);
     }
 
-    bool inscrire() { return UneSeuleIlvaren::SystemeCopiesReel(connexion, QDir::homePath()).inscrire(); }
+    bool inscrire() { return UneSeuleIlvaren::SystemeCopiesReel(connexion, QDir::homePath(), copie).inscrire(); }
 };
 
 // The copies' names on the bus.
@@ -409,7 +410,8 @@ private Q_SLOTS:
 
     void processusVivants()
     {
-        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
+        UneSeuleIlvaren::Copie copie;
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie);
         const pid_t zombie = finiSansAttendre();
         QTRY_COMPARE_WITH_TIMEOUT(etat(zombie), 'Z', 10000);
         const pid_t parti = finiSansAttendre();
@@ -429,7 +431,7 @@ private Q_SLOTS:
         CopieDeTest copieTest;
         auto autres = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"autres"_s);
         const auto fin = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"autres"_s); });
-        UneSeuleIlvaren::SystemeCopiesReel systeme(copieTest.connexion, QDir::homePath());
+        UneSeuleIlvaren::SystemeCopiesReel systeme(copieTest.connexion, QDir::homePath(), copieTest.copie);
         QVERIFY(systeme.inscrire());
         QVERIFY(systeme.inscrire());
 
@@ -470,7 +472,8 @@ private Q_SLOTS:
         const auto ecoute =
             UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, false, [&montrer] { ++montrer; });
 
-        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
+        UneSeuleIlvaren::Copie copie;
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie);
         const int appels = UneSeuleIlvaren::appelsAuSysteme();
         systeme.demanderDeQuitter({ici});
         QTRY_COMPARE_WITH_TIMEOUT(copieTest.quitter, 1, 10000);
@@ -518,7 +521,8 @@ private Q_SLOTS:
 
     void patienterLaisseTournerLaBoucle()
     {
-        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath());
+        UneSeuleIlvaren::Copie copie;
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie);
         bool servi = false;
         QTimer::singleShot(0, [&servi] { servi = true; });
         systeme.patienter(UneSeuleIlvaren::tranche);

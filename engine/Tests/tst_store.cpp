@@ -20,8 +20,10 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
@@ -38,9 +40,9 @@ struct BancDemarrable : Tests::BancStore {
     std::shared_ptr<Tests::ReseauFactice> reseau = std::make_shared<Tests::ReseauFactice>();
     QString applications = dossier.filePath(u"Applications"_s);
 
-    BancDemarrable()
-        : BancStore({.configurer = [](VaviVaVidStore::Configuration &configuration) {
-            configuration.surveillance = {20ms, std::nullopt};
+    explicit BancDemarrable(std::optional<Plateforme::AppelsInotify> appels = std::nullopt)
+        : BancStore({.configurer = [appels](VaviVaVidStore::Configuration &configuration) {
+            configuration.surveillance = {20ms, std::nullopt, appels};
             configuration.demarrerSousTest = true;
         }})
     {
@@ -418,6 +420,51 @@ private Q_SLOTS:
         banc.store->demarrer();
         QVERIFY(banc.store->minuteur());
         QTRY_COMPARE(banc.store->revision(), 2);
+    }
+
+    void surveillanceRefusee_data()
+    {
+        QTest::addColumn<int>("accordees");
+        QTest::newRow("aucune veille") << 0;
+        QTest::newRow("le dossier seul") << 1;
+    }
+
+    // The system grants the first watches and refuses the others as its per-user limit does:
+    // the journal says so once, the checks still list the applications (the first one and the
+    // timer's), and what is watched still leads to a re-read.
+    void surveillanceRefusee()
+    {
+        QFETCH(int, accordees);
+        Plateforme::AppelsInotify appels = Plateforme::AppelsInotify::reels();
+        auto restantes = std::make_shared<int>(accordees);
+        appels.ajouter = [reel = appels.ajouter, restantes](int fd, const char *chemin, std::uint32_t masque) {
+            if (*restantes <= 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            --*restantes;
+            return reel(fd, chemin, masque);
+        };
+        BancDemarrable banc(appels);
+        // Each of them would take a watch of its own.
+        for (const QString &paquet : {u"A.app/Contents"_s, u"B.app/Contents"_s, u"Outils/C.app/Contents"_s})
+            QVERIFY(QDir(banc.applications).mkpath(paquet));
+        banc.store->demarrer();
+        QVERIFY(banc.store->surveillance());
+        QCOMPARE(banc.store->surveillance()->surveille(), accordees > 0);
+        QCOMPARE(banc.store->surveillance()->veilles(), accordees);
+        QTRY_COMPARE(banc.store->revision(), 1);
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(banc.store->minuteur()), "timeout"));
+        QTRY_COMPARE(banc.store->revision(), 2);
+        QCOMPARE(banc.installees->lectures(), 2);
+        if (accordees > 0) {
+            QVERIFY(QDir(banc.applications).mkdir(u"D.app"_s));
+            QTRY_COMPARE(banc.store->revision(), 3);
+            QCOMPARE(banc.installees->lectures(), 3);
+        }
+        // Beside the checks' own lines.
+        QCOMPARE(banc.journal().filter(u"Surveillance"_s),
+                 QStringList{u"Surveillance des dossiers d'apps : certains dossiers ne sont pas surveillés (limite de surveillances du système atteinte)"_s});
     }
 
     void minuteurVerifie()

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +58,38 @@ struct Banc {
     qint64 instant(qsizetype i) const { return executions->instants.at(i); }
     qint64 maintenant() const { return executions->horloge.elapsed(); }
 };
+
+// The system's calls, but every watch past the first `accordees` is refused as the per-user
+// limit refuses it; or, with `initialisation`, the stream itself is refused that way.
+struct Limite {
+    int accordees = 0;
+    int refus = 0;
+    std::optional<int> initialisation;
+};
+
+Plateforme::AppelsInotify limitees(std::shared_ptr<Limite> limite)
+{
+    Plateforme::AppelsInotify appels = Plateforme::AppelsInotify::reels();
+    appels.initialiser = [reel = appels.initialiser, limite](int drapeaux) {
+        if (limite->initialisation) {
+            errno = *limite->initialisation;
+            return -1;
+        }
+        return reel(drapeaux);
+    };
+    appels.ajouter = [reel = appels.ajouter, limite](int fd, const char *chemin, std::uint32_t masque) {
+        if (limite->accordees <= 0) {
+            ++limite->refus;
+            errno = ENOSPC;
+            return -1;
+        }
+        const int veille = reel(fd, chemin, masque);
+        if (veille >= 0)
+            --limite->accordees;
+        return veille;
+    };
+    return appels;
+}
 
 bool creerDossier(const QString &chemin)
 {
@@ -206,6 +239,8 @@ private Q_SLOTS:
         }
     }
 
+    // Only the folders that the inventory reads are watched in a bundle: its "Contents", its
+    // "Wrapper", or its own folder while it has neither.
     void contentsRemplaceCompte()
     {
         Banc banc(50ms);
@@ -214,15 +249,144 @@ private Q_SLOTS:
         QVERIFY(banc.demarrer());
 
         QVERIFY(creerDossier(paquet + u"/Nouveau/MacOS"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QTest::qWait(300);
+        QCOMPARE(banc.nombre(), 0);
         QVERIFY(QDir(paquet).rename(u"Contents"_s, u"Ancien"_s));
         QVERIFY(QDir(paquet).rename(u"Nouveau"_s, u"Contents"_s));
-        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
 
-        // The new Contents is watched in its turn.
+        // The new Contents is watched in its turn, and only it.
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QCOMPARE(banc.surveillance.veilles(), 2);
+        QVERIFY(ecrire(paquet + u"/Contents/Info.plist"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QVERIFY(ecrire(paquet + u"/Ancien/Info.plist"_s));
+        QTest::qWait(300);
+        QCOMPARE(banc.nombre(), 2);
+
+        // Removed: the bundle's own folder is watched until a Contents comes back.
+        QVERIFY(QDir(paquet + u"/Contents"_s).removeRecursively());
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QCOMPARE(banc.surveillance.veilles(), 2);
+        QVERIFY(creerDossier(paquet + u"/Contents"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 4, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
         QVERIFY(ecrire(paquet + u"/Contents/Info.plist"_s));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 5, attenteMax);
+    }
+
+    // One watch per folder and one per bundle: its Contents, else its Wrapper, else its own folder.
+    void veillesTenues()
+    {
+        Banc banc(50ms);
+        for (const QString &dossier : {u"A.app/Contents/MacOS"_s, u"B.app/Wrapper/Interne.app"_s, u"C.app"_s,
+                                       u"D.app/Contents"_s, u"D.app/Wrapper"_s, u"Outils/Réseau/E.app/Contents"_s,
+                                       u"Outils/Réseau/Vieux/F.app/Contents"_s, u".cache/G.app/Contents"_s})
+            QVERIFY(creerDossier(banc.chemin(dossier)));
+        QVERIFY(QFile::link(banc.chemin(u"A.app"_s), banc.chemin(u"Lien.app"_s)));
+        QVERIFY(banc.demarrer());
+        // The root, Outils, Réseau; A, B, C, D, E.
+        QCOMPARE(banc.surveillance.veilles(), 8);
+
+        QVERIFY(ecrire(banc.chemin(u"B.app/Wrapper/iTunesMetadata.plist"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QVERIFY(ecrire(banc.chemin(u"D.app/Contents/Info.plist"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QVERIFY(ecrire(banc.chemin(u"C.app/Icon"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+
+        // A bundle moved away takes its watches with it.
+        QTemporaryDir ailleurs;
+        QVERIFY(ailleurs.isValid());
+        QVERIFY(QFile::rename(banc.chemin(u"D.app"_s), ailleurs.filePath(u"D.app"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 4, attenteMax);
+        QCOMPARE(banc.surveillance.veilles(), 7);
+        QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
+        QVERIFY(ecrire(ailleurs.filePath(u"D.app/Contents/Info.plist"_s)));
+        QTest::qWait(300);
+        QCOMPARE(banc.nombre(), 4);
+    }
+
+    // Bundles go by the hundred, so that the room of their names is taken back: those that stay
+    // are still known by their own names, and each one moved out takes its watch with it.
+    void nomsApresDesDeparts()
+    {
+        Banc banc(50ms);
+        const auto nom = [](int i) { return u"Application de démonstration numéro %1.app"_s.arg(i); };
+        constexpr int nombre = 300;
+        for (int i = 0; i < nombre; ++i)
+            QVERIFY(creerDossier(banc.chemin(nom(i) + u"/Contents"_s)));
+        QVERIFY(banc.demarrer());
+        QCOMPARE(banc.surveillance.veilles(), nombre + 1);
+
+        for (int i = 0; i < nombre; i += 2)
+            QVERIFY(QDir(banc.chemin(nom(i))).removeRecursively());
+        QTRY_COMPARE_WITH_TIMEOUT(banc.surveillance.veilles(), nombre / 2 + 1, attenteMax);
+
+        QTemporaryDir ailleurs;
+        QVERIFY(ailleurs.isValid());
+        for (int i = 1; i < nombre; i += 2)
+            QVERIFY(QFile::rename(banc.chemin(nom(i)), ailleurs.filePath(nom(i))));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.surveillance.veilles(), 1, attenteMax);
+    }
+
+    void refusDuSysteme_data()
+    {
+        QTest::addColumn<int>("accordees");
+        // The error of the stream's creation; 0 when it is made.
+        QTest::addColumn<int>("initialisation");
+        QTest::addColumn<bool>("surveille");
+        QTest::newRow("la racine seule") << 1 << 0 << true;
+        QTest::newRow("la racine et deux autres") << 3 << 0 << true;
+        QTest::newRow("aucune veille") << 0 << 0 << false;
+        QTest::newRow("aucun flux") << 100 << EMFILE << false;
+    }
+
+    // A watch refused leaves its folder unwatched; the watcher goes on with the others, and the
+    // journal is told once for the whole start.
+    void refusDuSysteme()
+    {
+        QFETCH(int, accordees);
+        QFETCH(int, initialisation);
+        QFETCH(bool, surveille);
+        Banc banc(50ms);
+        for (const QString &dossier : {u"A.app/Contents"_s, u"B.app/Contents"_s, u"Outils/C.app/Contents"_s})
+            QVERIFY(creerDossier(banc.chemin(dossier)));
+        auto limite = std::make_shared<Limite>(Limite{
+            .accordees = accordees, .initialisation = initialisation ? std::optional(initialisation) : std::nullopt});
+        auto lignes = std::make_shared<QStringList>();
+        banc.surveillance.appels = limitees(limite);
+        banc.surveillance.journal = [lignes](const QString &ligne) { lignes->append(ligne); };
+
+        banc.surveillance.demarrer({banc.racine.path()});
+        QCOMPARE(banc.surveillance.surveille(), surveille);
+        QCOMPARE(banc.surveillance.veilles(), surveille ? accordees : 0);
+        const QString attendue = initialisation
+            ? u"Surveillance des dossiers d'apps : certains dossiers ne sont pas surveillés (limite d'instances de surveillance du système atteinte)"_s
+            : u"Surveillance des dossiers d'apps : certains dossiers ne sont pas surveillés (limite de surveillances du système atteinte)"_s;
+        QCOMPARE(*lignes, QStringList{attendue});
+        if (!surveille)
+            return;
+
+        // What is watched still tells; new folders past the limit are refused without a word.
+        const int refusAvant = limite->refus;
+        QVERIFY(creerDossier(banc.chemin(u"D.app/Contents"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QVERIFY(limite->refus > refusAvant);
+        QCOMPARE(lignes->size(), 1);
+        QCOMPARE(banc.surveillance.veilles(), accordees);
+
+        // Told again after a new start.
+        banc.surveillance.arreter();
+        limite->accordees = 1;
+        banc.surveillance.demarrer({banc.racine.path()});
+        QVERIFY(banc.surveillance.surveille());
+        QCOMPARE(lignes->size(), 2);
     }
 
     void arreterAnnuleUneExecutionEnAttente()

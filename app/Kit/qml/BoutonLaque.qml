@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import Qt5Compat.GraphicalEffects
 import Ilvaren.Kit
 
 // The lacquered capsule of a place's main action: indigo (white label) or white (indigo
@@ -69,14 +68,15 @@ T.AbstractButton {
         sourceItem: bouton.enGroupe ? corps : null
         sourceRect: Qt.rect(-bouton.debord, -bouton.debord, width, height)
         hideSource: true
-        visible: bouton.enGroupe && !bouton.pressed
+        visible: bouton.enGroupe
     }
 
-    BrightnessContrast {
-        anchors.fill: groupe
-        source: groupe
+    // Pressed, the capsule darkens a little: a veil drawn by the painter, as every renderer can.
+    FormeLaque {
+        anchors.fill: parent
         visible: bouton.pressed
-        brightness: -0.08
+        forme: FormeLaque.Capsule
+        couleur: Qt.rgba(0, 0, 0, 0.08)
     }
 
     MainAuSurvol {

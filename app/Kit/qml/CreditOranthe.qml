@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Ilvaren.Kit
 
 // The maker's credit line: "Made with ❤️ by" and the maker's name, filled with its gradient
@@ -53,16 +52,13 @@ Row {
             visible: credit.contraste
         }
 
-        LinearGradient {
+        TexteDegrade {
             anchors.fill: marque
-            source: marque
             visible: !credit.contraste
-            start: Qt.point(0, 0)
-            end: Qt.point(width, 0)
-            gradient: Gradient {
-                GradientStop { position: 0; color: Laque.credit(0, credit.nuit) }
-                GradientStop { position: 1; color: Laque.credit(1, credit.nuit) }
-            }
+            texte: marque.text
+            police: marque.font
+            debut: Laque.credit(0, credit.nuit)
+            fin: Laque.credit(1, credit.nuit)
         }
 
         MainAuSurvol {

@@ -1,5 +1,5 @@
 import QtQuick
-import Ilvaren.Ecrans
+import Ilvaren.Ecrans.Lignes
 
 // One icon per bundle path of `chemins`, side by side; `prets` counts those loaded.
 Item {

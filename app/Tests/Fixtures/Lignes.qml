@@ -1,6 +1,6 @@
 import QtQuick
 import Ilvaren.Kit
-import Ilvaren.Ecrans
+import Ilvaren.Ecrans.Lignes
 
 // The rows of a ModeleApps as the panel shows them, 412 points wide, in columns.
 Item {

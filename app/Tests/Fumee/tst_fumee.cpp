@@ -4,6 +4,7 @@
 // Each case runs in a process of its own (see CMakeLists.txt), so each has its own display, bus
 // and home.
 
+#include "Bureau.h"
 #include "FabriqueBundles.h"
 #include "ObservateurBarre.h"
 #include "ServeurNotificationsTest.h"
@@ -33,12 +34,10 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin::Tests;
+using namespace Ilvaren::Tests::Bureau;
 using namespace std::chrono_literals;
 
 namespace {
-
-const QString executableConstruit = QStringLiteral(ILVAREN_RELEASE);
-const QString dossierConstruction = QStringLiteral(ILVAREN_RELEASE_CONSTRUCTION);
 
 struct Langue {
     QString code;
@@ -54,265 +53,25 @@ const QList<Langue> langues{
     {u"de"_s, u"de_DE.UTF-8"_s, u"Ilvaren. Updates: %1"_s, u"Einstellungen"_s},
 };
 
-// The widths the windows open at on a first launch; their heights grow by the menu bar's while
-// the application shows one.
-constexpr int largeurAccueil = 520;
-constexpr int largeurPrincipale = 900;
-
-// What the application writes on its standard error only when something is wrong.
-const QRegularExpression fautesSurLaSortie(
-    u"QString::arg|TypeError|ReferenceError|is not defined|Cannot read property|Binding loop|Cannot assign|"
-    u"Unable to assign|QQmlComponent|failed to load component|AddressSanitizer|runtime error"_s);
-
-// One command of the desktop's tools, its output.
-QString commande(const QString &programme, const QStringList &arguments)
-{
-    QProcess processus;
-    processus.start(programme, arguments);
-    if (!processus.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(processus.readAllStandardOutput()).trimmed();
-}
-
-struct Fenetre {
-    QString id;
-    QString nom;
-    QSize taille;
-};
-
-// The application's windows that the X server shows now: two runs of xdotool, whatever their
-// number.
-QList<Fenetre> fenetresVisibles()
-{
-    const QStringList recherche{u"search"_s, u"--onlyvisible"_s, u"--classname"_s, u"^ilvaren$"_s};
-    const QStringList geometries = commande(u"xdotool"_s, recherche + QStringList{u"getwindowgeometry"_s, u"--shell"_s, u"%@"_s})
-                                       .split(u'\n', Qt::SkipEmptyParts);
-    const QStringList noms = commande(u"xdotool"_s, recherche + QStringList{u"getwindowname"_s, u"%@"_s}).split(u'\n');
-    QList<Fenetre> fenetres;
-    for (const QString &ligne : geometries) {
-        const qsizetype egal = ligne.indexOf(u'=');
-        const QStringView cle = QStringView(ligne).left(egal);
-        const QString valeur = ligne.mid(egal + 1);
-        if (cle == u"WINDOW")
-            fenetres.append({valeur, noms.value(fenetres.size()), {}});
-        else if (!fenetres.isEmpty() && cle == u"WIDTH")
-            fenetres.last().taille.setWidth(valeur.toInt());
-        else if (!fenetres.isEmpty() && cle == u"HEIGHT")
-            fenetres.last().taille.setHeight(valeur.toInt());
-    }
-    return fenetres;
-}
-
-// The first window shown that meets `critere`, looked for a few times a second until `delai`.
-std::optional<Fenetre> attendreFenetre(const std::function<bool(const Fenetre &)> &critere,
-                                       std::chrono::milliseconds delai)
-{
-    QDeadlineTimer limite(delai);
-    do {
-        for (const Fenetre &f : fenetresVisibles()) {
-            if (critere(f))
-                return f;
-        }
-        QTest::qWait(250);
-    } while (!limite.hasExpired());
-    return std::nullopt;
-}
-
-// Whether no window shown meets `critere` before `delai`.
-bool attendreSansFenetre(const std::function<bool(const Fenetre &)> &critere, std::chrono::milliseconds delai)
-{
-    QDeadlineTimer limite(delai);
-    do {
-        if (std::ranges::none_of(fenetresVisibles(), critere))
-            return true;
-        QTest::qWait(250);
-    } while (!limite.hasExpired());
-    return false;
-}
-
-QString decrireFenetres()
-{
-    QStringList lignes;
-    for (const Fenetre &f : fenetresVisibles())
-        lignes.append(u"%1 « %2 » %3x%4"_s.arg(f.id, f.nom).arg(f.taille.width()).arg(f.taille.height()));
-    return lignes.join(u", "_s);
-}
-
-// Gives the window the focus through the window manager, then types on the keyboard.
-bool taper(const QString &id, const QString &touches)
-{
-    QProcess::execute(u"xdotool"_s, {u"windowactivate"_s, u"--sync"_s, id});
-    return QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, touches}) == 0;
-}
-
-// The processes that run this executable.
-QList<qint64> processusDe(const QString &executable)
-{
-    QList<qint64> pids;
-    const QString cible = QFileInfo(executable).canonicalFilePath();
-    QDirIterator dossiers(u"/proc"_s, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (dossiers.hasNext()) {
-        dossiers.next();
-        bool nombre = false;
-        const qint64 pid = dossiers.fileName().toLongLong(&nombre);
-        if (nombre && QFileInfo(dossiers.filePath() + u"/exe"_s).symLinkTarget() == cible)
-            pids.append(pid);
-    }
-    return pids;
-}
-
-
-// A home with one application that has an update, a catalogue fresh enough to keep the check
-// off the network, and an application whose feed nobody serves. Answers the first one's path.
-QString preparerMaison()
-{
-    const QString maison = QDir::homePath();
-    if (!maison.startsWith(racineTemporaire()))
-        return {};
-    const QString palette = maison + u"/Applications/Palette.app"_s;
-    using FabriqueBundles::infos;
-    QVariantMap lueur = infos(u"com.exemple.lueur"_s, u"2.0"_s, u"200"_s);
-    lueur.insert(u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s);
-    const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + u"/com.oranthe.ilvaren/cask.json"_s;
-    const bool fait = FabriqueBundles::app(palette, infos(u"com.exemple.palette"_s, u"4.2"_s))
-        && FabriqueBundles::app(maison + u"/Applications/Lueur.app"_s, lueur)
-        && FabriqueBundles::ecrire(
-            cache, R"([{"token": "palette", "version": "5.0", "artifacts": [{"app": ["Palette.app"]}]}])"_ba);
-    return fait ? palette : QString();
-}
-
-// Installed as `make install` installs it, into the home's own programs folder; the installed
-// executable, or nothing.
-QString installer()
-{
-    const QString prefixe = QDir::homePath() + u"/.local"_s;
-    QProcess installation;
-    installation.setProcessChannelMode(QProcess::MergedChannels);
-    installation.start(u"cmake"_s, {u"--install"_s, dossierConstruction, u"--prefix"_s, prefixe});
-    if (!installation.waitForFinished(60000) || installation.exitCode() != 0) {
-        qWarning("%s", installation.readAll().constData());
-        return {};
-    }
-    const QString executable = prefixe + u"/bin/ilvaren"_s;
-    return QFileInfo(executable).isExecutable() ? executable : QString();
-}
-
-// The environment of a desktop session in that language, nothing of the test's.
-QProcessEnvironment environnementDeBureau(const Langue &langue)
-{
-    QProcessEnvironment environnement;
-    for (const char *variable : {"HOME", "PATH", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_CONFIG_HOME",
-                                 "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
-        environnement.insert(QString::fromLatin1(variable), qEnvironmentVariable(variable));
-    environnement.insert(u"LANG"_s, langue.locale);
-    environnement.insert(u"LANGUAGE"_s, langue.code);
-    environnement.insert(u"XDG_SESSION_TYPE"_s, u"x11"_s);
-    return environnement;
-}
-
-QString journal()
-{
-    QFile fichier(qEnvironmentVariable("XDG_STATE_HOME") + u"/Ilvaren/Ilvaren.log"_s);
-    return fichier.open(QIODevice::ReadOnly) ? QString::fromUtf8(fichier.readAll()) : QString();
-}
-
-// A copy of the application started from the desktop, and all it has said on its standard
-// output and error.
-class Copie
-{
-public:
-    Copie(const QString &executable, const QProcessEnvironment &environnement)
-    {
-        m_processus.setProcessChannelMode(QProcess::MergedChannels);
-        m_processus.setProcessEnvironment(environnement);
-        m_processus.setWorkingDirectory(QDir::homePath());
-        m_processus.start(executable, {});
-    }
-
-    QProcess &processus() { return m_processus; }
-
-    bool enVie()
-    {
-        lire();
-        return m_processus.state() == QProcess::Running;
-    }
-
-    // Whether it is still running after `duree`, looked at a few times a second.
-    bool resteEnVie(std::chrono::milliseconds duree)
-    {
-        const QDeadlineTimer limite(duree);
-        while (!limite.hasExpired()) {
-            if (!enVie())
-                return false;
-            QTest::qWait(250);
-        }
-        return enVie();
-    }
-
-    void signaler(int signal) { ::kill(static_cast<pid_t>(m_processus.processId()), signal); }
-
-    const QString &sortie()
-    {
-        lire();
-        return m_sortie;
-    }
-
-    // What the screen, the process and its journal said, for a failure's message.
-    QByteArray raconter()
-    {
-        return u"fenêtres : [%1]\nsortie :\n%2\njournal :\n%3"_s.arg(decrireFenetres(), sortie(), journal()).toLocal8Bit();
-    }
-
-private:
-    void lire() { m_sortie += QString::fromUtf8(m_processus.readAllStandardOutput()); }
-
-    QProcess m_processus;
-    QString m_sortie;
-};
-
-QString fichierEtat()
-{
-    return qEnvironmentVariable("XDG_DATA_HOME") + u"/Ilvaren/etat.json"_s;
-}
-
-
-QSettings reglagesUtilisateur()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, u"ilvaren"_s);
-}
-
 } // namespace
 
 class TestFumee : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QProcess> m_gestionnaire;
+    GestionnaireFenetres m_gestionnaire;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(executableConstruit).isExecutable(),
-                 qPrintable(executableConstruit + u" manque : make test le construit comme make run"_s));
+        QVERIFY2(QFileInfo(executableConstruit()).isExecutable(),
+                 qPrintable(executableConstruit() + u" manque : make test le construit comme make run"_s));
         // Only loopback: the cases run in a network namespace of their own.
         const QString interfaces = commande(u"ip"_s, {u"-o"_s, u"link"_s, u"show"_s});
         QVERIFY2(interfaces.split(u'\n').size() == 1 && interfaces.contains(u"lo:"_s), qPrintable(interfaces));
 
         // A desktop has a window manager: it gives windows the focus and draws their frames.
-        m_gestionnaire = std::make_unique<QProcess>();
-        m_gestionnaire->setProcessChannelMode(QProcess::MergedChannels);
-        m_gestionnaire->start(u"openbox"_s, {u"--sm-disable"_s});
-        QVERIFY(m_gestionnaire->waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            commande(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s), 15000);
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_gestionnaire) {
-            m_gestionnaire->terminate();
-            m_gestionnaire->waitForFinished(5000);
-        }
+        QVERIFY(m_gestionnaire.demarrer());
     }
 
     void utilisateur_data()
@@ -366,9 +125,9 @@ private Q_SLOTS:
             reglages.setValue(u"ilvaren.premierLancementFait"_s, true);
             reglages.setValue(u"ilvaren.dock"_s, dock);
         }
-        const QString executable = installee ? installer() : executableConstruit;
+        const QString executable = installee ? installer() : executableConstruit();
         QVERIFY(!executable.isEmpty());
-        const QProcessEnvironment environnement = environnementDeBureau(l);
+        const QProcessEnvironment environnement = environnementDeBureau(l.code, l.locale);
 
         QElapsedTimer chrono;
         chrono.start();
@@ -415,7 +174,7 @@ private Q_SLOTS:
             QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
             // It opens at login from where it is installed; a copy that went on from outside an
             // Applications folder refuses to.
-            const QString entree = qEnvironmentVariable("XDG_CONFIG_HOME") + u"/autostart/com.oranthe.ilvaren.desktop"_s;
+            const QString entree = entreeOuverture();
             if (installee) {
                 QFile fichier(entree);
                 QVERIFY(fichier.open(QIODevice::ReadOnly));
@@ -506,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
         QCOMPARE(ilvaren.processus().exitCode(), 0);
         QTRY_VERIFY(processusDe(executable).isEmpty());
-        QVERIFY2(!fautesSurLaSortie.match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
+        QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
 
     // Quit while Homebrew upgrades an application set to "Auto": the user confirms, and the
@@ -551,7 +310,7 @@ private Q_SLOTS:
         const QString executable = installer();
         QVERIFY(!executable.isEmpty());
 
-        Copie ilvaren(executable, environnementDeBureau(l));
+        Copie ilvaren(executable, environnementDeBureau(l.code, l.locale));
         QVERIFY(ilvaren.processus().waitForStarted(10000));
 
         // After the first check, the automatic run starts the tool.

@@ -6,12 +6,16 @@
 //   ouvrir <adresse>    the desktop's workspace as the links use it
 //   quitter <bouton>    the quit confirmation, answered with the button of that text
 //   garde <bouton>      the Applications-folder guard, answered the same way
+//
+// Each builds the services as the application's owner does for this process: with a test
+// runner's key in the environment, this is a test run, in which nothing is opened or shown.
 
+#include "Composition.h"
 #include "Emplacement.h"
-#include "LiensVaviVaVid.h"
 #include "Quitter.h"
 #include "TestHost.h"
 
+#include "Plateforme/Environnement.h"
 #include "Plateforme/EspaceDeTravail.h"
 
 #include <QAbstractButton>
@@ -74,20 +78,30 @@ int repondre(const std::function<void(std::function<void(bool)>)> &demander, con
 
 int executer(const QStringList &arguments)
 {
+    // The services as the application's owner makes them for this process.
+    Composition maison(Composition::Options::reelles(TestHost::isActive()));
+    Composition::Services &services = maison.preparerServices();
+    const bool sousTest = maison.options().sousTest;
     const QString commande = arguments.value(0);
     if (commande == u"ouvrir" && arguments.size() == 2) {
-        EspaceOuvertureReel espace;
-        const bool ouvert = espace.ouvrir(arguments.at(1));
+        const bool ouvert = services.espace.ouvrir(arguments.at(1));
         ecrire(u"ouvert "_s + (ouvert ? u"1"_s : u"0"_s));
         ecrire(u"appelsOuvrir "_s + QString::number(Tessolin::Plateforme::appelsOuvrir()));
         return 0;
     }
     if (commande == u"quitter" && arguments.size() == 2)
-        return repondre([](std::function<void(bool)> reponse) { Quitter::demander(std::move(reponse)); },
-                        arguments.at(1));
+        return repondre(
+            [&](std::function<void(bool)> reponse) {
+                Quitter::demander(sousTest, services.reglages.language(), *services.alertes, std::move(reponse));
+            },
+            arguments.at(1));
     if (commande == u"garde" && arguments.size() == 2) {
         const int code = repondre(
-            [](std::function<void(bool)> reponse) { Emplacement::demanderReel(std::move(reponse)); }, arguments.at(1));
+            [&](std::function<void(bool)> reponse) {
+                Emplacement::demanderReel(sousTest, services.reglages.language(), *services.alertes,
+                                          std::move(reponse));
+            },
+            arguments.at(1));
         ecrire(u"appels "_s + QString::number(Emplacement::appelsAuSysteme()));
         return code;
     }
@@ -100,8 +114,10 @@ int executer(const QStringList &arguments)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    // Whatever the command, a test run would make it a no-op: say so rather than pass for one.
-    if (TestHost::isActive()) {
+    // The test support marks a process as a test run, which would make every command a no-op:
+    // say so rather than pass for one. A test runner's key in the environment is the caller's
+    // choice, and reaches the services through the one test-run answer.
+    if (Tessolin::Plateforme::sousTest()) {
         std::fputs("sonde_ilvaren : marquée comme test\n", stderr);
         return 3;
     }

@@ -37,16 +37,18 @@ QString Ambiance::nom() const
     return texte;
 }
 
-void appliquer(const Ambiance &ambiance)
+void appliquer(Composition &maison, const Ambiance &ambiance)
 {
-    Apparence::partage().forcer(ambiance.apparence);
-    AppSettings::shared().setLanguageChoice(Ilvaren::nom(ambiance.langue));
+    Composition::Services &services = maison.preparerServices();
+    services.apparence.forcer(ambiance.apparence);
+    services.reglages.setLanguageChoice(Ilvaren::nom(ambiance.langue));
 }
 
-void retablirAmbiance()
+void retablirAmbiance(Composition &maison)
 {
-    Apparence::partage().neRienForcer();
-    AppSettings::shared().setLanguageChoice(u"auto"_s);
+    Composition::Services &services = maison.preparerServices();
+    services.apparence.neRienForcer();
+    services.reglages.setLanguageChoice(u"auto"_s);
 }
 
 QString dossierCaptures(const QString &zone)
@@ -56,11 +58,12 @@ QString dossierCaptures(const QString &zone)
     return dossier;
 }
 
-Scene::Scene(QSize taille)
+Scene::Scene(Composition &maison, QSize taille)
     : m_taille(taille)
     , m_moteur(std::make_unique<QQmlEngine>())
 {
     configurerMoteurQml(*m_moteur);
+    maison.equiper(*m_moteur);
 }
 
 Scene::~Scene()
@@ -70,16 +73,18 @@ Scene::~Scene()
     m_fenetrePropre.reset();
 }
 
-std::unique_ptr<Scene> Scene::depuisFichier(const QString &chemin, QSize taille, const QVariantMap &proprietes)
+std::unique_ptr<Scene> Scene::depuisFichier(Composition &maison, const QString &chemin, QSize taille,
+                                            const QVariantMap &proprietes)
 {
-    std::unique_ptr<Scene> scene(new Scene(taille));
+    std::unique_ptr<Scene> scene(new Scene(maison, taille));
     scene->creer(QUrl::fromLocalFile(chemin), nullptr, proprietes);
     return scene;
 }
 
-std::unique_ptr<Scene> Scene::depuisTexte(const QByteArray &qml, QSize taille, const QVariantMap &proprietes)
+std::unique_ptr<Scene> Scene::depuisTexte(Composition &maison, const QByteArray &qml, QSize taille,
+                                          const QVariantMap &proprietes)
 {
-    std::unique_ptr<Scene> scene(new Scene(taille));
+    std::unique_ptr<Scene> scene(new Scene(maison, taille));
     scene->creer(QUrl(u"file:///scene-de-test.qml"_s), &qml, proprietes);
     return scene;
 }
@@ -192,9 +197,9 @@ QImage Prise::enregistrer(const QString &nom)
     return image;
 }
 
-std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille)
+std::unique_ptr<Scene> montrerKit(Composition &maison, const QByteArray &qml, QSize taille)
 {
-    auto scene = Scene::depuisTexte("import QtQuick\nimport Ilvaren.Kit\n" + qml, taille);
+    auto scene = Scene::depuisTexte(maison, "import QtQuick\nimport Ilvaren.Kit\n" + qml, taille);
     if (!scene->erreurs().isEmpty())
         qWarning().noquote() << scene->erreurs();
     else if (!scene->afficher())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Apparence.h"
+#include "Composition.h"
 #include "L10n.h"
 
 #include <QByteArray>
@@ -38,10 +39,10 @@ struct Ambiance {
     static Ambiance nuit(Language langue = Language::fr) { return {{Schema::sombre, false, false, false}, langue}; }
 };
 
-// Forces the appearance and the language for the whole process; retablirAmbiance() gives the
-// desktop's appearance and the "auto" language back.
-void appliquer(const Ambiance &ambiance);
-void retablirAmbiance();
+// Forces the appearance and the language of a composition's services; retablirAmbiance() gives
+// the desktop's appearance and the "auto" language back.
+void appliquer(Composition &maison, const Ambiance &ambiance);
+void retablirAmbiance(Composition &maison);
 
 // <build>/captures/<area>, made when missing.
 QString dossierCaptures(const QString &zone);
@@ -72,12 +73,14 @@ private:
 };
 
 // One QML scene in a window of its own: a component whose root is a window, or an item that
-// gets a window of `taille`.
+// gets a window of `taille`. Its engine reads the objects of `maison` (Composition::equiper).
 class Scene
 {
 public:
-    static std::unique_ptr<Scene> depuisFichier(const QString &chemin, QSize taille, const QVariantMap &proprietes = {});
-    static std::unique_ptr<Scene> depuisTexte(const QByteArray &qml, QSize taille, const QVariantMap &proprietes = {});
+    static std::unique_ptr<Scene> depuisFichier(Composition &maison, const QString &chemin, QSize taille,
+                                                const QVariantMap &proprietes = {});
+    static std::unique_ptr<Scene> depuisTexte(Composition &maison, const QByteArray &qml, QSize taille,
+                                              const QVariantMap &proprietes = {});
     ~Scene();
 
     Scene(const Scene &) = delete;
@@ -100,7 +103,7 @@ public:
     QString enregistrer(const QString &zone, const QString &nom);
 
 private:
-    Scene(QSize taille);
+    Scene(Composition &maison, QSize taille);
     void creer(const QUrl &adresse, const QByteArray *texte, const QVariantMap &proprietes);
 
     QSize m_taille;
@@ -114,7 +117,7 @@ private:
 };
 
 // A scene of QML text that imports QtQuick and Ilvaren.Kit, shown; what went wrong is warned.
-std::unique_ptr<Scene> montrerKit(const QByteArray &qml, QSize taille);
+std::unique_ptr<Scene> montrerKit(Composition &maison, const QByteArray &qml, QSize taille);
 
 // The object tree under `racine` (items and their QML children).
 QObject *trouver(QObject *racine, const QString &objectName);

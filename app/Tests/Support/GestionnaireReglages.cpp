@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren::Tests {
 
-bool poserGestionnaireReglages(bool present)
+bool poserGestionnaireReglages(GestionnairesAdresses &gestionnaires, bool present)
 {
     const QString dossier = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
     const QString fichier = dossier + u"/ilvaren-essai-reglages.desktop"_s;
@@ -24,8 +24,9 @@ bool poserGestionnaireReglages(bool present)
     } else if (QFile::exists(fichier) && !QFile::remove(fichier)) {
         return false;
     }
-    GestionnairesAdresses::partage().relire();
-    return QTest::qWaitFor([present] { return LiensVaviVaVid::reglagesOuvrables() == present; }, 10000);
+    gestionnaires.relire();
+    return QTest::qWaitFor(
+        [&gestionnaires, present] { return LiensVaviVaVid::reglagesOuvrables(gestionnaires) == present; }, 10000);
 }
 
 } // namespace Ilvaren::Tests

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimeZone>
 
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -106,11 +107,17 @@ std::optional<QVariant> ReglageSparkle::valeurInfoPlist(const AppDuMac &app, con
 {
     if (app.chemin().isEmpty())
         return std::nullopt;
+    // Only the key asked for is decoded: this runs for each Sparkle application at every check.
+    const QByteArray nom = cle.toUtf8();
+    const std::array<const char *, 1> cles{nom.constData()};
     const auto infos =
-        Plateforme::lireFichierDictionnaire(app.chemin() + u"/Contents/Info.plist"_s, Plateforme::Liens::refuser);
-    if (!infos || !infos->contains(cle))
+        Plateforme::lireFichierCles(app.chemin() + u"/Contents/Info.plist"_s, Plateforme::Liens::refuser, cles);
+    if (!infos)
         return std::nullopt;
-    return infos->value(cle);
+    const auto valeur = infos->constFind(cle);
+    if (valeur == infos->cend())
+        return std::nullopt;
+    return *valeur;
 }
 
 bool ReglageSparkle::horsConteneur(const AppDuMac &app) const

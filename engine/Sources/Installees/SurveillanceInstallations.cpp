@@ -7,11 +7,17 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <QSet>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -39,9 +45,61 @@ QString joindre(const QString &dossier, const QString &nom)
     return dossier.endsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
 }
 
+// Folders below the roots: never through a link, and only folders.
+constexpr uint32_t masqueSousRacine = IN_DONT_FOLLOW | IN_ONLYDIR;
+
 bool nomDePaquet(QStringView nom)
 {
     return nom.endsWith(u".app");
+}
+
+bool nomDePaquet(QByteArrayView nom)
+{
+    return nom.endsWith(".app");
+}
+
+// The folders in a folder, hidden ones included (the caller passes them over), links never. The
+// kind comes with each entry on most file systems; only where it does not is an entry examined.
+QList<QByteArray> sousDossiers(const QByteArray &chemin, bool racine)
+{
+    QList<QByteArray> noms;
+    const int fd = ::open(chemin.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (racine ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return noms;
+    DIR *const dossier = ::fdopendir(fd);
+    if (!dossier) {
+        ::close(fd);
+        return noms;
+    }
+    while (const dirent *entree = ::readdir(dossier)) {
+        const QByteArrayView nom(entree->d_name);
+        if (nom == "." || nom == "..")
+            continue;
+        bool estDossier = entree->d_type == DT_DIR;
+        if (entree->d_type == DT_UNKNOWN) {
+            struct stat etat {};
+            estDossier = ::fstatat(::dirfd(dossier), entree->d_name, &etat, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISDIR(etat.st_mode);
+        }
+        if (estDossier)
+            noms.append(nom.toByteArray());
+    }
+    ::closedir(dossier);
+    return noms;
+}
+
+QString causeDuRefus(int cause)
+{
+    switch (cause) {
+    case ENOSPC:
+        return u"limite de surveillances du système atteinte"_s;
+    case EMFILE:
+        return u"limite d'instances de surveillance du système atteinte"_s;
+    case ENOMEM:
+        return u"mémoire du système insuffisante"_s;
+    default:
+        return QString::fromLocal8Bit(std::strerror(cause));
+    }
 }
 
 } // namespace
@@ -79,13 +137,15 @@ void SurveillanceInstallations::demarrer(const QStringList &dossiers)
     if (existants.isEmpty())
         return;
 
-    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
+    m_fd = appels.initialiser(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0) {
+        signalerRefus(errno);
         return;
+    }
     m_racines = existants;
     for (const QString &racine : std::as_const(m_racines))
-        veiller(racine, 0, Genre::dossier, true);
-    if (m_veilles.isEmpty()) {
+        veillerDossier(racine, QFile::encodeName(racine), 0, true);
+    if (m_dossiers.isEmpty()) {
         fermer();
         return;
     }
@@ -98,6 +158,7 @@ void SurveillanceInstallations::arreter()
     annulerAttente();
     m_attenteEnCours = false;
     fermer();
+    m_refusDit = false;
 }
 
 void SurveillanceInstallations::fermer()
@@ -107,7 +168,10 @@ void SurveillanceInstallations::fermer()
         ::close(m_fd);
     m_fd = -1;
     m_racines.clear();
-    m_veilles.clear();
+    m_dossiers.clear();
+    m_paquets.clear();
+    m_noms.clear();
+    m_nomsOublies = 0;
 }
 
 void SurveillanceInstallations::signaler(const QStringList &chemins)
@@ -171,81 +235,200 @@ QCoro::Task<> SurveillanceInstallations::executer(quint64 generation, bool premi
     soi->m_attenteEnCours = false;
 }
 
-void SurveillanceInstallations::veiller(const QString &chemin, int niveau, Genre genre, bool racine)
+int SurveillanceInstallations::ajouter(const QByteArray &chemin, std::uint32_t masque)
+{
+    const int veille = appels.ajouter(m_fd, chemin.constData(), masque);
+    if (veille >= 0)
+        return veille;
+    const int cause = errno;
+    // Gone, or not a folder (a link below the roots among them): nothing to watch there.
+    if (cause == ENOENT || cause == ENOTDIR || cause == ELOOP)
+        return -1;
+    signalerRefus(cause);
+    return -1;
+}
+
+void SurveillanceInstallations::signalerRefus(int cause)
+{
+    if (m_refusDit)
+        return;
+    m_refusDit = true;
+    if (journal)
+        journal(u"Surveillance des dossiers d'apps : certains dossiers ne sont pas surveillés ("_s
+                + causeDuRefus(cause) + u")"_s);
+}
+
+void SurveillanceInstallations::veillerDossier(const QString &chemin, QByteArray octets, int niveau, bool racine)
 {
     // Below the roots, a symbolic link is never followed: with IN_ONLYDIR it is refused.
-    const uint32_t masque = masqueVeille | (racine ? 0u : IN_DONT_FOLLOW | IN_ONLYDIR);
-    const QByteArray nom = QFile::encodeName(chemin);
-    const int wd = ::inotify_add_watch(m_fd, nom.constData(), masque);
+    const int veille = ajouter(octets, masqueVeille | (racine ? 0u : masqueSousRacine));
     // The same folder reached twice (a root inside another) keeps its first watch.
-    if (wd < 0 || m_veilles.contains(wd))
+    if (veille < 0 || m_dossiers.contains(veille) || m_paquets.contains(veille))
         return;
-    const Veille veille{chemin, niveau, genre};
-    m_veilles.insert(wd, veille);
+    m_dossiers.insert(veille, Dossier{chemin, octets, niveau});
     // Listed after the watch is in place: what appears in between is seen either way.
-    explorer(veille);
+    for (const QByteArray &nom : sousDossiers(octets, racine))
+        enfantApparu(veille, nom);
 }
 
-void SurveillanceInstallations::explorer(const Veille &veille)
+bool SurveillanceInstallations::veillerPaquet(int dossier, const QByteArray &nom)
 {
-    switch (veille.genre) {
-    case Genre::dossier: {
-        const QStringList noms = QDir(veille.chemin).entryList(
-            QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
-        for (const QString &nom : noms)
-            enfantApparu(veille, nom);
-        break;
+    const auto parent = m_dossiers.constFind(dossier);
+    if (parent == m_dossiers.cend())
+        return false;
+    QByteArray chemin = parent->octets;
+    chemin.append('/').append(nom);
+    const qsizetype base = chemin.size();
+    // A bundle with a Contents is read through it; its Wrapper, read only when the Contents holds
+    // no property list, is not looked for: that would cost every bundle a second look-up.
+    for (const Lieu lieu : {Lieu::contents, Lieu::wrapper}) {
+        chemin.truncate(base);
+        chemin.append(lieu == Lieu::contents ? "/Contents" : "/Wrapper");
+        const int veille = ajouter(chemin, masqueVeille | masqueSousRacine);
+        if (veille < 0 || m_dossiers.contains(veille))
+            continue;
+        if (!m_paquets.contains(veille))
+            ajouterPaquet(veille, dossier, lieu, nom);
+        return true;
     }
-    case Genre::paquet:
-        enfantApparu(veille, u"Contents"_s);
-        enfantApparu(veille, u"Wrapper"_s);
-        break;
-    case Genre::interieurPaquet:
-        break;
-    }
+    // Neither yet: the bundle's own folder, until one of them appears.
+    chemin.truncate(base);
+    const int veille = ajouter(chemin, masqueVeille | masqueSousRacine);
+    if (veille >= 0 && !m_dossiers.contains(veille) && !m_paquets.contains(veille))
+        ajouterPaquet(veille, dossier, Lieu::paquet, nom);
+    return false;
 }
 
-void SurveillanceInstallations::enfantApparu(const Veille &parent, const QString &nom)
+void SurveillanceInstallations::enfantApparu(int dossier, const QByteArray &nom)
 {
-    if (nom.isEmpty() || nom.startsWith(u'.'))
+    if (nom.isEmpty() || nom.startsWith('.'))
         return;
-    const QString chemin = joindre(parent.chemin, nom);
-    switch (parent.genre) {
-    case Genre::dossier:
-        if (nomDePaquet(nom))
-            veiller(chemin, parent.niveau + 1, Genre::paquet, false);
-        else if (parent.niveau < niveauMaxDossier)
-            veiller(chemin, parent.niveau + 1, Genre::dossier, false);
-        break;
-    case Genre::paquet:
-        if (nom == u"Contents" || nom == u"Wrapper")
-            veiller(chemin, parent.niveau + 1, Genre::interieurPaquet, false);
-        break;
-    case Genre::interieurPaquet:
-        break;
+    if (nomDePaquet(nom)) {
+        veillerPaquet(dossier, nom);
+        return;
     }
+    const auto parent = m_dossiers.constFind(dossier);
+    if (parent == m_dossiers.cend() || parent->niveau >= niveauMaxDossier)
+        return;
+    QByteArray octets = parent->octets;
+    octets.append('/').append(nom);
+    veillerDossier(joindre(parent->chemin, QFile::decodeName(nom)), std::move(octets), parent->niveau + 1, false);
 }
 
-void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
+void SurveillanceInstallations::enfantParti(int dossier, const QByteArray &nom)
 {
-    const QString prefixe = joindre(chemin, QString());
-    for (auto it = m_veilles.begin(); it != m_veilles.end();) {
-        if (it->chemin == chemin || it->chemin.startsWith(prefixe)) {
-            ::inotify_rm_watch(m_fd, it.key());
-            it = m_veilles.erase(it);
+    if (nomDePaquet(nom)) {
+        retirerPaquet(dossier, nom);
+        return;
+    }
+    const auto parent = m_dossiers.constFind(dossier);
+    if (parent != m_dossiers.cend())
+        retirerSousArbre(joindre(parent->chemin, QFile::decodeName(nom)));
+}
+
+void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom)
+{
+    for (auto it = m_paquets.begin(); it != m_paquets.end();) {
+        if (it->dossier == dossier && nomDe(*it) == nom) {
+            appels.retirer(m_fd, it.key());
+            oublierPaquet(*it);
+            it = m_paquets.erase(it);
         } else {
             ++it;
         }
     }
 }
 
+void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
+{
+    const QString prefixe = joindre(chemin, QString());
+    QSet<int> retires;
+    for (auto it = m_dossiers.begin(); it != m_dossiers.end();) {
+        if (it->chemin == chemin || it->chemin.startsWith(prefixe)) {
+            appels.retirer(m_fd, it.key());
+            retires.insert(it.key());
+            it = m_dossiers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (retires.isEmpty())
+        return;
+    for (auto it = m_paquets.begin(); it != m_paquets.end();) {
+        if (retires.contains(it->dossier)) {
+            appels.retirer(m_fd, it.key());
+            oublierPaquet(*it);
+            it = m_paquets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+QString SurveillanceInstallations::cheminDe(const Paquet &paquet) const
+{
+    const auto dossier = m_dossiers.constFind(paquet.dossier);
+    // The name ends where its zero byte is.
+    QString chemin = joindre(dossier == m_dossiers.cend() ? QString() : dossier->chemin,
+                             QFile::decodeName(nomDe(paquet).data()));
+    switch (paquet.lieu) {
+    case Lieu::contents:
+        return chemin + u"/Contents"_s;
+    case Lieu::wrapper:
+        return chemin + u"/Wrapper"_s;
+    case Lieu::paquet:
+        break;
+    }
+    return chemin;
+}
+
+QByteArrayView SurveillanceInstallations::nomDe(const Paquet &paquet) const
+{
+    const char *const debut = m_noms.constData() + paquet.nom;
+    return QByteArrayView(debut, static_cast<qsizetype>(std::strlen(debut)));
+}
+
+void SurveillanceInstallations::ajouterPaquet(int veille, int dossier, Lieu lieu, QByteArrayView nom)
+{
+    const auto debut = static_cast<quint32>(m_noms.size());
+    m_noms.append(nom).append('\0');
+    m_paquets.insert(veille, Paquet{dossier, debut, lieu});
+}
+
+void SurveillanceInstallations::oublierPaquet(const Paquet &paquet)
+{
+    m_nomsOublies += nomDe(paquet).size() + 1;
+}
+
+void SurveillanceInstallations::compacterNoms()
+{
+    // Once the names forgotten take half the space: bundles come and go for as long as the
+    // application runs.
+    if (m_nomsOublies < 4096 || m_nomsOublies * 2 < m_noms.size())
+        return;
+    QByteArray noms;
+    noms.reserve(m_noms.size() - m_nomsOublies);
+    for (Paquet &paquet : m_paquets) {
+        const QByteArrayView nom = nomDe(paquet);
+        paquet.nom = static_cast<quint32>(noms.size());
+        noms.append(nom).append('\0');
+    }
+    m_noms = std::move(noms);
+    m_nomsOublies = 0;
+}
+
 void SurveillanceInstallations::reconstruire()
 {
-    for (auto it = m_veilles.cbegin(); it != m_veilles.cend(); ++it)
-        ::inotify_rm_watch(m_fd, it.key());
-    m_veilles.clear();
+    for (auto it = m_dossiers.cbegin(); it != m_dossiers.cend(); ++it)
+        appels.retirer(m_fd, it.key());
+    for (auto it = m_paquets.cbegin(); it != m_paquets.cend(); ++it)
+        appels.retirer(m_fd, it.key());
+    m_dossiers.clear();
+    m_paquets.clear();
+    m_noms.clear();
+    m_nomsOublies = 0;
     for (const QString &racine : std::as_const(m_racines))
-        veiller(racine, 0, Genre::dossier, true);
+        veillerDossier(racine, QFile::encodeName(racine), 0, true);
 }
 
 void SurveillanceInstallations::lire()
@@ -259,6 +442,10 @@ void SurveillanceInstallations::lire()
         return;
 
     QStringList chemins;
+    const auto rapporter = [&chemins](QString chemin) {
+        if (!chemins.contains(chemin))
+            chemins.append(std::move(chemin));
+    };
     bool debordement = false;
     const auto taille = static_cast<size_t>(lu);
     size_t position = 0;
@@ -274,30 +461,61 @@ void SurveillanceInstallations::lire()
             debordement = true;
             continue;
         }
-        const auto trouvee = m_veilles.constFind(evenement.wd);
-        if (trouvee == m_veilles.cend())
+        const QByteArray nom(nomBrut, static_cast<qsizetype>(::strnlen(nomBrut, evenement.len)));
+        const bool apparu = (evenement.mask & IN_ISDIR) && (evenement.mask & (IN_CREATE | IN_MOVED_TO));
+        const bool parti = (evenement.mask & IN_ISDIR) && (evenement.mask & (IN_DELETE | IN_MOVED_FROM));
+        const bool lui = evenement.mask & (IN_DELETE_SELF | IN_MOVE_SELF);
+
+        if (const auto dossier = m_dossiers.constFind(evenement.wd); dossier != m_dossiers.cend()) {
+            if (evenement.mask & IN_IGNORED) {
+                m_dossiers.erase(dossier);
+                continue;
+            }
+            // Copies: the tables change below.
+            const QString chemin = dossier->chemin;
+            const bool racine = dossier->niveau == 0;
+            rapporter(chemin);
+            if (apparu)
+                enfantApparu(evenement.wd, nom);
+            else if (parti)
+                enfantParti(evenement.wd, nom);
+            // A root that went away takes its whole tree with it; what is below no longer has
+            // the paths recorded for it.
+            if (racine && lui)
+                retirerSousArbre(chemin);
+            continue;
+        }
+
+        const auto trouve = m_paquets.constFind(evenement.wd);
+        if (trouve == m_paquets.cend())
             continue;
         if (evenement.mask & IN_IGNORED) {
-            m_veilles.remove(evenement.wd);
+            oublierPaquet(*trouve);
+            m_paquets.erase(trouve);
             continue;
         }
-        // A copy: the table changes below.
-        const Veille veille = *trouvee;
-        if (!chemins.contains(veille.chemin))
-            chemins.append(veille.chemin);
-
-        const QString nom = QFile::decodeName(QByteArray(nomBrut, static_cast<qsizetype>(
-                                                  ::strnlen(nomBrut, evenement.len))));
-        if (evenement.mask & IN_ISDIR) {
-            if (evenement.mask & (IN_CREATE | IN_MOVED_TO))
-                enfantApparu(veille, nom);
-            else if (evenement.mask & (IN_DELETE | IN_MOVED_FROM))
-                retirerSousArbre(joindre(veille.chemin, nom));
+        const Paquet paquet = *trouve;
+        // A copy: the table and the names change below.
+        const QByteArray nomPaquet = nomDe(paquet).toByteArray();
+        rapporter(cheminDe(paquet));
+        if (paquet.lieu == Lieu::paquet) {
+            // A "Contents" or "Wrapper" appeared: watched in place of the bundle's folder.
+            if ((apparu && (nom == "Contents" || nom == "Wrapper") && veillerPaquet(paquet.dossier, nomPaquet))
+                || lui) {
+                // Watched by its new folder now; or moved or deleted with its folder, whose own
+                // event tells where it went.
+                appels.retirer(m_fd, evenement.wd);
+                oublierPaquet(paquet);
+                m_paquets.remove(evenement.wd);
+            }
+        } else if (lui) {
+            // "Contents" or "Wrapper" replaced or removed: the bundle is watched afresh, by the
+            // new one or by its own folder until one comes.
+            appels.retirer(m_fd, evenement.wd);
+            oublierPaquet(paquet);
+            m_paquets.remove(evenement.wd);
+            veillerPaquet(paquet.dossier, nomPaquet);
         }
-        // A root that went away takes its whole tree with it; what is below no longer has
-        // the paths recorded for it.
-        if (veille.niveau == 0 && (evenement.mask & (IN_DELETE_SELF | IN_MOVE_SELF)))
-            retirerSousArbre(veille.chemin);
     }
 
     if (debordement) {
@@ -306,6 +524,7 @@ void SurveillanceInstallations::lire()
         signaler();
         return;
     }
+    compacterNoms();
     if (!chemins.isEmpty())
         signaler(chemins);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Plateforme/Inotify.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,9 +26,13 @@ namespace Tessolin {
 // `relance`, once more that long after). Lives on the main thread.
 //
 // The event stream is inotify. It is neither recursive nor delayed, so the watcher puts a
-// watch on each folder given, on its sub-folders down to where the inventory still finds
-// bundles, on each bundle's own folder and on the bundle's "Contents" or "Wrapper"; each
-// event is reported as the path of the watched folder where it happened.
+// watch on each folder given and on its sub-folders down to where the inventory still finds
+// bundles, and one watch for each bundle: on its "Contents" (or, without one, its "Wrapper"), the
+// folder whose entries the inventory reads, or on the bundle's own folder while it has neither, to
+// see one appear. Each event is reported as the path of the watched folder where it happened.
+//
+// A watch that the system refuses (the per-user limit, most often) leaves that folder
+// unwatched: the others go on, and `journal` is told once.
 class SurveillanceInstallations : public QObject
 {
     Q_OBJECT
@@ -54,23 +61,52 @@ public:
     bool surveille() const noexcept { return m_fd >= 0; }
     // A run is still to come (or the first one is under way and a second one will follow).
     bool attenteEnCours() const noexcept { return m_attenteEnCours; }
+    // The watches held now.
+    qsizetype veilles() const noexcept { return m_dossiers.size() + m_paquets.size(); }
+
+    // Set before `demarrer`; tests replace them.
+    Plateforme::AppelsInotify appels = Plateforme::AppelsInotify::reels();
+    // Told, once per start, that some folders are not watched. May be empty.
+    std::function<void(const QString &ligne)> journal;
 
 private:
-    enum class Genre { dossier, paquet, interieurPaquet };
-    struct Veille {
+    // A folder where bundles are found: a root, or a sub-folder down to the scan depth.
+    struct Dossier {
         QString chemin;
+        QByteArray octets; // the path as the file system takes it
         int niveau = 0;
-        Genre genre = Genre::dossier;
+    };
+    // Where a bundle is watched: its "Contents", its "Wrapper", or its own folder.
+    enum class Lieu : quint8 { contents, wrapper, paquet };
+    // One watch of a bundle, named by the watch of its folder and its own name, so that a
+    // bundle costs its name and no path. The names lie end to end in `m_noms`, each ended by a
+    // zero byte (a file name holds none), rather than one allocation each.
+    struct Paquet {
+        int dossier = -1;
+        quint32 nom = 0; // where its name starts in m_noms
+        Lieu lieu = Lieu::paquet;
     };
 
     void annulerAttente();
     void lancer(bool premiere);
     QCoro::Task<> executer(quint64 generation, bool premiere, Action action);
 
-    void veiller(const QString &chemin, int niveau, Genre genre, bool racine);
-    void explorer(const Veille &veille);
-    void enfantApparu(const Veille &parent, const QString &nom);
+    // The watch, or -1; a refusal of the system is told once.
+    int ajouter(const QByteArray &chemin, std::uint32_t masque);
+    void signalerRefus(int cause);
+    void veillerDossier(const QString &chemin, QByteArray octets, int niveau, bool racine);
+    // True when the bundle is watched by its "Contents" or "Wrapper".
+    bool veillerPaquet(int dossier, const QByteArray &nom);
+    void enfantApparu(int dossier, const QByteArray &nom);
+    void enfantParti(int dossier, const QByteArray &nom);
+    void retirerPaquet(int dossier, const QByteArray &nom);
     void retirerSousArbre(const QString &chemin);
+    QString cheminDe(const Paquet &paquet) const;
+    QByteArrayView nomDe(const Paquet &paquet) const;
+    void ajouterPaquet(int veille, int dossier, Lieu lieu, QByteArrayView nom);
+    // The bundle's watch is forgotten: its name is space to take back.
+    void oublierPaquet(const Paquet &paquet);
+    void compacterNoms();
     void reconstruire();
     void lire();
     void fermer();
@@ -82,7 +118,11 @@ private:
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notificateur;
     QStringList m_racines;
-    QHash<int, Veille> m_veilles;
+    QHash<int, Dossier> m_dossiers;
+    QHash<int, Paquet> m_paquets;
+    QByteArray m_noms;
+    qsizetype m_nomsOublies = 0;
+    bool m_refusDit = false;
 
     QTimer m_minuterieDelai;
     QTimer m_minuterieRelance;

@@ -7,6 +7,7 @@
 #include "Installees/ComparateurVersions.h"
 #include "Installees/Inventaire.h"
 #include "Installees/ReseauVaviVaVid.h"
+#include "Installees/SurveillanceInstallations.h"
 #include "Installees/VersionProposee.h"
 #include "Plateforme/EspaceDeTravail.h"
 #include "Plateforme/Hotes.h"
@@ -35,8 +36,6 @@ class QLocale;
 class QTimer;
 
 namespace Tessolin {
-
-class SurveillanceInstallations;
 
 namespace CatalogueHomebrew {
 class Index;
@@ -183,6 +182,8 @@ public:
     struct ParametresSurveillance {
         std::chrono::milliseconds delai{3000};
         std::optional<std::chrono::milliseconds> relance{std::chrono::milliseconds(60000)};
+        // Nothing: the system's own.
+        std::optional<Plateforme::AppelsInotify> appels;
     };
 
     // Everything a store is made with: where it keeps its files, the word it sends, where the

@@ -20,9 +20,11 @@ namespace {
 using Reponses = VaviVaVidStore::Reponses;
 using Index = CatalogueHomebrew::Index;
 
-// What the look-up workers share: the applications still to ask and the answers so far.
+// What the look-up workers share: the applications still to ask, by their place in the list
+// (the list itself is shared, not copied), and the answers so far.
 struct File {
     QList<AppDuMac> apps;
+    QList<qsizetype> aDemander;
     qsizetype suivante = 0;
     Reponses reponses;
 };
@@ -85,8 +87,9 @@ QCoro::Task<ReponseSource> chercherUne(AppDuMac app, std::shared_ptr<ReseauVaviV
 QCoro::Task<> ouvrier(std::shared_ptr<File> file, std::shared_ptr<ReseauVaviVaVid> reseau,
                       std::shared_ptr<const Index> index, Hotes hotes)
 {
-    while (file->suivante < file->apps.size()) {
-        const AppDuMac app = file->apps.at(file->suivante++);
+    while (file->suivante < file->aDemander.size()) {
+        // Nothing changes the list while the workers run.
+        const AppDuMac &app = file->apps.at(file->aDemander.at(file->suivante++));
         ReponseSource reponse = ReponseSource::erreur();
         try {
             reponse = co_await chercherUne(app, reseau, index, hotes);
@@ -117,12 +120,16 @@ QCoro::Task<VaviVaVidStore::Reponses> VaviVaVidStore::chercher(QList<AppDuMac> a
                                                                Hotes hotes)
 {
     auto file = std::make_shared<File>();
+    file->apps = apps;
+    file->aDemander.reserve(apps.size());
+    file->reponses.reserve(apps.size());
 
     std::array<LotStore, 4> lots{LotStore{{}, false, true}, LotStore{{}, false, false}, LotStore{{}, true, false},
                                  LotStore{{}, true, true}};
-    for (const AppDuMac &app : std::as_const(apps)) {
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        const AppDuMac &app = apps.at(i);
         if (app.famille() != FamilleApp::appStore || app.identifiant().isEmpty()) {
-            file->apps.append(app);
+            file->aDemander.append(i);
             continue;
         }
         if (!app.appIPhone) {
@@ -149,7 +156,7 @@ QCoro::Task<VaviVaVidStore::Reponses> VaviVaVidStore::chercher(QList<AppDuMac> a
     }
 
     std::vector<QCoro::Task<>> ouvriers;
-    const qsizetype nombre = std::min<qsizetype>(lookupsSimultanes, file->apps.size());
+    const qsizetype nombre = std::min<qsizetype>(lookupsSimultanes, file->aDemander.size());
     ouvriers.reserve(static_cast<std::size_t>(nombre));
     for (qsizetype i = 0; i < nombre; ++i)
         ouvriers.push_back(ouvrier(file, reseau, index, hotes));

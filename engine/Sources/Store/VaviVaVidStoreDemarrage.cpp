@@ -35,6 +35,12 @@ void VaviVaVidStore::demarrer()
     m_surveillance = std::make_unique<SurveillanceInstallations>(
         m_parametresSurveillance.delai, m_parametresSurveillance.relance,
         [garde = QPointer<VaviVaVidStore>(this)] { return relireSiPresent(garde); });
+    if (m_parametresSurveillance.appels)
+        m_surveillance->appels = *m_parametresSurveillance.appels;
+    m_surveillance->journal = [garde = QPointer<VaviVaVidStore>(this)](const QString &ligne) {
+        if (garde)
+            garde->actions.journal.ecrire(ligne);
+    };
     m_surveillance->demarrer(m_dossiers);
 }
 

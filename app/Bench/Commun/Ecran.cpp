@@ -1,0 +1,213 @@
+#include "Ecran.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren::Bench {
+
+namespace {
+
+constexpr int attenteMax = 30000;
+
+} // namespace
+
+Xvfb::Xvfb()
+{
+    // The server picks a free display and writes its number on the descriptor given.
+    m_serveur.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
+                                u"tcp"_s, u"-noreset"_s});
+    QByteArray lu;
+    QElapsedTimer garde;
+    garde.start();
+    while (!lu.contains('\n') && garde.elapsed() < attenteMax && m_serveur.waitForReadyRead(attenteMax))
+        lu += m_serveur.readAllStandardOutput();
+    if (lu.contains('\n'))
+        m_affichage = u":"_s + QString::fromLatin1(lu.trimmed());
+}
+
+Xvfb::~Xvfb()
+{
+    m_serveur.terminate();
+    if (!m_serveur.waitForFinished(attenteMax))
+        m_serveur.kill();
+}
+
+QProcessEnvironment Xvfb::pour(QProcessEnvironment environnement) const
+{
+    environnement.insert(u"DISPLAY"_s, m_affichage);
+    environnement.remove(u"QT_QPA_PLATFORM"_s);
+    environnement.remove(u"WAYLAND_DISPLAY"_s);
+    environnement.insert(u"QT_LOGGING_RULES"_s, u"qt.scenegraph.time.renderloop.debug=true;qt.scenegraph.renderloop.debug=true"_s);
+    return environnement;
+}
+
+Suivi::Suivi(const QString &programme, const QStringList &arguments, const QProcessEnvironment &environnement)
+{
+    m_processus.setProcessEnvironment(environnement);
+    m_processus.setStandardOutputFile(QProcess::nullDevice());
+    // What waitForReadyRead() waits for.
+    m_processus.setReadChannel(QProcess::StandardError);
+    m_processus.start(programme, arguments);
+    m_processus.waitForStarted(attenteMax);
+}
+
+Suivi::~Suivi()
+{
+    finir();
+}
+
+void Suivi::oublier()
+{
+    m_processus.readAllStandardError();
+    m_tampon.clear();
+    m_sautee = false;
+}
+
+namespace {
+
+// The loops of Qt Quick log their frames. The threaded one says "RT - rendering started", then
+// "window not ready, skipping render" when it draws nothing, then "RT - rendering done" (its
+// "frame rendered" ends every turn, drawn or not); the loop on the main thread and the software
+// one say "frame rendered" (in either case) after each frame they draw.
+enum class Ligne { autre, debut, sautee, image };
+
+Ligne lire(const QByteArray &ligne)
+{
+    if (ligne.contains("(RT) - rendering started"))
+        return Ligne::debut;
+    if (ligne.contains("(RT) - window not ready, skipping render"))
+        return Ligne::sautee;
+    if (ligne.contains("(RT) - rendering done"))
+        return Ligne::image;
+    if (ligne.toLower().contains("frame rendered") && !ligne.contains("[render thread"))
+        return Ligne::image;
+    return Ligne::autre;
+}
+
+} // namespace
+
+bool Suivi::attendreImage(int attenteMs)
+{
+    QElapsedTimer garde;
+    garde.start();
+    for (;;) {
+        m_tampon += m_processus.readAllStandardError();
+        qsizetype fin;
+        while ((fin = m_tampon.indexOf('\n')) >= 0) {
+            const QByteArray ligne = m_tampon.left(fin);
+            m_tampon.remove(0, fin + 1);
+            switch (lire(ligne)) {
+            case Ligne::debut:
+                m_sautee = false;
+                break;
+            case Ligne::sautee:
+                m_sautee = true;
+                break;
+            case Ligne::image:
+                if (!m_sautee)
+                    return true;
+                m_sautee = false;
+                break;
+            case Ligne::autre:
+                break;
+            }
+        }
+        const qint64 reste = attenteMs - garde.elapsed();
+        if (reste <= 0 || m_processus.state() != QProcess::Running)
+            return false;
+        m_processus.waitForReadyRead(static_cast<int>(reste));
+    }
+}
+
+void Suivi::attendreCalme(int attenteMs)
+{
+    QElapsedTimer garde;
+    garde.start();
+    std::optional<double> avant = cpuMs(pid());
+    int calmes = 0;
+    while (calmes < 3 && garde.elapsed() < attenteMs) {
+        QThread::msleep(100);
+        m_processus.readAllStandardError();
+        const std::optional<double> apres = cpuMs(pid());
+        if (!apres)
+            return;
+        calmes = avant && *apres - *avant < 1.0 ? calmes + 1 : 0;
+        avant = apres;
+    }
+}
+
+void Suivi::finir()
+{
+    if (m_processus.state() == QProcess::NotRunning)
+        return;
+    ::kill(static_cast<pid_t>(m_processus.processId()), SIGTERM);
+    if (!m_processus.waitForFinished(attenteMax))
+        m_processus.kill();
+    m_processus.waitForFinished(attenteMax);
+}
+
+std::optional<double> cpuMs(qint64 pid)
+{
+    QFile fichier(u"/proc/%1/stat"_s.arg(pid));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray texte = fichier.readAll();
+    // The command name, in parentheses, may hold spaces: count the fields after it.
+    const qsizetype parenthese = texte.lastIndexOf(')');
+    if (parenthese < 0)
+        return std::nullopt;
+    const QList<QByteArray> champs = texte.mid(parenthese + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (champs.size() < 13)
+        return std::nullopt;
+    const double tics = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return (champs.at(11).toDouble() + champs.at(12).toDouble()) * 1000.0 / tics;
+}
+
+std::optional<Memoire> memoire(qint64 pid)
+{
+    QFile fichier(u"/proc/%1/smaps_rollup"_s.arg(pid));
+    if (!fichier.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Memoire lue;
+    bool rss = false;
+    bool pss = false;
+    for (const QByteArray &ligne : fichier.readAll().split('\n')) {
+        const auto valeur = [&ligne](qsizetype debut) {
+            return ligne.mid(debut).trimmed().split(' ').first().toDouble() / 1024.0;
+        };
+        if (ligne.startsWith("Rss:")) {
+            lue.rss = valeur(4);
+            rss = true;
+        } else if (ligne.startsWith("Pss:")) {
+            lue.pss = valeur(4);
+            pss = true;
+        }
+    }
+    if (!rss || !pss)
+        return std::nullopt;
+    return lue;
+}
+
+double mediane(QList<double> valeurs)
+{
+    if (valeurs.isEmpty())
+        return 0;
+    std::sort(valeurs.begin(), valeurs.end());
+    const qsizetype milieu = valeurs.size() / 2;
+    return valeurs.size() % 2 ? valeurs.at(milieu) : (valeurs.at(milieu - 1) + valeurs.at(milieu)) / 2;
+}
+
+double minimum(const QList<double> &valeurs)
+{
+    return valeurs.isEmpty() ? 0 : *std::min_element(valeurs.begin(), valeurs.end());
+}
+
+} // namespace Ilvaren::Bench

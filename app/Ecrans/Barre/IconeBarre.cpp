@@ -1,0 +1,420 @@
+#include "IconeBarre.h"
+
+#include "ControleurPanneau.h"
+#include "PremierPlan.h"
+#include "Reglages.h"
+
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSvgRenderer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+using Tessolin::VaviVaVidStore;
+
+namespace Ilvaren {
+
+// --- The badge
+
+namespace {
+
+// The item is 22 points square; its image 18 points, centred.
+constexpr qreal coteElement = 22;
+constexpr qreal coteImage = 18;
+constexpr std::array tailles{16, 22, 24, 32, 44, 48, 64};
+
+const QColor rougeJour(0xFF, 0x3B, 0x30);
+const QColor rougeNuit(0xFF, 0x45, 0x3A);
+
+} // namespace
+
+PastilleBarre::PastilleBarre(ElementBarre &element, const Apparence &apparence)
+    : m_element(element)
+    , m_apparence(apparence)
+    , m_texte(texte(0))
+{
+    redessiner();
+}
+
+QString PastilleBarre::texte(int nombre)
+{
+    return nombre > 99 ? u"99+"_s : QString::number(nombre);
+}
+
+int PastilleBarre::largeur(const QString &texte)
+{
+    return texte.size() <= 1 ? 12 : texte.size() == 2 ? 16 : 20;
+}
+
+void PastilleBarre::montrer(int nombre)
+{
+    if (nombre == m_nombre)
+        return;
+    m_nombre = nombre;
+    m_texte = texte(nombre);
+    m_largeur = largeur(m_texte);
+    m_visible = nombre != 0;
+    redessiner();
+}
+
+void PastilleBarre::redessiner()
+{
+    ++m_dessins;
+    m_element.poserIcone(icone(m_texte, m_largeur, m_visible, m_apparence.sombre()));
+}
+
+QImage PastilleBarre::dessiner(int cote, const QString &texte, int largeur, bool visible, bool sombre)
+{
+    QImage image(cote, cote, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const qreal u = cote / coteElement;
+
+    // The monochrome symbol, in the panel's ink.
+    QImage symbole(cote, cote, QImage::Format_ARGB32_Premultiplied);
+    symbole.fill(Qt::transparent);
+    {
+        QPainter peintre(&symbole);
+        peintre.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer rendu(u":/ilvaren/MenuBarIcon.svg"_s);
+        const qreal marge = (coteElement - coteImage) / 2 * u;
+        rendu.render(&peintre, QRectF(marge, marge, coteImage * u, coteImage * u));
+        peintre.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        peintre.fillRect(symbole.rect(), sombre ? QColor(Qt::white) : QColor(0x1C, 0x1C, 0x1E));
+    }
+    QPainter peintre(&image);
+    peintre.setRenderHint(QPainter::Antialiasing);
+    peintre.setRenderHint(QPainter::TextAntialiasing);
+    peintre.drawImage(0, 0, symbole);
+    if (!visible)
+        return image;
+
+    const QRectF pastille(cote - largeur * u, 1 * u, largeur * u, 12 * u);
+    QPainterPath forme;
+    forme.addRoundedRect(pastille, 6 * u, 6 * u);
+    peintre.fillPath(forme, sombre ? rougeNuit : rougeJour);
+    QFont police = QGuiApplication::font();
+    police.setPixelSize(std::max(1, qRound(8 * u)));
+    police.setBold(true);
+    peintre.setFont(police);
+    peintre.setPen(Qt::white);
+    peintre.drawText(QRectF(pastille.x(), pastille.y() + 1 * u, largeur * u, 10 * u), Qt::AlignCenter, texte);
+    return image;
+}
+
+QIcon PastilleBarre::icone(const QString &texte, int largeur, bool visible, bool sombre)
+{
+    QIcon icone;
+    for (const int cote : tailles)
+        icone.addPixmap(QPixmap::fromImage(dessiner(cote, texte, largeur, visible, sombre)));
+    return icone;
+}
+
+// --- The item
+
+namespace {
+
+// Closes the popup on a press outside it, on Escape, and when another window of ours takes
+// the focus (an alert opened from the panel).
+class FermeturePopup : public QObject
+{
+public:
+    FermeturePopup(QQuickWindow *fenetre, std::function<void(bool)> fermer)
+        : QObject(fenetre)
+        , m_fenetre(fenetre)
+        , m_fermer(std::move(fermer))
+    {
+        fenetre->installEventFilter(this);
+        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+            if (focus && focus != m_fenetre && m_fenetre->isVisible())
+                m_fermer(true);
+        });
+    }
+
+    bool eventFilter(QObject *, QEvent *evenement) override
+    {
+        switch (evenement->type()) {
+        case QEvent::MouseButtonPress: {
+            const auto *const souris = static_cast<QMouseEvent *>(evenement);
+            if (!QRectF(QPointF(0, 0), m_fenetre->size()).contains(souris->position())) {
+                m_fermer(true);
+                return true;
+            }
+            return false;
+        }
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape) {
+                m_fermer(false);
+                return true;
+            }
+            return false;
+        case QEvent::Close:
+            m_fermer(false);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QQuickWindow *m_fenetre;
+    std::function<void(bool)> m_fermer;
+};
+
+} // namespace
+
+IconeBarre::IconeBarre(VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
+                       FabriqueFenetres &fenetres, bool sousTest, QObject *parent)
+    : QObject(parent)
+    , sousTest(sousTest)
+    , souris([] { return QCursor::pos(); })
+    , m_store(&store)
+    , m_services(services)
+    , m_apparence(apparence)
+    , m_fenetres(fenetres)
+{
+}
+
+IconeBarre::~IconeBarre()
+{
+    // A panel reads the services that the owner hands this controller: it goes with it, not at
+    // a later turn of the loop, when they may be gone.
+    delete m_popover.data();
+    for (const QPointer<QQuickWindow> &fermee : std::as_const(m_fermees))
+        delete fermee.data();
+}
+
+void IconeBarre::installer()
+{
+    if (sousTest || m_item || m_retire)
+        return;
+    m_item = fabriquerElement();
+    m_pastille = habiller(m_item.get(), m_apparence);
+    QPointer<IconeBarre> garde(this);
+    m_item->auClic = [garde] {
+        if (garde)
+            garde->basculer();
+    };
+    connect(&m_apparence, &Apparence::changee, this, [this] {
+        if (m_pastille)
+            m_pastille->redessiner();
+    });
+
+    m_minuteur = new QTimer(this);
+    m_minuteur->setInterval(periodeRafraichissement);
+    const auto rafraichirMaintenant = [this] {
+        if (m_item && m_store)
+            rafraichir(m_item.get(), m_pastille.get(), *m_store, m_services.reglages.language());
+    };
+    connect(m_minuteur, &QTimer::timeout, this, rafraichirMaintenant);
+    m_minuteur->start();
+    rafraichirMaintenant();
+}
+
+void IconeBarre::retirer()
+{
+    m_retire = true;
+    if (m_popover)
+        fermer(m_popover, false);
+    if (m_minuteur)
+        m_minuteur->stop();
+    m_pastille.reset();
+    m_item.reset();
+}
+
+std::unique_ptr<PastilleBarre> IconeBarre::habiller(ElementBarre *element, const Apparence &apparence)
+{
+    if (!element)
+        return nullptr;
+    return std::make_unique<PastilleBarre>(*element, apparence);
+}
+
+QString IconeBarre::infobulle(int nombre, Language langue)
+{
+    // German keeps the English text.
+    return choisir(langue, u"Ilvaren. Mises à jour : %1"_s, u"Ilvaren. Updates: %1"_s,
+                   u"Ilvaren. Actualizaciones: %1"_s, u"Ilvaren. Updates: %1"_s)
+        .arg(nombre);
+}
+
+void IconeBarre::rafraichir(ElementBarre *element, PastilleBarre *pastille, const VaviVaVidStore &store,
+                            Language langue)
+{
+    const int nombre = static_cast<int>(store.aMettreAJour().size());
+    if (pastille)
+        pastille->montrer(nombre);
+    if (!element)
+        return;
+    const QString texte = infobulle(nombre, langue);
+    if (element->infobulle() != texte)
+        element->poserInfobulle(texte);
+    if (element->nomAccessible() != texte)
+        element->poserNomAccessible(texte);
+}
+
+void IconeBarre::basculer()
+{
+    if (m_popover && m_popover->isVisible()) {
+        fermer(m_popover, false);
+        return;
+    }
+    if (!m_item || !m_store)
+        return;
+    // The press that closed the popup was on the item: the click that follows is that one.
+    if (m_fermeParLui && horloge() - *m_fermeParLui < delaiApresFermeture)
+        return;
+
+    QPointer<IconeBarre> garde(this);
+    auto fenetre = std::make_shared<QPointer<QQuickWindow>>();
+    const auto fermerPopup = [garde, fenetre] {
+        if (garde && *fenetre)
+            garde->fermer(*fenetre, false);
+        else if (*fenetre)
+            (*fenetre)->close();
+    };
+    const auto puis = [garde, fermerPopup](std::function<void()> IconeBarre::*ouvrir) {
+        return [garde, fermerPopup, ouvrir] {
+            fermerPopup();
+            if (garde)
+                std::invoke(ouvrir, *garde)();
+        };
+    };
+    ActionsPanneau actions{
+        .fermer = fermerPopup,
+        .ouvrirFenetre = puis(&IconeBarre::ouvrirFenetre),
+        .ouvrirReglages = puis(&IconeBarre::ouvrirReglages),
+        .ouvrirAPropos = puis(&IconeBarre::ouvrirAPropos),
+        // The popup stays: a confirmation may come over it.
+        .quitter = [garde] {
+            if (garde && garde->quitter)
+                garde->quitter();
+        },
+    };
+    std::unique_ptr<QQuickWindow> nouvelle =
+        ControleurPanneau::construirePopup(m_fenetres.moteur(), *m_store, m_services, std::move(actions));
+    if (!nouvelle)
+        return;
+    *fenetre = nouvelle.get();
+    QQuickWindow *const popup = nouvelle.release();
+    new FermeturePopup(popup, [garde, fenetre](bool parLui) {
+        if (garde && *fenetre)
+            garde->fermer(*fenetre, parLui);
+    });
+
+    const QPoint pointeur = positionSouris();
+    popup->setPosition(placer(popup->size(), m_item->geometrie(), pointeur));
+    PremierPlan::activer(popup, sousTest);
+    popup->show();
+    popup->requestActivate();
+    popup->setMouseGrabEnabled(true);
+    popup->setKeyboardGrabEnabled(true);
+
+    if (m_popover) {
+        m_popover->deleteLater();
+        m_fermees.append(m_popover);
+    }
+    m_popover = popup;
+    ramenerDansLEcran(popup, pointeur);
+    QMetaObject::invokeMethod(
+        this, [popup = QPointer<QQuickWindow>(popup), pointeur] { ramenerDansLEcran(popup, pointeur); },
+        Qt::QueuedConnection);
+    Q_EMIT ouvert(popup);
+}
+
+void IconeBarre::fermer(QQuickWindow *fenetre, bool parLui)
+{
+    if (!fenetre || !fenetre->isVisible())
+        return;
+    if (parLui)
+        m_fermeParLui = horloge();
+    fenetre->setMouseGrabEnabled(false);
+    fenetre->setKeyboardGrabEnabled(false);
+    fenetre->hide();
+    popoverDidClose(fenetre);
+    fenetre->deleteLater();
+    m_fermees.removeIf([](const QPointer<QQuickWindow> &autre) { return autre.isNull(); });
+    m_fermees.append(fenetre);
+}
+
+void IconeBarre::popoverDidClose(QQuickWindow *fenetre)
+{
+    if (m_popover == fenetre)
+        m_popover = nullptr;
+}
+
+QPoint IconeBarre::positionSouris() const
+{
+    return souris ? souris() : QCursor::pos();
+}
+
+// --- Keeping the popup on screen
+
+std::optional<QRectF> IconeBarre::visibleDuClic(QPointF point, const QList<EcranBarre> &ecrans)
+{
+    for (const EcranBarre &ecran : ecrans) {
+        const QRectF &cadre = ecran.cadre;
+        if (point.x() >= cadre.left() && point.x() < cadre.right() && point.y() > cadre.top()
+            && point.y() <= cadre.bottom())
+            return ecran.visible;
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> IconeBarre::cadreDansLEcran(QRectF cadre, QRectF visible)
+{
+    // Here top() is the minimum y, the bottom edge of a frame whose y grows upwards.
+    if (visible.contains(cadre))
+        return std::nullopt;
+    qreal x = cadre.x();
+    qreal y = cadre.y();
+    if (cadre.right() > visible.right())
+        x = visible.right() - cadre.width();
+    if (x < visible.left())
+        x = visible.left();
+    if (cadre.top() < visible.top())
+        y = visible.top();
+    if (y + cadre.height() > visible.bottom())
+        y = visible.bottom() - cadre.height();
+    return QRectF(x, y, cadre.width(), cadre.height());
+}
+
+QRectF IconeBarre::retourner(const QRectF &rect)
+{
+    return QRectF(rect.x(), -rect.y() - rect.height(), rect.width(), rect.height());
+}
+
+void IconeBarre::ramenerDansLEcran(QWindow *fenetre, QPoint souris)
+{
+    if (!fenetre || !fenetre->isVisible())
+        return;
+    QList<EcranBarre> ecrans;
+    for (QScreen *const ecran : QGuiApplication::screens())
+        ecrans.append({retourner(ecran->geometry()), retourner(ecran->availableGeometry())});
+    // A pixel of Qt's is the unit square below and right of its point.
+    const std::optional<QRectF> visible = visibleDuClic(QPointF(souris.x(), -souris.y()), ecrans);
+    if (!visible)
+        return;
+    const std::optional<QRectF> deplace = cadreDansLEcran(retourner(QRectF(fenetre->geometry())), *visible);
+    if (deplace)
+        fenetre->setPosition(retourner(*deplace).topLeft().toPoint());
+}
+
+QPoint IconeBarre::placer(QSize taille, QRect item, QPoint souris)
+{
+    const QRect ancre = item.isValid() ? item : QRect(souris, QSize(1, 1));
+    const int x = ancre.center().x() - taille.width() / 2;
+    int y = ancre.bottom() + 1 + 4;
+    const QScreen *const ecran = QGuiApplication::screenAt(ancre.center());
+    if (ecran && y + taille.height() > ecran->availableGeometry().bottom() + 1
+        && ancre.top() - 4 - taille.height() >= ecran->availableGeometry().top())
+        y = ancre.top() - 4 - taille.height();
+    return {x, y};
+}
+
+} // namespace Ilvaren

@@ -1,0 +1,173 @@
+#pragma once
+
+#include "Apparence.h"
+#include "ElementBarre.h"
+#include "FabriqueFenetres.h"
+#include "L10n.h"
+#include "ModeleApps.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+class QWindow;
+
+namespace Ilvaren {
+
+// The count badge of the status item, painted into its icon: red, in the top-right corner of
+// the icon, growing leftwards.
+class PastilleBarre
+{
+public:
+    // The hidden badge on `element`'s icon, which it draws at once, for the panel's appearance.
+    PastilleBarre(ElementBarre &element, const Apparence &apparence);
+
+    // Nothing is drawn again for the count already shown; the first count always is.
+    void montrer(int nombre);
+    // Draws the icon again as it is, for another appearance.
+    void redessiner();
+
+    int nombre() const noexcept { return m_nombre; }
+    const QString &texte() const noexcept [[clang::lifetimebound]] { return m_texte; }
+    // In points of an 18-point icon on a 22-point item.
+    int largeur() const noexcept { return m_largeur; }
+    bool visible() const noexcept { return m_visible; }
+    // How many times the icon was drawn.
+    int dessins() const noexcept { return m_dessins; }
+
+    // "99+" above 99.
+    static QString texte(int nombre);
+    // 12 points for one character, 16 for two, 20 for three.
+    static int largeur(const QString &texte);
+    // The item's icon, `cote` pixels square, drawn for a dark or a light panel.
+    static QImage dessiner(int cote, const QString &texte, int largeur, bool visible, bool sombre);
+    static QIcon icone(const QString &texte, int largeur, bool visible, bool sombre);
+
+private:
+    ElementBarre &m_element;
+    const Apparence &m_apparence;
+    int m_nombre = -1;
+    QString m_texte;
+    int m_largeur = 12;
+    bool m_visible = false;
+    int m_dessins = 0;
+};
+
+// A screen in the manner of the rules below: its frame and its visible frame.
+struct EcranBarre {
+    QRectF cadre;
+    QRectF visible;
+};
+
+// The status item and its popup panel. One per run, the application owner's; the application
+// delegate wires the closures and calls installer() once the store has started.
+class IconeBarre : public QObject
+{
+    Q_OBJECT
+
+public:
+    // How long after the popup closed itself a click on the item is taken for the click that
+    // closed it.
+    static constexpr std::chrono::milliseconds delaiApresFermeture{300};
+    // The badge and the tooltip poll the store: the refresh at installation and this timer are
+    // their only way of following it, by design, so they may lag it by up to 5 s. They are not
+    // meant to observe the store's signals; the panel's rows do that.
+    static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
+
+    // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
+    // icon follows `apparence`. Nothing is shown under a test run (`sousTest`).
+    IconeBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
+               FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+    ~IconeBarre() override;
+
+    // No-ops until the delegate sets them.
+    std::function<void()> ouvrirFenetre = [] {};
+    std::function<void()> ouvrirReglages = [] {};
+    std::function<void()> ouvrirAPropos = [] {};
+    // The panel's quit button: the application's own way of quitting.
+    std::function<void()> quitter = [] {};
+
+    // The outside; tests give theirs.
+    std::function<std::unique_ptr<ElementBarre>()> fabriquerElement = [] {
+        return std::make_unique<ElementBarreSysteme>();
+    };
+    bool sousTest;
+    std::function<std::chrono::steady_clock::time_point()> horloge = [] { return std::chrono::steady_clock::now(); };
+    std::function<QPoint()> souris;
+
+    // Once, and never under a test run: the item, its badge, the refresh every 5 s and one now.
+    void installer();
+    // For an application on its way out: the popup closes and the item goes, for good.
+    void retirer();
+    // The item's click: closes the popup when it is shown, otherwise opens a new one with a
+    // new panel, unless the popup has just closed itself.
+    void basculer();
+    // Forgets the popup that closed, unless a newer one was built since.
+    void popoverDidClose(QQuickWindow *fenetre);
+
+    ElementBarre *item() const noexcept { return m_item.get(); }
+    PastilleBarre *pastille() const noexcept { return m_pastille.get(); }
+    QQuickWindow *popover() const noexcept { return m_popover; }
+    const QTimer *minuteur() const noexcept { return m_minuteur; }
+    Tessolin::VaviVaVidStore &store() const noexcept { return *m_store; }
+
+    // The item dressed with its icon; its new badge.
+    static std::unique_ptr<PastilleBarre> habiller(ElementBarre *element, const Apparence &apparence);
+    static QString infobulle(int nombre, Language langue);
+    // The badge, the tooltip and the accessible name in a language; neither text is written when
+    // unchanged.
+    static void rafraichir(ElementBarre *element, PastilleBarre *pastille, const Tessolin::VaviVaVidStore &store,
+                           Language langue);
+
+    // Rules over rectangles whose y grows upwards, as the Mac's screens have them.
+    // The visible frame of the first screen whose frame holds the point (the top edge in, the
+    // bottom edge out).
+    static std::optional<QRectF> visibleDuClic(QPointF point, const QList<EcranBarre> &ecrans);
+    // Nothing when the frame lies inside the visible one; else the frame moved inside it, its
+    // left edge, then its top edge, winning when it does not fit.
+    static std::optional<QRectF> cadreDansLEcran(QRectF cadre, QRectF visible);
+    // Between Qt's screen coordinates (y grows downwards) and those of the rules; its own inverse.
+    static QRectF retourner(const QRectF &rect);
+    // Moves the window inside the available area of the screen under `souris`.
+    static void ramenerDansLEcran(QWindow *fenetre, QPoint souris);
+    // Where the popup of `taille` opens: centred under the item, or over it when there is no
+    // room below; the pointer stands for an item whose place the desktop does not tell.
+    static QPoint placer(QSize taille, QRect item, QPoint souris);
+
+Q_SIGNALS:
+    // A popup was built and shown.
+    void ouvert(QQuickWindow *fenetre);
+
+private:
+    void fermer(QQuickWindow *fenetre, bool parLui);
+    QPoint positionSouris() const;
+
+    QPointer<Tessolin::VaviVaVidStore> m_store;
+    ServicesLignes m_services;
+    const Apparence &m_apparence;
+    FabriqueFenetres &m_fenetres;
+    std::unique_ptr<ElementBarre> m_item;
+    std::unique_ptr<PastilleBarre> m_pastille;
+    QPointer<QQuickWindow> m_popover;
+    // Closed panels waiting for the loop to delete them.
+    QList<QPointer<QQuickWindow>> m_fermees;
+    QTimer *m_minuteur = nullptr;
+    bool m_retire = false;
+    std::optional<std::chrono::steady_clock::time_point> m_fermeParLui;
+};
+
+} // namespace Ilvaren

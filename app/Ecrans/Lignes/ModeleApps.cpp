@@ -1,0 +1,444 @@
+#include "ModeleApps.h"
+
+#include "IconesApps.h"
+#include "LiensVaviVaVid.h"
+#include "Reglages.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QMetaProperty>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using Tessolin::AppDuMac;
+using Tessolin::StatutApp;
+using Tessolin::VaviVaVidStore;
+
+namespace Ilvaren {
+
+namespace {
+
+const QMetaObject &metaRangee()
+{
+    return RangeeApp::staticMetaObject;
+}
+
+int roleDeLaPropriete(int propriete)
+{
+    return ModeleApps::roleLigne + 1 + propriete - metaRangee().propertyOffset();
+}
+
+// The roles whose values differ between two rows.
+QList<int> rolesDifferents(const RangeeApp &avant, const RangeeApp &apres)
+{
+    QList<int> roles;
+    const QMetaObject &meta = metaRangee();
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty propriete = meta.property(i);
+        if (propriete.readOnGadget(&avant) != propriete.readOnGadget(&apres))
+            roles.append(roleDeLaPropriete(i));
+    }
+    if (avant.nom != apres.nom)
+        roles.append(Qt::DisplayRole);
+    roles.append(ModeleApps::roleLigne);
+    return roles;
+}
+
+} // namespace
+
+RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, Language langue,
+    QDate aujourdHui, bool reglagesOuvrables, std::optional<bool> autoDemande)
+{
+    RangeeApp r;
+    const StatutApp statut = store.statut(app);
+    const auto proposee = store.proposee(app);
+    const Tessolin::FormatVersions::Paire versions = store.versionsAffichees(app);
+    const Tessolin::EtatAuto auto_ = store.etatAuto(app);
+
+    r.chemin = app.chemin();
+    r.nom = app.nom();
+    r.identifiant = app.identifiant();
+    r.famille = static_cast<int>(app.famille());
+    r.titreFamille = Ilvaren::titreFamille(app, langue);
+    r.teinteFamille = static_cast<int>(Ilvaren::teinteFamille(app.famille()));
+    r.statut = static_cast<int>(statut);
+    r.versionInstallee = VersionsApp::installee(app, statut, versions);
+    if (statut == StatutApp::miseAJour)
+        r.versionNouvelle = versions.nouvelle;
+
+    NouvelleVersion::Cellule nouvelle = NouvelleVersion::cellule(app, statut, versions, proposee, langue);
+    r.texteNouvelle = std::move(nouvelle.texte);
+    r.tonNouvelle = nouvelle.ton;
+    r.nouvelleGrasse = nouvelle.grasse;
+    r.aideNouvelle = std::move(nouvelle.aide);
+
+    r.enCours = store.enCours().contains(app.chemin());
+    const FormeAction::Valeur forme = BoutonMettreAJour::forme(r.enCours, statut);
+    r.formeAction = forme;
+    r.texteAction = BoutonMettreAJour::texte(forme, langue);
+    r.actionActive = BoutonMettreAJour::actif(forme, app.famille(), store.occupe());
+    r.aideAction = BoutonMettreAJour::aide(forme, r.actionActive, app, langue);
+    if (forme == FormeAction::MettreAJour) {
+        r.texteIgnorer = BoutonMettreAJour::texteIgnorer(langue);
+        r.libellePlusDActions = BoutonMettreAJour::libellePlusDActions(langue);
+    }
+
+    r.etatAuto = static_cast<int>(auto_);
+    r.formeAuto = InterrupteurAuto::forme(auto_);
+    r.autoActif = autoDemande.value_or(auto_ == Tessolin::EtatAuto::actif);
+    if (r.formeAuto == FormeAuto::Interrupteur) {
+        r.titreAuto = InterrupteurAuto::titre();
+        r.aideAuto = InterrupteurAuto::aide(langue);
+    } else if (r.formeAuto == FormeAuto::ReglageDansLApp) {
+        r.texteReglageDansLApp = InterrupteurAuto::texteReglageDansLApp(langue);
+    }
+
+    const auto resultat = store.etat().resultats.constFind(app.chemin());
+    if (resultat != store.etat().resultats.cend()) {
+        const Tessolin::ResultatAction::Cas cas = resultat->resultat.cas();
+        r.avecResultat = true;
+        r.casResultat = static_cast<int>(cas);
+        r.symboleResultat = ResultatLigne::symbole(cas);
+        r.tonResultat = ResultatLigne::ton(cas);
+        r.aideResultat = ResultatLigne::texte(resultat->resultat, app, langue);
+        r.texteResultat = ResultatLigne::texteDate(r.aideResultat, resultat->date, langue, aujourdHui);
+        BoutonResultat::Valeur bouton = ResultatLigne::bouton(cas);
+        // A button that could do nothing is left out: the text says where the setting is.
+        if (bouton == BoutonResultat::OuvrirReglages && !reglagesOuvrables)
+            bouton = BoutonResultat::Aucun;
+        r.boutonResultat = bouton;
+        r.texteBoutonResultat = ResultatLigne::texteBouton(bouton, langue);
+        r.boutonResultatActif = bouton == BoutonResultat::OuvrirReglages
+            || (bouton == BoutonResultat::Copier && ResultatLigne::commandeCopiable(resultat->resultat));
+    }
+    r.autoEnPause = store.autoEnPause(app);
+    if (r.autoEnPause)
+        r.textePause = ResultatLigne::textePause(langue);
+
+    r.cleTriAuto = Ilvaren::cleTriAuto(auto_);
+    r.cleTriAction = Ilvaren::cleTriAction(statut);
+    return r;
+}
+
+ModeleApps::ModeleApps(VaviVaVidStore *store, const ServicesLignes &services, QObject *parent)
+    : QAbstractListModel(parent)
+    , ouvrirGestionDesApps(services.ouvrirGestionDesApps)
+    , m_services(services)
+{
+    connect(&m_services.reglages, &AppSettings::languageChanged, this, &ModeleApps::planifier);
+    connect(&m_services.gestionnaires, &GestionnairesAdresses::reponsesChanged, this, &ModeleApps::planifier);
+    if (store)
+        setStore(store);
+}
+
+bool ModeleApps::reglagesOuvrables() const
+{
+    return LiensVaviVaVid::reglagesOuvrables(m_services.gestionnaires);
+}
+
+ModeleApps::~ModeleApps() = default;
+
+QObject *ModeleApps::objetStore() const
+{
+    return m_store.data();
+}
+
+void ModeleApps::setStore(QObject *objet)
+{
+    auto *store = qobject_cast<VaviVaVidStore *>(objet);
+    if (store != m_store)
+        suivre(store);
+}
+
+void ModeleApps::suivre(VaviVaVidStore *store)
+{
+    for (const QMetaObject::Connection &connexion : std::as_const(m_connexions))
+        disconnect(connexion);
+    m_connexions.clear();
+    m_store = store;
+    m_autosDemandes.clear();
+    if (store) {
+        m_connexions = {
+            connect(store, &VaviVaVidStore::appsChanged, this,
+                [this] {
+                    // A new listing: an application updated meanwhile may have a new icon.
+                    m_services.icones.vider();
+                    planifier();
+                }),
+            connect(store, &VaviVaVidStore::etatChanged, this, &ModeleApps::planifier),
+            connect(store, &VaviVaVidStore::enCoursChanged, this, &ModeleApps::planifier),
+            connect(store, &VaviVaVidStore::revisionChanged, this, &ModeleApps::planifier),
+            connect(store, &VaviVaVidStore::verificationEnCoursChanged, this, &ModeleApps::planifier),
+            connect(store, &VaviVaVidStore::occupeChanged, this, &ModeleApps::planifier),
+            connect(store, &QObject::destroyed, this, [this] { suivre(nullptr); }),
+        };
+    }
+    rafraichir();
+    Q_EMIT storeChanged();
+}
+
+int ModeleApps::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rangees.size());
+}
+
+QVariant ModeleApps::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const RangeeApp &rangee = m_rangees.at(index.row());
+    if (role == Qt::DisplayRole)
+        return rangee.nom;
+    if (role == roleLigne)
+        return QVariant::fromValue(rangee);
+    const int propriete = role - roleLigne - 1 + metaRangee().propertyOffset();
+    if (role <= roleLigne || propriete >= metaRangee().propertyCount())
+        return {};
+    return metaRangee().property(propriete).readOnGadget(&rangee);
+}
+
+QHash<int, QByteArray> ModeleApps::roleNames() const
+{
+    static const QHash<int, QByteArray> noms = [] {
+        QHash<int, QByteArray> roles {{Qt::DisplayRole, "display"}, {roleLigne, "ligne"}};
+        const QMetaObject &meta = metaRangee();
+        for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+            roles.insert(roleDeLaPropriete(i), meta.property(i).name());
+        return roles;
+    }();
+    return noms;
+}
+
+int ModeleApps::role(const QByteArray &nom)
+{
+    const int propriete = metaRangee().indexOfProperty(nom.constData());
+    return propriete < 0 ? -1 : roleDeLaPropriete(propriete);
+}
+
+int ModeleApps::rang(const QString &chemin) const
+{
+    return m_rangs.value(chemin, -1);
+}
+
+void ModeleApps::planifier()
+{
+    if (m_planifie)
+        return;
+    m_planifie = true;
+    QMetaObject::invokeMethod(this, &ModeleApps::rafraichir, Qt::QueuedConnection);
+}
+
+QDateTime ModeleApps::instant() const
+{
+    return maintenant ? maintenant() : QDateTime::currentDateTime();
+}
+
+void ModeleApps::rafraichir()
+{
+    m_planifie = false;
+    const QList<AppDuMac> apps = m_store ? m_store->apps() : QList<AppDuMac>();
+    const Language langue = m_services.reglages.language();
+    const QDate aujourdHui = instant().toLocalTime().date();
+    const bool ouvrables = reglagesOuvrables();
+    QList<RangeeApp> nouvelles;
+    nouvelles.reserve(apps.size());
+    for (const AppDuMac &app : apps) {
+        const auto demande = m_autosDemandes.constFind(app.chemin());
+        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui, ouvrables,
+            demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
+    }
+
+    const qsizetype avant = m_rangees.size();
+    if (!suivreLaListe(apps, nouvelles)) {
+        beginResetModel();
+        m_rangees = std::move(nouvelles);
+        indexer();
+        endResetModel();
+    } else {
+        // Same paths in the same order: neighbouring rows that changed the same roles go as one.
+        int debut = -1;
+        QList<int> rolesDuBloc;
+        const auto emettre = [&](int fin) {
+            if (debut >= 0)
+                Q_EMIT dataChanged(index(debut), index(fin), rolesDuBloc);
+            debut = -1;
+        };
+        for (int i = 0; i < nouvelles.size(); ++i) {
+            if (m_rangees.at(i) == nouvelles.at(i)) {
+                emettre(i - 1);
+                continue;
+            }
+            QList<int> roles = rolesDifferents(m_rangees.at(i), nouvelles.at(i));
+            m_rangees[i] = std::move(nouvelles[i]);
+            if (debut >= 0 && roles != rolesDuBloc)
+                emettre(i - 1);
+            if (debut < 0) {
+                debut = i;
+                rolesDuBloc = std::move(roles);
+            }
+        }
+        emettre(int(nouvelles.size()) - 1);
+    }
+    if (m_rangees.size() != avant)
+        Q_EMIT countChanged();
+}
+
+bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, QList<RangeeApp> &nouvelles)
+{
+    bool memes = apps.size() == m_rangees.size();
+    for (qsizetype i = 0; memes && i < apps.size(); ++i)
+        memes = m_rangees.at(i).chemin == apps.at(i).chemin();
+    if (memes)
+        return true;
+
+    QHash<QString, qsizetype> nouveauxRangs;
+    nouveauxRangs.reserve(apps.size());
+    for (qsizetype i = 0; i < apps.size(); ++i)
+        nouveauxRangs.insert(apps.at(i).chemin(), i);
+    // The paths kept must keep their order, or rows would have to move.
+    qsizetype dernier = -1;
+    for (const RangeeApp &rangee : std::as_const(m_rangees)) {
+        const auto trouve = nouveauxRangs.constFind(rangee.chemin);
+        if (trouve == nouveauxRangs.cend())
+            continue;
+        if (*trouve < dernier)
+            return false;
+        dernier = *trouve;
+    }
+
+    // Removals from the end, so that the rows before keep their numbers.
+    for (qsizetype fin = m_rangees.size() - 1; fin >= 0;) {
+        if (nouveauxRangs.contains(m_rangees.at(fin).chemin)) {
+            --fin;
+            continue;
+        }
+        qsizetype debut = fin;
+        while (debut > 0 && !nouveauxRangs.contains(m_rangees.at(debut - 1).chemin))
+            --debut;
+        beginRemoveRows(QModelIndex(), int(debut), int(fin));
+        m_rangees.remove(debut, fin - debut + 1);
+        endRemoveRows();
+        fin = debut - 1;
+    }
+    // Then each run of new paths where it stands in the new list; the rows kept are the new
+    // list less the new paths, so they line up as the runs go in.
+    QSet<QString> anciens;
+    for (const RangeeApp &rangee : std::as_const(m_rangees))
+        anciens.insert(rangee.chemin);
+    for (qsizetype i = 0; i < apps.size();) {
+        if (anciens.contains(apps.at(i).chemin())) {
+            ++i;
+            continue;
+        }
+        qsizetype fin = i;
+        while (fin + 1 < apps.size() && !anciens.contains(apps.at(fin + 1).chemin()))
+            ++fin;
+        beginInsertRows(QModelIndex(), int(i), int(fin));
+        for (qsizetype j = i; j <= fin; ++j)
+            m_rangees.insert(j, nouvelles.at(j));
+        endInsertRows();
+        i = fin + 1;
+    }
+    indexer();
+    return true;
+}
+
+void ModeleApps::indexer()
+{
+    m_rangs.clear();
+    m_rangs.reserve(m_rangees.size());
+    for (qsizetype i = 0; i < m_rangees.size(); ++i)
+        m_rangs.insert(m_rangees.at(i).chemin, int(i));
+}
+
+std::optional<AppDuMac> ModeleApps::app(const QString &chemin) const
+{
+    if (!m_store)
+        return std::nullopt;
+    const QList<AppDuMac> &apps = m_store->apps();
+    const auto trouvee
+        = std::find_if(apps.cbegin(), apps.cend(), [&](const AppDuMac &app) { return app.chemin() == chemin; });
+    if (trouvee == apps.cend())
+        return std::nullopt;
+    return *trouvee;
+}
+
+void ModeleApps::rafraichirRangee(const QString &chemin)
+{
+    const int i = rang(chemin);
+    const auto application = app(chemin);
+    if (i < 0 || !application)
+        return;
+    const auto demande = m_autosDemandes.constFind(chemin);
+    remplacer(i,
+        RangeeApp::calculer(*m_store, *application, m_services.reglages.language(), instant().toLocalTime().date(),
+            reglagesOuvrables(),
+            demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
+}
+
+void ModeleApps::remplacer(int rang, RangeeApp rangee)
+{
+    if (m_rangees.at(rang) == rangee)
+        return;
+    const QList<int> roles = rolesDifferents(m_rangees.at(rang), rangee);
+    m_rangees[rang] = std::move(rangee);
+    Q_EMIT dataChanged(index(rang), index(rang), roles);
+}
+
+void ModeleApps::mettreAJour(const QString &chemin)
+{
+    if (const auto application = app(chemin))
+        m_store->mettreAJour(*application);
+}
+
+void ModeleApps::ignorer(const QString &chemin)
+{
+    if (const auto application = app(chemin))
+        m_store->ignorer(*application);
+}
+
+void ModeleApps::nePlusIgnorer(const QString &chemin)
+{
+    if (const auto application = app(chemin))
+        m_store->nePlusIgnorer(*application);
+}
+
+void ModeleApps::poserAuto(const QString &chemin, bool actif)
+{
+    const auto application = app(chemin);
+    // One change at a time per application: the switch shows the one asked for meanwhile.
+    if (!application || m_autosDemandes.contains(chemin))
+        return;
+    m_autosDemandes.insert(chemin, actif);
+    rafraichirRangee(chemin);
+    poserAutoPuisMontrer(m_store, this, actif, *application);
+}
+
+QCoro::Task<> ModeleApps::poserAutoPuisMontrer(
+    QPointer<VaviVaVidStore> store, QPointer<ModeleApps> modele, bool actif, AppDuMac app)
+{
+    if (store)
+        co_await store->poserAuto(actif, app);
+    if (!modele)
+        co_return;
+    modele->m_autosDemandes.remove(app.chemin());
+    modele->rafraichirRangee(app.chemin());
+}
+
+bool ModeleApps::copierCommande(const QString &chemin)
+{
+    if (!m_store)
+        return false;
+    const auto resultat = m_store->etat().resultats.constFind(chemin);
+    return resultat != m_store->etat().resultats.cend() && ResultatLigne::copier(resultat->resultat);
+}
+
+void ModeleApps::ouvrirReglagesDuResultat()
+{
+    if (ouvrirGestionDesApps)
+        ouvrirGestionDesApps();
+}
+
+} // namespace Ilvaren

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CadrePrincipal.h"
+#include "FabriqueFenetres.h"
+#include "ModeleApps.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAbstractItemModel;
+class QQuickWindow;
+class QSettings;
+
+namespace Tessolin {
+class VaviVaVidStore;
+}
+
+namespace Ilvaren {
+
+class ModeleTableau;
+
+// The main window: the table of applications, made on the first show and kept for the life of
+// the process; closing it only hides it, so its search, filter and sort order stay.
+class FenetrePrincipale : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `cadres`: where the frame is kept, none for nowhere (the application's owner gives its
+    // settings unless in a test run or with a separate data folder). The rows read `services`;
+    // the window is one of `fenetres`.
+    FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, const ServicesLignes &services,
+                      FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+    ~FenetrePrincipale() override;
+
+    // Shows the settings window; a no-op until the application delegate wires it. Read at
+    // each press of the header's settings button.
+    std::function<void()> ouvrirReglages;
+    // Whether this is a test run, in which nothing is shown.
+    bool sousTest;
+
+    QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
+    QSettings *cadres() const noexcept { return m_cadres; }
+    ModeleTableau *tableau() const noexcept { return m_tableau.get(); }
+
+    // Nothing under a test run; otherwise prepares the window and brings it to the front.
+    void montrer();
+    // Builds the window once.
+    void preparer();
+
+private:
+    // The hidden window around the table, 900 x 620 and at least 900 x 480, centred, titled
+    // "Ilvaren" in every language; with `cadres`, at the frame saved there, and every later move
+    // and resize saved there. Empty when the content cannot be made.
+    std::unique_ptr<QQuickWindow> construire();
+
+    Tessolin::VaviVaVidStore &m_store;
+    QSettings *m_cadres;
+    ServicesLignes m_services;
+    FabriqueFenetres &m_fenetres;
+    std::unique_ptr<QAbstractItemModel> m_source;
+    std::unique_ptr<ModeleTableau> m_tableau;
+    std::unique_ptr<QQuickWindow> m_fenetre;
+};
+
+} // namespace Ilvaren

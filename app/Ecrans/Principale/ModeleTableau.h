@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ProxyTableauApps.h"
+#include "TableauApps.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QAbstractItemModel>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqml.h>
+
+#include <functional>
+
+namespace Ilvaren {
+
+class AppSettings;
+
+// What the main window's content shows and keeps: its search text, its filter and its sort
+// order (kept as long as the window), the sorted rows, the chips with their counts, the hero
+// card's count, the banner and the no-match text, in the interface language. Everything follows
+// the store and the language, worked out again once per turn of the event loop.
+class ModeleTableau : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main window")
+    Q_PROPERTY(QString recherche READ recherche WRITE setRecherche NOTIFY rechercheChanged)
+    // A Tessolin::FiltreApps.
+    Q_PROPERTY(int filtre READ filtre WRITE setFiltre NOTIFY filtreChanged)
+    // [{ cle, croissant }], the first comparator first.
+    Q_PROPERTY(QVariantList tri READ varianteTri NOTIFY triChanged)
+    Q_PROPERTY(QObject *store READ objetStore CONSTANT)
+    // The applications, one role per field of a row; the cells read it.
+    Q_PROPERTY(QAbstractItemModel *source READ source CONSTANT)
+    // The table's rows, over `source`.
+    Q_PROPERTY(QAbstractItemModel *lignes READ lignes CONSTANT)
+    Q_PROPERTY(int nombreLignes READ nombreLignes NOTIFY lignesChanged)
+    // [{ id, titre }] for the chip selector.
+    Q_PROPERTY(QVariantList puces READ puces NOTIFY etatChanged)
+    Q_PROPERTY(int nombreAMettreAJour READ nombreAMettreAJour NOTIFY etatChanged)
+    Q_PROPERTY(bool bandeauStore READ bandeauStore NOTIFY etatChanged)
+    Q_PROPERTY(bool verificationEnCours READ verificationEnCours NOTIFY etatChanged)
+    Q_PROPERTY(bool texteAucune READ texteAucune NOTIFY lignesChanged)
+    // [{ cle, titre, minimum, ideale }] in the table's order.
+    Q_PROPERTY(QVariantList colonnes READ colonnes NOTIFY langueChanged)
+    // invite, verifierMaintenant, reglages, aucune, ouvrirReglages, phrase, bandeau.
+    Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
+
+public:
+    ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
+                  QObject *parent = nullptr);
+    ~ModeleTableau() override;
+
+    // Run by the header's settings button; read at each press.
+    std::function<void()> ouvrirReglages;
+
+    Tessolin::VaviVaVidStore *store() const { return m_store; }
+    QObject *objetStore() const;
+    ProxyTableauApps &proxy() noexcept [[clang::lifetimebound]] { return m_proxy; }
+    QAbstractItemModel *source() const { return m_source; }
+    QAbstractItemModel *lignes() { return &m_proxy; }
+    int nombreLignes() const { return m_proxy.rowCount(); }
+
+    const QString &recherche() const noexcept [[clang::lifetimebound]] { return m_proxy.recherche(); }
+    void setRecherche(const QString &recherche);
+    int filtre() const noexcept { return static_cast<int>(m_proxy.filtre()); }
+    // An unknown value is ignored.
+    void setFiltre(int filtre);
+    const TableauApps::Tri &tri() const noexcept [[clang::lifetimebound]] { return m_proxy.tri(); }
+    QVariantList varianteTri() const;
+
+    QVariantList puces() const;
+    int nombreAMettreAJour() const noexcept { return m_nombres.value(1); }
+    bool bandeauStore() const noexcept { return m_bandeauStore; }
+    bool verificationEnCours() const noexcept { return m_verificationEnCours; }
+    bool texteAucune() const;
+    QVariantList colonnes() const;
+    QVariantMap textes() const;
+
+    // A click on the header of the column of that key; an unknown key is ignored.
+    Q_INVOKABLE void trier(const QString &cle);
+    // The column widths for the table's width, in the table's order.
+    Q_INVOKABLE QVariantList largeurs(qreal disponible) const;
+    // Starts a check and returns at once.
+    Q_INVOKABLE void verifier();
+    Q_INVOKABLE void demanderReglages();
+
+    // Works everything out again from the store now; tells only what changed.
+    void rafraichir();
+
+Q_SIGNALS:
+    void rechercheChanged();
+    void filtreChanged();
+    void triChanged();
+    // The rows shown, or the check flag that hides the no-match text.
+    void lignesChanged();
+    // The chips, the counts, the banner or the check flag.
+    void etatChanged();
+    void langueChanged();
+
+private:
+    void planifier();
+    Language langue() const;
+
+    QPointer<Tessolin::VaviVaVidStore> m_store;
+    QPointer<QAbstractItemModel> m_source;
+    const AppSettings &m_reglages;
+    ProxyTableauApps m_proxy;
+    // By filter, in the chips' order.
+    QList<int> m_nombres;
+    bool m_bandeauStore = false;
+    bool m_verificationEnCours = false;
+    Language m_langue;
+    bool m_planifie = false;
+};
+
+} // namespace Ilvaren

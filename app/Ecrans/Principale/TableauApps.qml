@@ -1,0 +1,228 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ilvaren.Kit
+import Ilvaren.Ecrans.Lignes
+import Ilvaren.Ecrans.Principale
+
+// The main window's content: the header, the hero card with "Update all", the Mac App Store
+// banner while such an application is installed, the filter chips and the sortable table.
+// `modele` keeps the search text, the filter and the sort order for as long as the window.
+Item {
+    id: vue
+
+    required property ModeleTableau modele
+
+    readonly property var textes: modele.textes
+    readonly property var colonnes: modele.colonnes
+    readonly property var largeurs: modele.largeurs(tableau.width)
+
+    FondLaque {
+        anchors.fill: parent
+    }
+
+    TextesStore {
+        id: textesStore
+        store: vue.modele.store
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        RowLayout {
+            objectName: "entete"
+            Layout.fillWidth: true
+            spacing: 10
+
+            LogoIlvaren {
+                taille: 44
+            }
+
+            ColumnLayout {
+                spacing: 1
+
+                Text {
+                    text: "Ilvaren"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 26
+                    font.weight: Font.Black
+                    color: Laque.encre
+                }
+
+                Text {
+                    objectName: "verification"
+                    text: textesStore.texteVerification
+                    textFormat: Text.PlainText
+                    font.pixelSize: Typo.caption
+                    color: Laque.secondaire
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 12
+            }
+
+            CapsuleRecherche {
+                ChampRecherche {
+                    objectName: "recherche"
+                    texte: vue.modele.recherche
+                    invite: vue.textes.invite
+                    largeur: 220
+                    onModifie: texte => vue.modele.recherche = texte
+                }
+            }
+
+            BoutonActualiser {
+                objectName: "verifier"
+                enCours: vue.modele.verificationEnCours
+                aide: vue.textes.verifierMaintenant
+                taille: 28
+                onClicked: vue.modele.verifier()
+            }
+
+            RondVerre {
+                id: reglages
+                objectName: "reglages"
+                symbole: "gearshape.fill"
+                teinte: Laque.secondaire
+                taille: 28
+                Accessible.name: vue.textes.reglages
+                onClicked: vue.modele.demanderReglages()
+
+                BulleAide {
+                    texte: vue.textes.reglages
+                    visible: reglages.hovered
+                }
+            }
+        }
+
+        CartePhareMisesAJour {
+            objectName: "phare"
+            Layout.fillWidth: true
+            nombre: vue.modele.nombreAMettreAJour
+            phrase: vue.textes.phrase
+            compacte: false
+            langue: null
+            attente: textesStore.attentePhare
+            action: Component {
+                BoutonToutMettreAJour {
+                    store: vue.modele.store
+                }
+            }
+        }
+
+        CarteLaque {
+            objectName: "bandeauStore"
+            visible: vue.modele.bandeauStore
+            rayon: 16
+            marge: 10
+            pleineLargeur: true
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+
+                TuileLaquee {
+                    symbole: "bag.fill"
+                    teinte: Teinte.AppStore
+                    taille: 24
+                }
+
+                Text {
+                    Layout.fillWidth: true
+                    text: vue.textes.bandeau
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Typo.callout
+                    color: Laque.encre
+                }
+
+                BoutonVerre {
+                    objectName: "ouvrirReglagesMiseAJour"
+                    visible: Kit.reglagesOuvrables
+                    teinte: Laque.accent
+                    text: vue.textes.ouvrirReglages
+                    onClicked: Kit.ouvrirReglagesMiseAJour()
+                }
+            }
+        }
+
+        ChoixPucesLaque {
+            objectName: "puces"
+            Layout.fillWidth: true
+            puces: vue.modele.puces
+            selection: vue.modele.filtre
+            onModifie: id => vue.modele.filtre = id
+        }
+
+        Item {
+            id: tableau
+            objectName: "tableau"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 100
+            Layout.preferredHeight: 420
+
+            Row {
+                id: entetes
+                objectName: "entetes"
+                width: parent.width
+
+                Repeater {
+                    model: vue.colonnes
+
+                    delegate: EnteteColonne {
+                        required property var modelData
+                        required property int index
+
+                        width: vue.largeurs[index]
+                        cle: modelData.cle
+                        titre: modelData.titre
+                        tri: vue.modele.tri
+                        onClicked: vue.modele.trier(cle)
+                    }
+                }
+            }
+
+            Rectangle {
+                anchors.top: entetes.bottom
+                width: parent.width
+                height: 1
+                color: Theme.panelStroke
+            }
+
+            ListView {
+                id: liste
+                objectName: "lignes"
+                anchors.top: entetes.bottom
+                anchors.topMargin: 1
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: vue.modele.lignes
+
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: LigneTableau {
+                    width: liste.width
+                    largeurs: vue.largeurs
+                    modele: vue.modele.source
+                }
+            }
+
+            Text {
+                objectName: "aucune"
+                anchors.centerIn: liste
+                visible: vue.modele.texteAucune
+                text: vue.textes.aucune
+                textFormat: Text.PlainText
+                font.pixelSize: Typo.corps
+                color: Laque.secondaire
+            }
+        }
+    }
+}

@@ -1,0 +1,240 @@
+#include "AppDelegate.h"
+
+#include "Composition.h"
+#include "Emplacement.h"
+#include "Quitter.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QMessageBox>
+
+namespace Ilvaren {
+
+AppDelegate::AppDelegate(Composition &maison, QObject *parent)
+    : QObject(parent)
+    , m_maison(maison)
+{
+    m_maison.preparerServices();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    // Without a centre (a test run) no click can come.
+    CentreSysteme *const centre = m_maison.services()->centre.get();
+    if (!centre)
+        return;
+    centre->delegue.auClic = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->montrerFenetrePrincipale();
+    };
+    centre->delegue.auClicMiseAJourIlvaren = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->verifierMiseAJourIlvaren();
+    };
+    centre->installer();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    const Composition::Options &options = m_maison.options();
+    // Nothing below may touch the user's session before the user has answered: the rest of the
+    // launch follows the answer.
+    if (options.sousTest || options.aPart || options.dansApplications()) {
+        apresLaGarde();
+        return;
+    }
+    m_garde = true;
+    Composition::Services &services = *m_maison.services();
+    Emplacement::demanderReel(false, services.reglages.language(), *services.alertes,
+                              [delegue = QPointer(this)](bool continuer) {
+                                  if (!delegue || delegue->m_termine)
+                                      return;
+                                  delegue->m_garde = false;
+                                  if (!continuer) {
+                                      delegue->m_maison.options().terminer();
+                                      return;
+                                  }
+                                  delegue->m_maison.services()->horsApplications = true;
+                                  delegue->apresLaGarde();
+                              });
+}
+
+void AppDelegate::apresLaGarde()
+{
+    m_lance = true;
+    const Composition::Options &options = m_maison.options();
+    const bool sousTest = options.sousTest;
+    // The store and the windows' controllers, made once; nothing is shown yet.
+    Composition::Ecrans &ecrans = m_maison.preparerEcrans();
+    Composition::Services &services = *m_maison.services();
+    AppSettings &reglages = services.reglages;
+
+    // The closures between the controllers: none of them knows another.
+    const auto montrerPrincipale = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->montrerFenetrePrincipale();
+    };
+    const auto montrerReglages = [fenetre = &ecrans.reglages] { fenetre->montrer(RubriqueReglages::general); };
+    const auto montrerAPropos = [fenetre = &ecrans.aPropos] { fenetre->montrer(); };
+    const auto verifier = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->verifierMiseAJourIlvaren();
+    };
+    ecrans.principale.ouvrirReglages = montrerReglages;
+    ecrans.icone.ouvrirFenetre = montrerPrincipale;
+    ecrans.icone.ouvrirReglages = montrerReglages;
+    ecrans.icone.ouvrirAPropos = montrerAPropos;
+    ecrans.icone.quitter = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->quitter();
+    };
+    ecrans.reglages.auChangementDeLangue = [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->changementDeLangue();
+    };
+    services.menu.cible.aPropos = montrerAPropos;
+    services.menu.cible.reglages = montrerReglages;
+    services.menu.cible.misesAJour = verifier;
+    services.misesAJour.montrer = [fenetre = &ecrans.miseAJourIlvaren](const IssueVerification &issue) {
+        fenetre->montrer(issue);
+    };
+
+    services.menu.installer();
+    Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), sousTest,
+                    services.activation);
+
+    Tessolin::VaviVaVidStore &store = ecrans.store;
+    m_store = &store;
+    if (reglages.premierLancementFait())
+        Annonces::brancher(store, reglages, [maison = &m_maison] { return maison->centre(); });
+    store.demarrer();
+
+    ecrans.icone.installer();
+
+    services.misesAJour.demarrer(options.infos, sousTest, [aPart = options.aPart] { return aPart; });
+    m_ecouteMontrer = UneSeuleIlvaren::ecouter(options.bus, options.pid, sousTest, [delegue = QPointer(this)] {
+        if (delegue)
+            delegue->montrerDemande();
+    });
+    if (!reglages.premierLancementFait())
+        ecrans.accueil.montrer();
+}
+
+void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> reponse)
+{
+    if (!m_store || (!m_store->occupe() && m_store->enCours().isEmpty())) {
+        reponse(true);
+        return;
+    }
+    m_confirmation = true;
+    Composition::Services &services = *m_maison.services();
+    Quitter::demander(m_maison.options().sousTest, services.reglages.language(), *services.alertes,
+                      [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
+                          if (delegue)
+                              delegue->m_confirmation = false;
+                          reponse(quitter);
+                      });
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_termine)
+        return;
+    m_termine = true;
+    // An alert still waiting goes with the process, unanswered.
+    if (m_garde || m_confirmation) {
+        const QWidgetList fenetres = QApplication::topLevelWidgets();
+        for (QWidget *const fenetre : fenetres) {
+            if (qobject_cast<QMessageBox *>(fenetre))
+                delete fenetre;
+        }
+    }
+    if (m_store)
+        m_store->arreter();
+}
+
+void AppDelegate::quitter()
+{
+    if (m_sortie) {
+        if (m_store)
+            m_store->interrompreCommandes();
+        return;
+    }
+    // The confirmation already asks; a quit at the guard needs no question.
+    if (m_confirmation)
+        return;
+    applicationShouldTerminate([delegue = QPointer(this)](bool terminer) {
+        if (delegue && terminer && !delegue->m_termine)
+            delegue->sortir();
+    });
+}
+
+void AppDelegate::sortir()
+{
+    if (!m_store || !m_store->enActivite()) {
+        terminer();
+        return;
+    }
+    // A tool stopped half-way may leave an application half-installed, and its result would be
+    // lost: the commands end first, with nothing left on the screen.
+    m_sortie = true;
+    m_maison.ecrans()->icone.retirer();
+    const QWindowList fenetres = QGuiApplication::topLevelWindows();
+    for (QWindow *const fenetre : fenetres)
+        fenetre->hide();
+    m_store->fermer();
+    const auto siFini = [this] {
+        if (m_store->enActivite())
+            return;
+        disconnect(m_store, nullptr, this, nullptr);
+        terminer();
+    };
+    connect(m_store, &Tessolin::VaviVaVidStore::occupeChanged, this, siFini);
+    connect(m_store, &Tessolin::VaviVaVidStore::enCoursChanged, this, siFini);
+}
+
+void AppDelegate::terminer()
+{
+    // A result recorded just now may wait for a save that follows a re-listing.
+    if (m_sortie && m_store)
+        m_store->enregistrer();
+    m_maison.options().terminer();
+}
+
+void AppDelegate::montrerDemande()
+{
+    if (m_sortie)
+        return;
+    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    if (ecrans && ecrans->accueil.ouverte())
+        ecrans->accueil.montrer();
+    else
+        montrerFenetrePrincipale();
+}
+
+void AppDelegate::montrerFenetrePrincipale()
+{
+    // Before the guard has let the launch go on there is no window to show.
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans(); ecrans && !m_sortie)
+        ecrans->principale.montrer();
+}
+
+void AppDelegate::verifierMiseAJourIlvaren()
+{
+    if (!m_sortie)
+        m_maison.services()->misesAJour.verifierMaintenant();
+}
+
+void AppDelegate::changementDeLangue()
+{
+    m_maison.services()->menu.installer();
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+        ecrans->aPropos.retitrer();
+}
+
+} // namespace Ilvaren

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace Tessolin {
+class VaviVaVidStore;
+}
+
+namespace Ilvaren {
+
+class Composition;
+
+// The delegate of a normal run: brings the application up in a fixed order, answers show
+// requests from other copies, and is the one way out of the process. Everything it works with
+// is its composition's, and each of its steps asks the composition's test-run answer, never the
+// process's own, so that a test can run them as a normal run would.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `maison`'s services are made; its screens are made after the guard. It outlives the
+    // delegate.
+    explicit AppDelegate(Composition &maison, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    Composition &maison() const noexcept { return m_maison; }
+
+    // Notification click handlers, then the notification centre's own routing.
+    void applicationWillFinishLaunching();
+    // The guard, the controllers and their wiring, the menu, the Dock policy, the store and its
+    // announcements, its start, the status item, the own updater, the show-request listener and
+    // the welcome window at first launch, in this order. An answer of the guard may come later:
+    // the rest then follows it.
+    void applicationDidFinishLaunching();
+    // Closing the last window never quits.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+    // Answers at once when nothing runs; otherwise once the user has answered the confirmation.
+    void applicationShouldTerminate(std::function<void(bool terminer)> reponse);
+    // Stops the store, if it was made.
+    void applicationWillTerminate();
+
+    // The one quit path: the menu, the panel's quit button, another copy's Quitter(), SIGTERM
+    // and SIGINT. A request while the confirmation is open only brings it forward. Once the
+    // user has confirmed quitting during an update, the application leaves the screen, takes no
+    // new work and ends when the running commands have ended and their results are saved; a
+    // request meanwhile stops those commands as their time limit would.
+    void quitter();
+    // A show request: another copy's, or the application launched again while it runs. The
+    // welcome window while it is open, otherwise the main window.
+    void montrerDemande();
+    // The application's own updater checks now.
+    void verifierMiseAJourIlvaren();
+    // Run by the settings window after a change of language.
+    void changementDeLangue();
+
+    // Whether the launch went past the guard.
+    bool lance() const noexcept { return m_lance; }
+    // The show-request listener, for the life of the process; none under a test run.
+    const std::unique_ptr<QObject> &ecouteMontrer() const noexcept [[clang::lifetimebound]] { return m_ecouteMontrer; }
+    // Whether the guard or the quit confirmation waits for the user.
+    bool enAttenteDeReponse() const noexcept { return m_garde || m_confirmation; }
+    // Whether the application waits for its running commands before it ends.
+    bool enSortie() const noexcept { return m_sortie; }
+
+private:
+    void apresLaGarde();
+    void montrerFenetrePrincipale();
+    void sortir();
+    void terminer();
+
+    Composition &m_maison;
+    bool m_lance = false;
+    bool m_termine = false;
+    std::unique_ptr<QObject> m_ecouteMontrer;
+    Tessolin::VaviVaVidStore *m_store = nullptr;
+    bool m_garde = false;
+    bool m_confirmation = false;
+    bool m_sortie = false;
+};
+
+} // namespace Ilvaren

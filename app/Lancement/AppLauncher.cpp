@@ -1,0 +1,148 @@
+#include "AppLauncher.h"
+
+#include "AppDelegate.h"
+#include "ArretSurSignal.h"
+#include "Composition.h"
+#include "Dock.h"
+#include "InfosBundle.h"
+#include "Reglages.h"
+#include "TestHost.h"
+#include "TestHostDelegate.h"
+#include "UneSeuleIlvaren.h"
+
+#include "Plateforme/Environnement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace Ilvaren::AppLauncher {
+
+namespace {
+
+// Set once, never cleared: the delegate lives as long as the process.
+QObject *delegueDuProcessus = nullptr;
+
+// Another copy asked this one to quit before its event loop ran: nothing to quit yet.
+bool arretDemande = false;
+
+std::optional<QString> identifiant()
+{
+    const auto &infos = InfosBundle::principales();
+    if (!infos)
+        return std::nullopt;
+    const QVariant valeur = infos->value(u"CFBundleIdentifier"_s);
+    if (valeur.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return valeur.toString();
+}
+
+int executerTests()
+{
+    TestHostDelegate *const delegue = TestHostDelegate::reel();
+    delegueDuProcessus = delegue;
+    // No interface at all: no window, menu bar or status item is ever made in this run.
+    Activation activation;
+    activation.setPolitique(Activation::Politique::interdite);
+    // A test runner may end the host as it ends any process.
+    const ArretSurSignal arret([](int) { QCoreApplication::quit(); });
+    delegue->applicationDidFinishLaunching();
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+bool isPreview(const QProcessEnvironment &environment)
+{
+    const QString cle = u"XCODE_RUNNING_FOR_PREVIEWS"_s;
+    return environment.contains(cle) && environment.value(cle) == u"1";
+}
+
+Route route(bool isTestRun, bool isPreview, const std::optional<QString> &bundleID)
+{
+    if (isTestRun)
+        return Route::testRun;
+    if (isPreview)
+        return Route::preview;
+    if (bundleID == identifiantHoteDeTests)
+        return Route::idleTestHost;
+    return Route::normal;
+}
+
+int main(int argc, char **argv)
+{
+    const QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+    const bool isTestRun = TestHost::isActive(environnement, Tessolin::Plateforme::sousTest());
+    const Route choix = route(isTestRun, isPreview(environnement), identifiant());
+    if (choix == Route::idleTestHost)
+        return 0;
+
+    if (choix == Route::normal) {
+        // A refused data-folder option ends the process here, before anything is read or
+        // written and before another copy is asked to quit or to show itself.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        DossierDonnees::force(arguments);
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Ilvaren"_s);
+    QApplication::setDesktopFileName(u"com.oranthe.ilvaren"_s);
+    QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+
+    switch (choix) {
+    case Route::testRun:
+        return executerTests();
+    case Route::preview:
+        return QCoreApplication::exec();
+    case Route::idleTestHost:
+    case Route::normal:
+        break;
+    }
+
+    // Everything of the run, kept as long as the process: a click or another copy's request may
+    // reach it until the very end.
+    auto *const maison = new Composition(Composition::Options::reelles(isTestRun));
+    // Another copy may ask this one to quit as soon as it is on the bus, so even while it
+    // waits for weaker copies of its own.
+    maison->copie().auQuitter = [] {
+        arretDemande = true;
+        QCoreApplication::quit();
+    };
+    UneSeuleIlvaren::SystemeCopiesReel copies(maison->options().bus, QDir::homePath(), maison->copie());
+    if (UneSeuleIlvaren::cederSiUneAutreTourne(copies, isTestRun) || arretDemande)
+        return 0;
+    auto *const delegue = new AppDelegate(*maison);
+    delegueDuProcessus = delegue;
+    return executer(*delegue);
+}
+
+int executer(AppDelegate &delegue)
+{
+    Composition &maison = delegue.maison();
+    MenuPrincipal &menu = maison.preparerServices().menu;
+    const auto quitter = [delegue = &delegue] { delegue->quitter(); };
+    maison.copie().auQuitter = quitter;
+    menu.quitter = quitter;
+    const ArretSurSignal arret([quitter](int) { quitter(); });
+    const auto fin = qScopeGuard([&maison, &menu] {
+        maison.copie().auQuitter = [] {};
+        menu.quitter = [] { QCoreApplication::quit(); };
+    });
+
+    delegue.applicationWillFinishLaunching();
+    delegue.applicationDidFinishLaunching();
+    const int statut = QCoreApplication::exec();
+    delegue.applicationWillTerminate();
+    return statut;
+}
+
+QObject *delegue()
+{
+    return delegueDuProcessus;
+}
+
+} // namespace Ilvaren::AppLauncher

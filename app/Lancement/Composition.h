@@ -1,0 +1,164 @@
+#pragma once
+
+#include "Alertes.h"
+#include "Apparence.h"
+#include "Demarrage.h"
+#include "Dock.h"
+#include "FenetreAPropos.h"
+#include "FenetreAccueil.h"
+#include "FenetreMiseAJour.h"
+#include "FenetrePrincipale.h"
+#include "FenetreReglages.h"
+#include "FenetresQml.h"
+#include "IconeBarre.h"
+#include "IconesApps.h"
+#include "LiensVaviVaVid.h"
+#include "MenuPrincipal.h"
+#include "MisesAJourIlvaren.h"
+#include "ModeleApps.h"
+#include "Notifications.h"
+#include "Reglages.h"
+#include "ServicesFenetres.h"
+#include "ToutMettreAJour.h"
+#include "UneSeuleIlvaren.h"
+
+#include "Store/VaviVaVidStore.h"
+
+#include <QDBusConnection>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QSettings;
+
+namespace Ilvaren {
+
+// Every object of a run, made once, in the launch's order, and handed to one another by
+// reference: nothing else in the application makes or finds an object of the whole process. The
+// entry makes the one of a normal run and keeps it for the life of the process; tests make
+// theirs, with their own settings.
+//
+// It comes up in three steps, so that nothing exists before the launch needs it:
+//   - made: this copy's object on the session bus, which the single-instance rule serves;
+//   - preparerServices(), before the delegate's first step: the settings, the activation
+//     policy, the alerts, the notification centre, the appearance, the desktop's address
+//     handlers, the icons, the own updates, the main menu, "Update all" and the windows' engine;
+//   - preparerEcrans(), once the guard has let the launch go on: the store, then the main window,
+//     the settings window, the status item, the about, own-update and welcome windows.
+class Composition
+{
+public:
+    struct Options {
+        // Whether this is a test run (TestHost::isActive()), asked once for the whole run; every
+        // object that shows something, or touches the session, follows it.
+        bool sousTest = true;
+        // A separate data folder is in force.
+        bool aPart = false;
+        // Whether this executable runs from an Applications folder; the guard asks it.
+        std::function<bool()> dansApplications = [] { return true; };
+        // The settings suite, made at the services' step.
+        std::function<std::unique_ptr<QSettings>()> reglages;
+        // Makes the store at the screens' step; the composition keeps it.
+        std::function<std::unique_ptr<Tessolin::VaviVaVidStore>(const AppSettings &)> fabriquerStore;
+        // A store kept by someone else (a test's), used instead when given.
+        Tessolin::VaviVaVidStore *store = nullptr;
+        // The application's own information dictionary.
+        std::optional<QVariantMap> infos;
+        // Where the show requests of other copies arrive, and this process's number.
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        qint32 pid = 0;
+        // Ends the event loop; the end of the process follows.
+        std::function<void()> terminer = [] {};
+        // Where the guard and the confirmations are shown; none: the desktop's message boxes.
+        std::shared_ptr<Alertes> alertes;
+
+        // Everything of this process, with the test-run answer of its entry.
+        static Options reelles(bool sousTest);
+    };
+
+    // Everything but the store and the windows.
+    struct Services {
+        explicit Services(Composition &maison);
+        ~Services();
+
+        AppSettings reglages;
+        Activation activation;
+        std::shared_ptr<Alertes> alertes;
+        // None under a test run.
+        std::unique_ptr<CentreSysteme> centre;
+        Apparence apparence;
+        GestionnairesAdresses gestionnaires;
+        EspaceOuvertureReel espace;
+        IconesApps icones;
+        MisesAJourIlvaren misesAJour;
+        MenuPrincipal menu;
+        ActionToutMettreAJour toutMettreAJour;
+        FenetresQml fenetres;
+
+        // Set once at launch when the user chose to run from outside an Applications folder;
+        // opening at login then refuses to turn itself on.
+        bool horsApplications = false;
+        // The reason of the last refused change of the login item; the settings window reads it.
+        std::optional<RefusOuverture> dernierRefus;
+        // The login item of this application.
+        ServiceAutostart autostart;
+    };
+
+    // The store and the windows' controllers, none of them shown yet.
+    struct Ecrans {
+        explicit Ecrans(Composition &maison);
+        ~Ecrans();
+
+        std::unique_ptr<Tessolin::VaviVaVidStore> storePropre;
+        Tessolin::VaviVaVidStore &store;
+        FenetrePrincipale principale;
+        FenetreReglages reglages;
+        IconeBarre icone;
+        FenetreAPropos aPropos;
+        FenetreMiseAJour miseAJourIlvaren;
+        FenetreAccueil accueil;
+    };
+
+    explicit Composition(Options options);
+    ~Composition();
+
+    Composition(const Composition &) = delete;
+    Composition &operator=(const Composition &) = delete;
+
+    const Options &options() const noexcept [[clang::lifetimebound]] { return m_options; }
+    // This copy as the other copies reach it.
+    UneSeuleIlvaren::Copie &copie() noexcept [[clang::lifetimebound]] { return m_copie; }
+
+    // Each makes its step once, and the steps before it; later calls give what was made.
+    Services &preparerServices();
+    Ecrans &preparerEcrans();
+    // Null before their step.
+    Services *services() const noexcept { return m_services.get(); }
+    Ecrans *ecrans() const noexcept { return m_ecrans.get(); }
+
+    // Gives an engine the objects that the screens' QML reads (ObjetsQml): the engine of the
+    // windows, or a test's.
+    void equiper(QQmlEngine &moteur);
+    // The login item as the windows work with it.
+    Demarrage::Contexte contexteDemarrage();
+    // What the windows' rules call outside.
+    ServicesFenetres servicesFenetres();
+    // What the rows read besides the store.
+    ServicesLignes servicesLignes();
+    // The centre of the run; none under a test run.
+    CentreNotifications *centre() const;
+
+private:
+    // Lines of the notifications and the login item go to the store's journal once it is made.
+    void journaliser(const QString &ligne) const;
+
+    Options m_options;
+    UneSeuleIlvaren::Copie m_copie;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<Ecrans> m_ecrans;
+};
+
+} // namespace Ilvaren

@@ -1,0 +1,730 @@
+// The Release executable as a screen reader meets it: started from a desktop session of its own
+// (see Fumee/Bureau.h) with its accessibility bus, read and worked only through that bus by
+// lecteur.py. One copy per language and group of screens: the welcome window in one, the main
+// window, the panel, the settings, the about window and the quit alert in another; every row of
+// a table is read from the tree that its screen gave once.
+
+#include "Bureau.h"
+#include "FabriqueBundles.h"
+#include "ObservateurBarre.h"
+#include "SupportApp.h"
+#include "SupportTests.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace Ilvaren::Tests::Bureau;
+using namespace Tessolin::Tests;
+
+namespace {
+
+const QString lecteur = QStringLiteral(ILVAREN_LECTEUR);
+
+struct Langue {
+    QString code;
+    QString locale;
+};
+
+const QList<Langue> langues{
+    {u"fr"_s, u"fr_FR.UTF-8"_s},
+    {u"en"_s, u"en_GB.UTF-8"_s},
+    {u"es"_s, u"es_ES.UTF-8"_s},
+    {u"de"_s, u"de_DE.UTF-8"_s},
+};
+
+// The languages of this run: ILVAREN_LANGUES ("fr,de"), all four without it.
+QList<int> languesDuPassage()
+{
+    const QStringList voulues = qEnvironmentVariable("ILVAREN_LANGUES").split(u',', Qt::SkipEmptyParts);
+    QList<int> indices;
+    for (int i = 0; i < langues.size(); ++i) {
+        if (voulues.isEmpty() || voulues.contains(langues.at(i).code))
+            indices.append(i);
+    }
+    return indices;
+}
+
+// One node of the tree as lecteur.py writes it.
+struct Noeud {
+    QString role;
+    QString nom;
+    QString description;
+    QStringList etats;
+    QStringList actions;
+    std::optional<double> valeur;
+    std::optional<QString> texte;
+    // On the screen, where the node has a place.
+    QRect cadre;
+    QList<Noeud> enfants;
+
+    static Noeud depuis(const QJsonObject &objet)
+    {
+        Noeud n;
+        n.role = objet.value(u"role"_s).toString();
+        n.nom = objet.value(u"nom"_s).toString();
+        n.description = objet.value(u"description"_s).toString();
+        for (const QJsonValue &e : objet.value(u"etats"_s).toArray())
+            n.etats.append(e.toString());
+        for (const QJsonValue &a : objet.value(u"actions"_s).toArray())
+            n.actions.append(a.toString());
+        if (objet.value(u"valeur"_s).isDouble())
+            n.valeur = objet.value(u"valeur"_s).toDouble();
+        if (objet.value(u"texte"_s).isString())
+            n.texte = objet.value(u"texte"_s).toString();
+        if (const QJsonArray c = objet.value(u"cadre"_s).toArray(); c.size() == 4)
+            n.cadre = QRect(c.at(0).toInt(), c.at(1).toInt(), c.at(2).toInt(), c.at(3).toInt());
+        for (const QJsonValue &e : objet.value(u"enfants"_s).toArray())
+            n.enfants.append(depuis(e.toObject()));
+        return n;
+    }
+
+    void parcourir(const std::function<void(const Noeud &)> &visiter) const
+    {
+        visiter(*this);
+        for (const Noeud &e : enfants)
+            e.parcourir(visiter);
+    }
+
+    QList<const Noeud *> chercher(const QString &r, const QString &n) const
+    {
+        QList<const Noeud *> trouves;
+        parcourir([&](const Noeud &x) {
+            if ((r.isEmpty() || x.role == r) && x.nom == n)
+                trouves.append(&x);
+        });
+        return trouves;
+    }
+
+    // What a reader says of it, one line per node, for a failure's message.
+    QString raconter(int profondeur = 0) const
+    {
+        QString texteNoeud = QString(profondeur * 2, u' ') + u"[%1] « %2 »"_s.arg(role, nom);
+        if (!etats.isEmpty())
+            texteNoeud += u" {"_s + etats.join(u',') + u'}';
+        if (!actions.isEmpty())
+            texteNoeud += u" ("_s + actions.join(u',') + u')';
+        if (texte && !texte->isEmpty())
+            texteNoeud += u" texte=« "_s + *texte + u" »"_s;
+        QStringList lignes{texteNoeud};
+        for (const Noeud &e : enfants)
+            lignes.append(e.raconter(profondeur + 1));
+        return lignes.join(u'\n');
+    }
+};
+
+// One run of lecteur.py; its standard output, or nothing when it fails.
+std::optional<QByteArray> lire(const QStringList &arguments, int *code = nullptr)
+{
+    QProcess processus;
+    processus.start(u"/usr/bin/python3"_s, QStringList{lecteur} + arguments);
+    if (!processus.waitForFinished(60000)) {
+        processus.kill();
+        processus.waitForFinished();
+        return std::nullopt;
+    }
+    if (code)
+        *code = processus.exitCode();
+    if (processus.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    if (processus.exitCode() != 0 && !code)
+        qWarning("lecteur.py %s : %s", qPrintable(arguments.join(u' ')), processus.readAllStandardError().constData());
+    return processus.readAllStandardOutput();
+}
+
+std::optional<Noeud> arbre(qint64 pid)
+{
+    const std::optional<QByteArray> sortie = lire({u"arbre"_s, QString::number(pid)});
+    if (!sortie)
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(*sortie);
+    if (!document.isObject() || document.object().contains(u"erreur"_s))
+        return std::nullopt;
+    return Noeud::depuis(document.object());
+}
+
+// The tree once it holds a node of that role and name (the screen has drawn), looked at until
+// `delai`; the last tree read otherwise.
+std::optional<Noeud> arbreAvec(qint64 pid, const QString &role, const QString &nom, std::chrono::milliseconds delai)
+{
+    QDeadlineTimer limite(delai);
+    std::optional<Noeud> dernier;
+    do {
+        dernier = arbre(pid);
+        if (dernier && !dernier->chercher(role, nom).isEmpty())
+            return dernier;
+        QTest::qWait(500);
+    } while (!limite.hasExpired());
+    return dernier;
+}
+
+// Performs an action of a node through the bus: 0 done, 2 no such node or action, 3 refused.
+int agir(qint64 pid, const QString &role, const QString &nom, const QString &action)
+{
+    int code = -1;
+    if (!lire({u"agir"_s, QString::number(pid), role, nom, action}, &code))
+        return -1;
+    return code;
+}
+
+// What a row checks on its screen's tree.
+enum class Regle {
+    present,       // a node of that role and name
+    absent,        // no node of that role (of any role when none is given) and name
+    actif,         // present, enabled and sensitive
+    inactif,       // present, neither enabled nor sensitive
+    coche,         // present and checked
+    valeur,        // present, and its value (its text, or its chosen entry) is `detail`
+    action,        // present, and offers the action `detail`
+};
+
+// A row of the tables: on which screen, which node, what must hold, by language (fr, en, es, de),
+// and whether the screens do not give it yet (but in the languages of `dejaEn`).
+struct Attente {
+    QString ecran;
+    QString role;
+    Regle regle;
+    QStringList noms;
+    QStringList details = {};
+    bool pasEncore = false;
+    QStringList dejaEn = {};
+    // What the copy gives varies between runs: expected to fail only when it does.
+    bool variable = false;
+};
+
+// Names that are the same in the four languages.
+QStringList partout(const QString &texte)
+{
+    return {texte, texte, texte, texte};
+}
+
+const QString bouton = u"push button"_s;
+const QString caseACocher = u"check box"_s;
+const QString etiquette = u"label"_s;
+const QString fenetre = u"frame"_s;
+const QString champ = u"text"_s;
+const QString alerte = u"alert"_s;
+
+const QStringList caseSession{u"Ouvrir à l'ouverture de session"_s, u"Open at login"_s, u"Abrir al iniciar sesión"_s,
+                               u"Bei der Anmeldung öffnen"_s};
+const QStringList commencer{u"Commencer"_s, u"Get started"_s, u"Empezar"_s, u"Loslegen"_s};
+const QStringList titreReglages{u"Réglages"_s, u"Settings"_s, u"Ajustes"_s, u"Einstellungen"_s};
+const QStringList titreAPropos{u"À propos d'Ilvaren"_s, u"About Ilvaren"_s, u"Acerca de Ilvaren"_s, u"Über Ilvaren"_s};
+
+// The welcome window.
+const QList<Attente> attentesAccueil{
+    {u"accueil"_s, fenetre, Regle::present, partout(u"Ilvaren"_s)},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Bienvenue dans Ilvaren"_s, u"Welcome to Ilvaren"_s, u"Bienvenido a Ilvaren"_s, u"Willkommen bei Ilvaren"_s}, {}, true},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Toutes les apps de votre Mac à jour, depuis la barre des menus."_s,
+      u"Every app on your Mac up to date, from the menu bar."_s,
+      u"Todas las apps de su Mac al día, desde la barra de menús."_s,
+      u"Alle Apps auf Ihrem Mac aktuell, aus der Menüleiste."_s},
+     {}, true},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Ce qu'Ilvaren fait"_s, u"What Ilvaren does"_s, u"Lo que hace Ilvaren"_s, u"Was Ilvaren tut"_s}, {}, true},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Ce qu'Ilvaren ne fait jamais"_s, u"What Ilvaren never does"_s, u"Lo que Ilvaren nunca hace"_s,
+      u"Was Ilvaren nie tut"_s},
+     {}, true},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Elle lit la liste de vos apps et cherche la dernière version de chacune."_s,
+      u"It reads the list of your apps and looks up the latest version of each."_s,
+      u"Lee la lista de sus apps y busca la última versión de cada una."_s,
+      u"Es liest die Liste Ihrer Apps und sucht für jede die neueste Version."_s},
+     {}, true},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Pas de compte à créer, pas de statistiques d'usage."_s, u"No account to create, no usage statistics."_s,
+      u"Sin cuenta que crear, sin estadísticas de uso."_s, u"Kein Konto nötig, keine Nutzungsstatistiken."_s},
+     {}, true},
+    {u"accueil"_s, etiquette, Regle::present,
+     {u"Si macOS signale qu'Ilvaren a été empêchée de modifier une app, autorisez Ilvaren dans Réglages Système › "
+      u"Confidentialité et sécurité › Gestion des apps."_s,
+      u"If macOS says Ilvaren was prevented from modifying an app, allow Ilvaren in System Settings › Privacy & "
+      u"Security › App Management."_s,
+      u"Si macOS avisa de que se impidió a Ilvaren modificar una app, autorice a Ilvaren en Ajustes del Sistema › "
+      u"Privacidad y seguridad › Gestión de apps."_s,
+      u"Wenn macOS meldet, dass Ilvaren daran gehindert wurde, eine App zu ändern, erlauben Sie Ilvaren unter "
+      u"Systemeinstellungen › Datenschutz & Sicherheit › App-Verwaltung."_s},
+     {}, true},
+    {u"accueil"_s, caseACocher, Regle::coche, caseSession},
+    {u"accueil"_s, caseACocher, Regle::action, caseSession, partout(u"Toggle"_s)},
+    {u"accueil"_s, caseACocher, Regle::coche,
+     {u"Prévenir quand une nouvelle version est disponible"_s, u"Notify me when a new version is available"_s,
+      u"Avisar cuando haya una nueva versión"_s, u"Benachrichtigen, wenn eine neue Version verfügbar ist"_s}},
+    {u"accueil"_s, bouton, Regle::actif, commencer},
+    {u"accueil"_s, bouton, Regle::action, commencer, partout(u"Press"_s)},
+    // The logo and the cards' tiles are decoration.
+    {u"accueil"_s, {}, Regle::absent, partout(u"checkmark"_s)},
+    {u"accueil"_s, {}, Regle::absent, partout(u"hand.raised.fill"_s)},
+};
+
+const QStringList verifierMaintenant{u"Vérifier maintenant"_s, u"Check now"_s, u"Comprobar ahora"_s, u"Jetzt prüfen"_s};
+const QStringList toutMettreAJour{u"Tout mettre à jour"_s, u"Update all"_s, u"Actualizar todo"_s, u"Alle aktualisieren"_s};
+const QStringList boutonReglages{u"Réglages…"_s, u"Settings…"_s, u"Ajustes…"_s, u"Einstellungen…"_s};
+const QStringList invite{u"Rechercher une app"_s, u"Search apps"_s, u"Buscar una app"_s, u"App suchen"_s};
+const QStringList auto_ = partout(u"Auto"_s);
+
+// The main window, the panel, the settings, the about window and the quit alert, in the order
+// the copy shows them; Palette has an update that Homebrew is installing, so the store is busy.
+const QList<Attente> attentesFenetres{
+    {u"principale"_s, fenetre, Regle::present, partout(u"Ilvaren"_s)},
+    {u"principale"_s, etiquette, Regle::present, partout(u"Ilvaren"_s), {}, true},
+    // The headline group is one element, read as the count and its unit.
+    {u"principale"_s, etiquette, Regle::present,
+     {u"1 mise à jour"_s, u"1 update"_s, u"1 actualización"_s, u"1 Update"_s}},
+    {u"principale"_s, etiquette, Regle::absent, partout(u"1"_s)},
+    {u"principale"_s, etiquette, Regle::present,
+     {u"Ilvaren vérifie au lancement, puis à l'intervalle choisi dans les Réglages. Une app ouverte n'est jamais mise "
+      u"à jour."_s,
+      u"Ilvaren checks at launch, then at the interval chosen in Settings. An open app is never updated."_s,
+      u"Ilvaren comprueba al abrirse y luego con el intervalo elegido en Ajustes. Una app abierta nunca se actualiza."_s,
+      u"Ilvaren prüft beim Start, dann im Abstand, der in den Einstellungen gewählt ist. Eine geöffnete App wird nie "
+      u"aktualisiert."_s},
+     {}, true},
+    {u"principale"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s)},
+    {u"principale"_s, bouton, Regle::present, boutonReglages},
+    {u"principale"_s, champ, Regle::present, invite},
+    // Busy: Homebrew runs, so "Update all" is drawn disabled and must say so.
+    {u"principale"_s, bouton, Regle::inactif, toutMettreAJour, {}, true, {}, true},
+    // The table: the column titles, the row of Palette with its name and versions.
+    {u"principale"_s, {}, Regle::present, partout(u"App"_s)},
+    {u"principale"_s, {}, Regle::present, {u"Installée"_s, u"Installed"_s, u"Instalada"_s, u"Installiert"_s}},
+    {u"principale"_s, {}, Regle::present, {u"Mise à jour par"_s, u"Updated by"_s, u"Se actualiza con"_s, u"Aktualisiert über"_s}},
+    {u"principale"_s, etiquette, Regle::present, partout(u"Palette"_s), {}, true},
+    {u"principale"_s, etiquette, Regle::present, partout(u"4.2"_s), {}, true},
+    {u"principale"_s, etiquette, Regle::present, partout(u"5.0"_s), {}, true},
+    {u"principale"_s, etiquette, Regle::present,
+     {u"Mise à jour…"_s, u"Updating…"_s, u"Actualizando…"_s, u"Wird aktualisiert …"_s}, {}, true},
+
+    // The panel, opened from the status item.
+    {u"panneau"_s, etiquette, Regle::present, verifierMaintenant, {}, true},
+    {u"panneau"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s), true},
+    {u"panneau"_s, champ, Regle::present, invite, {}, true},
+    {u"panneau"_s, bouton, Regle::present, boutonReglages, {}, true},
+    {u"panneau"_s, bouton, Regle::present, titreAPropos, {}, true},
+    {u"panneau"_s, bouton, Regle::present,
+     {u"Quitter Ilvaren"_s, u"Quit Ilvaren"_s, u"Salir de Ilvaren"_s, u"Ilvaren beenden"_s}, {}, true},
+    {u"panneau"_s, bouton, Regle::present,
+     {u"Ouvrir Ilvaren"_s, u"Open Ilvaren"_s, u"Abrir Ilvaren"_s, u"Ilvaren öffnen"_s}, {}, true},
+    {u"panneau"_s, etiquette, Regle::present,
+     {u"Mises à jour (1)"_s, u"Updates (1)"_s, u"Actualizaciones (1)"_s, u"Updates (1)"_s}, {}, true},
+    {u"panneau"_s, etiquette, Regle::present,
+     {u"Toutes les apps (2)"_s, u"All apps (2)"_s, u"Todas las apps (2)"_s, u"Alle Apps (2)"_s}, {}, true},
+
+    // The settings window.
+    {u"reglages"_s, fenetre, Regle::present, titreReglages},
+    {u"reglages"_s, etiquette, Regle::present, {u"Général"_s, u"General"_s, u"General"_s, u"Allgemein"_s}, {}, true},
+    {u"reglages"_s, etiquette, Regle::present,
+     {u"Ce qui part sur Internet"_s, u"What goes online"_s, u"Lo que sale a Internet"_s, u"Was ins Internet geht"_s},
+     {}, true},
+    {u"reglages"_s, caseACocher, Regle::action, caseSession, partout(u"Toggle"_s)},
+    {u"reglages"_s, caseACocher, Regle::coche,
+     {u"Afficher dans le Dock"_s, u"Show in Dock"_s, u"Mostrar en el Dock"_s, u"Im Dock anzeigen"_s}},
+    // The row's title is carried by its control, not read a second time.
+    {u"reglages"_s, etiquette, Regle::absent,
+     {u"Afficher dans le Dock"_s, u"Show in Dock"_s, u"Mostrar en el Dock"_s, u"Im Dock anzeigen"_s}},
+    // The pickers: their title as name, their choice as value.
+    {u"reglages"_s, {}, Regle::valeur,
+     {u"Vérifier les mises à jour"_s, u"Check for updates"_s, u"Buscar actualizaciones"_s, u"Nach Updates suchen"_s},
+     {u"Toutes les 6 heures"_s, u"Every 6 hours"_s, u"Cada 6 horas"_s, u"Alle 6 Stunden"_s}},
+    {u"reglages"_s, {}, Regle::valeur, {u"Langue"_s, u"Language"_s, u"Idioma"_s, u"Sprache"_s},
+     {u"Celle du Mac"_s, u"Same as the Mac"_s, u"La del Mac"_s, u"Wie der Mac"_s}},
+    {u"reglages"_s, {}, Regle::absent, partout(u"gearshape.fill"_s)},
+
+    // The about window.
+    {u"apropos"_s, fenetre, Regle::present, titreAPropos},
+    {u"apropos"_s, etiquette, Regle::present, partout(u"Ilvaren"_s), {}, true},
+    {u"apropos"_s, etiquette, Regle::present,
+     {u"Les mises à jour de vos apps, depuis la barre des menus."_s, u"Your apps' updates, from the menu bar."_s,
+      u"Las actualizaciones de sus apps, desde la barra de menús."_s,
+      u"Die Updates Ihrer Apps, direkt aus der Menüleiste."_s},
+     {}, true},
+    {u"apropos"_s, {}, Regle::present, partout(u"Oranthe"_s)},
+    {u"apropos"_s, etiquette, Regle::present,
+     {u"Créé avec ❤️ par"_s, u"Made with ❤️ by"_s, u"Creado con ❤️ por"_s, u"Erstellt mit ❤️ von"_s}, {}, true},
+
+    // Quitting while Homebrew runs asks first.
+    {u"alerte"_s, alerte, Regle::present, partout(u"Ilvaren"_s)},
+    {u"alerte"_s, etiquette, Regle::present,
+     {u"Une mise à jour est en cours. Quitter quand même ?"_s, u"An update is in progress. Quit anyway?"_s,
+      u"Hay una actualización en curso. ¿Salir de todos modos?"_s, u"Ein Update läuft gerade. Trotzdem beenden?"_s}},
+    {u"alerte"_s, bouton, Regle::action, {u"Quitter"_s, u"Quit"_s, u"Salir"_s, u"Beenden"_s}, partout(u"Press"_s)},
+    {u"alerte"_s, bouton, Regle::actif, {u"Annuler"_s, u"Cancel"_s, u"Cancelar"_s, u"Abbrechen"_s}},
+};
+
+// A copy of the application as a screen reader's user runs it, with everything it needs on the
+// test's desktop: the accessibility bus, a tray, its home.
+class Session
+{
+public:
+    QString groupe;
+    int langue = -1;
+    std::unique_ptr<Ilvaren::Tests::ObservateurEnFil> observateur;
+    std::unique_ptr<Copie> copie;
+    QString executable;
+    QString palette;
+    QString ecran;
+    std::optional<Noeud> arbreEcran;
+    std::optional<Fenetre> principale;
+    // The application's windows that the screens read so far showed.
+    QSet<QString> fenetresVues;
+
+    qint64 pid() const { return copie ? copie->processus().processId() : 0; }
+
+    ~Session() { arreter(); }
+
+    void arreter()
+    {
+        if (!copie)
+            return;
+        QFile::remove(QDir::homePath() + u"/brew-suite"_s);
+        if (!FabriqueBundles::ecrire(QDir::homePath() + u"/brew-suite"_s, {}))
+            qWarning("brew-suite");
+        copie->processus().kill();
+        copie->processus().waitForFinished(30000);
+        copie.reset();
+    }
+};
+
+// Empties the home's folders between two copies, so that each starts as on a new account.
+bool viderMaison()
+{
+    const QString maison = QDir::homePath();
+    if (!maison.startsWith(Tessolin::Tests::racineTemporaire()))
+        return false;
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        QDir dossier(qEnvironmentVariable(variable));
+        if (dossier.exists() && !dossier.removeRecursively())
+            return false;
+        QDir().mkpath(dossier.path());
+    }
+    QDir(maison + u"/Applications"_s).removeRecursively();
+    QFile::remove(maison + u"/brew-lance"_s);
+    QFile::remove(maison + u"/brew-suite"_s);
+    QDir(maison + u"/.local/bin"_s).removeRecursively();
+    return true;
+}
+
+QProcessEnvironment environnementLecteur(int langue)
+{
+    QProcessEnvironment environnement = environnementDeBureau(langues.at(langue).code, langues.at(langue).locale);
+    environnement.insert(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s, u"1"_s);
+    return environnement;
+}
+
+} // namespace
+
+class TestAccessibilite : public QObject
+{
+    Q_OBJECT
+
+    GestionnaireFenetres m_gestionnaire;
+    QProcess m_busAccessibilite;
+    std::unique_ptr<Session> m_session = std::make_unique<Session>();
+
+    // The copy of this group and language, started at its first row.
+    bool demarrer(const QString &groupe, int langue)
+    {
+        if (m_session->groupe == groupe && m_session->langue == langue && m_session->copie)
+            return true;
+        m_session = std::make_unique<Session>();
+        if (!viderMaison())
+            return false;
+        m_session->groupe = groupe;
+        m_session->langue = langue;
+        m_session->palette = preparerMaison();
+        if (m_session->palette.isEmpty())
+            return false;
+        if (groupe == u"fenetres") {
+            // A tray, for the panel; Homebrew upgrading Palette, set to "Auto", until the
+            // session ends: the store stays busy.
+            m_session->observateur = std::make_unique<Ilvaren::Tests::ObservateurEnFil>();
+            if (!m_session->observateur->enregistre())
+                return false;
+            const bool pret = FabriqueBundles::lienCask(u"/opt/homebrew/Caskroom"_s, u"palette"_s, u"4.2"_s, m_session->palette)
+                && FabriqueBundles::ecrire(u"/opt/homebrew/bin/brew"_s,
+                                           "#!/bin/sh\n"
+                                           "echo \"$*\" > \"$HOME/brew-lance\"\n"
+                                           "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"_ba)
+                && QFile::setPermissions(u"/opt/homebrew/bin/brew"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                && FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba);
+            if (!pret)
+                return false;
+            reglagesUtilisateur().setValue(u"ilvaren.premierLancementFait"_s, true);
+        }
+        m_session->executable = installer();
+        if (m_session->executable.isEmpty())
+            return false;
+        m_session->copie = std::make_unique<Copie>(m_session->executable, environnementLecteur(langue));
+        return m_session->copie->processus().waitForStarted(10000);
+    }
+
+    // The tree of `ecran`, shown by the copy of its group: once per screen, in the order the
+    // tables give the screens.
+    const Noeud *lireEcran(const QString &ecran, int langue)
+    {
+        const QString groupe = ecran == u"accueil" ? u"accueil"_s : u"fenetres"_s;
+        if (!demarrer(groupe, langue))
+            return nullptr;
+        if (m_session->ecran == ecran)
+            return m_session->arbreEcran ? &*m_session->arbreEcran : nullptr;
+        m_session->ecran = ecran;
+        m_session->arbreEcran.reset();
+        Copie &copie = *m_session->copie;
+        const qint64 pid = m_session->pid();
+        const auto titre = [&](const QStringList &noms) { return noms.at(langue); };
+
+        if (ecran == u"accueil") {
+            m_session->arbreEcran = arbreAvec(pid, caseACocher, caseSession.at(langue), 90s);
+        } else if (ecran == u"principale") {
+            if (!QTest::qWaitFor([&] { return QFile::exists(QDir::homePath() + u"/brew-lance"_s) || !copie.enVie(); }, 60000))
+                return nullptr;
+            // Started again, the copy shows its main window.
+            Copie seconde(m_session->executable, environnementLecteur(langue));
+            if (!seconde.processus().waitForFinished(30000))
+                return nullptr;
+            m_session->principale = attendreFenetre(
+                [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
+            if (!m_session->principale)
+                return nullptr;
+            m_session->arbreEcran = arbreAvec(pid, bouton, titre(verifierMaintenant), 30s);
+        } else if (ecran == u"panneau") {
+            if (!QTest::qWaitFor([&] { return !(*m_session->observateur)->dernier().isEmpty(); }, 30000))
+                return nullptr;
+            const QList<Fenetre> avant = fenetresVisibles();
+            QDBusMessage activer = QDBusMessage::createMethodCall((*m_session->observateur)->dernier(),
+                                                                  u"/StatusNotifierItem"_s,
+                                                                  u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
+            activer << 640 << 0;
+            QDBusPendingCallWatcher attente((*m_session->observateur)->connexion().asyncCall(activer));
+            if (!QTest::qWaitFor([&] { return attente.isFinished(); }, 10000) || attente.isError())
+                return nullptr;
+            const auto nouvelle = [&avant](const Fenetre &f) {
+                return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; });
+            };
+            if (!attendreFenetre(nouvelle, 15s))
+                return nullptr;
+            m_session->arbreEcran = arbreAvec(pid, bouton, titreAPropos.at(langue), 5s);
+        } else if (ecran == u"reglages") {
+            if (!m_session->principale || !taper(m_session->principale->id, u"ctrl+comma"_s))
+                return nullptr;
+            const QString nom = titreReglages.at(langue);
+            if (!attendreFenetre([&nom](const Fenetre &f) { return f.nom == nom; }, 15s))
+                return nullptr;
+            m_session->arbreEcran = arbreAvec(pid, fenetre, nom, 15s);
+        } else if (ecran == u"apropos") {
+            // The about item is the first of the application's menu, which the bus shows but
+            // does not open: a click on its title, then the keyboard.
+            const std::optional<Noeud> avant = arbre(pid);
+            const QList<const Noeud *> menus = avant ? avant->chercher(u"menu bar"_s, u"Ilvaren"_s) : QList<const Noeud *>{};
+            const auto place = std::ranges::find_if(menus, [](const Noeud *n) { return !n->cadre.isEmpty(); });
+            if (place == menus.end())
+                return nullptr;
+            const QPoint milieu = (*place)->cadre.center();
+            QProcess::execute(u"xdotool"_s, {u"mousemove"_s, u"--sync"_s, QString::number(milieu.x()),
+                                             QString::number(milieu.y()), u"click"_s, u"1"_s});
+            // The menu is drawn inside the window; its about item is in the tree once it is open.
+            if (!arbreAvec(pid, {}, titreAPropos.at(langue), 10s))
+                return nullptr;
+            QProcess::execute(u"xdotool"_s, {u"key"_s, u"--clearmodifiers"_s, u"Down"_s, u"Return"_s});
+            const QString nom = titreAPropos.at(langue);
+            if (!attendreFenetre([&nom](const Fenetre &f) { return f.nom == nom; }, 15s))
+                return nullptr;
+            m_session->arbreEcran = arbreAvec(pid, fenetre, nom, 15s);
+        } else if (ecran == u"alerte") {
+            const QList<Fenetre> avant = fenetresVisibles();
+            copie.signaler(SIGTERM);
+            const auto nouvelle = [&avant](const Fenetre &f) {
+                return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; });
+            };
+            if (!attendreFenetre(nouvelle, 30s))
+                return nullptr;
+            m_session->arbreEcran = arbreAvec(pid, alerte, u"Ilvaren"_s, 10s);
+        }
+        if (!m_session->arbreEcran)
+            return nullptr;
+        // The screen is what it added to the application's windows: the panel must not be
+        // read from the main window's nodes.
+        Noeud &application = *m_session->arbreEcran;
+        QList<Noeud> nouvelles;
+        for (const Noeud &w : application.enfants) {
+            const QString signature = u"%1|%2|%3,%4"_s.arg(w.role, w.nom).arg(w.cadre.x()).arg(w.cadre.y());
+            if (!m_session->fenetresVues.contains(signature))
+                nouvelles.append(w);
+            m_session->fenetresVues.insert(signature);
+        }
+        application.enfants = nouvelles;
+        return &application;
+    }
+
+    void lignes(const QList<Attente> &attentes)
+    {
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<int>("ligne");
+        for (int langue : languesDuPassage()) {
+            for (int i = 0; i < attentes.size(); ++i) {
+                const Attente &a = attentes.at(i);
+                QTest::addRow("%s/%s/%d %s", qPrintable(langues.at(langue).code), qPrintable(a.ecran), i,
+                              qPrintable(a.noms.at(langue).left(40)))
+                    << langue << i;
+            }
+        }
+    }
+
+    void verifier(const Attente &a, int langue)
+    {
+        const Noeud *const racine = lireEcran(a.ecran, langue);
+        QVERIFY2(racine, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
+        const QString nom = a.noms.at(langue);
+        const QString detail = a.details.value(langue);
+        const QList<const Noeud *> trouves = racine->chercher(a.role, nom);
+        const QByteArray contexte = (u"%1 « %2 » dans :\n"_s.arg(a.role, nom) + racine->raconter()).toUtf8();
+        if (a.pasEncore && !a.dejaEn.contains(langues.at(langue).code) && !a.variable)
+            QEXPECT_FAIL("", "pas encore exposé", Abort);
+        if (a.regle == Regle::absent) {
+            QVERIFY2(trouves.isEmpty(), contexte.constData());
+            return;
+        }
+        QVERIFY2(!trouves.isEmpty(), contexte.constData());
+        const Noeud &n = *trouves.constFirst();
+        switch (a.regle) {
+        case Regle::present:
+        case Regle::absent:
+            break;
+        case Regle::actif:
+            QVERIFY2(n.etats.contains(u"enabled"_s) && n.etats.contains(u"sensitive"_s), contexte.constData());
+            break;
+        case Regle::inactif: {
+            // The store turns busy while the window opens: the state is read again until then.
+            const auto inactif = [](const Noeud &x) {
+                return !x.etats.contains(u"enabled"_s) && !x.etats.contains(u"sensitive"_s);
+            };
+            const auto relu = [&] {
+                const std::optional<Noeud> tout = arbre(m_session->pid());
+                const QList<const Noeud *> memes = tout ? tout->chercher(a.role, nom) : QList<const Noeud *>{};
+                return !memes.isEmpty() && inactif(*memes.constFirst());
+            };
+            const bool tenu = inactif(n) || QTest::qWaitFor(relu, 15000);
+            if (a.variable && !tenu)
+                QEXPECT_FAIL("", "pas encore exposé", Abort);
+            QVERIFY2(tenu, contexte.constData());
+            break;
+        }
+        case Regle::coche:
+            QVERIFY2(n.etats.contains(u"checked"_s), contexte.constData());
+            break;
+        case Regle::valeur: {
+            const bool enfant = std::ranges::any_of(n.enfants, [&](const Noeud &e) { return e.nom == detail; });
+            QVERIFY2(n.texte == detail || n.description == detail || enfant, contexte.constData());
+            break;
+        }
+        case Regle::action:
+            QVERIFY2(n.actions.contains(detail), contexte.constData());
+            break;
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(executableConstruit()).isExecutable(),
+                 qPrintable(executableConstruit() + u" manque : make test le construit comme make run"_s));
+        QVERIFY(m_gestionnaire.demarrer());
+        // The accessibility bus of this desktop, named on its session bus: the bus of the test
+        // starts nothing on demand.
+        m_busAccessibilite.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_busAccessibilite.start(u"/usr/libexec/at-spi-bus-launcher"_s, {u"--launch-immediately"_s});
+        QVERIFY(m_busAccessibilite.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QDBusConnection::sessionBus().interface()->isServiceRegistered(u"org.a11y.Bus"_s).value(), 15000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_session->arreter();
+        m_busAccessibilite.terminate();
+        m_busAccessibilite.waitForFinished(5000);
+    }
+
+    void accueil_data() { lignes(attentesAccueil); }
+
+    void accueil()
+    {
+        QFETCH(int, langue);
+        QFETCH(int, ligne);
+        verifier(attentesAccueil.at(ligne), langue);
+    }
+
+    // What a reader's action does is what a click does: unticking the login box through the bus
+    // keeps the login item away once the user has started; "Get started" pressed through the bus
+    // finishes the first launch. Each language works the window one way, on the copy whose tree
+    // the rows above read.
+    void accueilActions_data()
+    {
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<bool>("decocher");
+        for (int langue : languesDuPassage())
+            QTest::addRow("%s", qPrintable(langues.at(langue).code)) << langue << (langue % 2 == 0);
+    }
+
+    void accueilActions()
+    {
+        QFETCH(int, langue);
+        QFETCH(bool, decocher);
+        QVERIFY(lireEcran(u"accueil"_s, langue));
+        const qint64 pid = m_session->pid();
+        const QString session = caseSession.at(langue);
+        const QString depart = commencer.at(langue);
+        const auto estAccueil = [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurAccueil; };
+        const std::optional<Fenetre> accueil = attendreFenetre(estAccueil, 10s);
+        QVERIFY(accueil);
+        if (decocher) {
+            QCOMPARE(agir(pid, caseACocher, session, u"Toggle"_s), 0);
+            const auto coche = [&] {
+                const std::optional<Noeud> a = arbre(pid);
+                const QList<const Noeud *> cases = a ? a->chercher(caseACocher, session) : QList<const Noeud *>{};
+                return !cases.isEmpty() && cases.constFirst()->etats.contains(u"checked"_s);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!coche(), 10000);
+            QVERIFY(taper(accueil->id, u"Return"_s));
+            QVERIFY2(attendreSansFenetre(estAccueil, 15s), m_session->copie->raconter().constData());
+            QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
+            QEXPECT_FAIL("", "pas encore exposé", Abort);
+            QVERIFY2(!QFile::exists(entreeOuverture()), "la case décochée par le lecteur, l'entrée est écrite");
+            return;
+        }
+        QCOMPARE(agir(pid, bouton, depart, u"Press"_s), 0);
+        QEXPECT_FAIL("", "pas encore exposé", Abort);
+        QVERIFY2(attendreSansFenetre(estAccueil, 15s), m_session->copie->raconter().constData());
+        QVERIFY(reglagesUtilisateur().value(u"ilvaren.premierLancementFait"_s).toBool());
+        QVERIFY(QFile::exists(entreeOuverture()));
+    }
+
+    void fenetres_data() { lignes(attentesFenetres); }
+
+    void fenetres()
+    {
+        QFETCH(int, langue);
+        QFETCH(int, ligne);
+        verifier(attentesFenetres.at(ligne), langue);
+    }
+};
+
+QTEST_MAIN(TestAccessibilite)
+#include "tst_accessibilite.moc"
