@@ -206,15 +206,29 @@ void IconeBarre::installer()
             m_pastille->redessiner();
     });
 
+    const auto perime = [this] { m_nombre.reset(); };
+    connect(m_store, &VaviVaVidStore::appsChanged, this, perime);
+    connect(m_store, &VaviVaVidStore::etatChanged, this, perime);
+    connect(m_store, &VaviVaVidStore::revisionChanged, this, perime);
+
     m_minuteur = new QTimer(this);
     m_minuteur->setInterval(periodeRafraichissement);
-    const auto rafraichirMaintenant = [this] {
-        if (m_item && m_store)
-            rafraichir(m_item.get(), m_pastille.get(), *m_store, m_services.reglages.language());
-    };
-    connect(m_minuteur, &QTimer::timeout, this, rafraichirMaintenant);
+    connect(m_minuteur, &QTimer::timeout, this, &IconeBarre::rafraichirSiChange);
     m_minuteur->start();
-    rafraichirMaintenant();
+    rafraichirSiChange();
+}
+
+void IconeBarre::rafraichirSiChange()
+{
+    if (!m_item || !m_store)
+        return;
+    if (!m_nombre)
+        m_nombre = static_cast<int>(m_store->aMettreAJour().size());
+    const Montre montre{*m_nombre, m_services.reglages.language()};
+    if (montre == m_montre)
+        return;
+    m_montre = montre;
+    afficher(m_item.get(), m_pastille.get(), montre.nombre, montre.langue);
 }
 
 void IconeBarre::retirer()
@@ -246,7 +260,11 @@ QString IconeBarre::infobulle(int nombre, Language langue)
 void IconeBarre::rafraichir(ElementBarre *element, PastilleBarre *pastille, const VaviVaVidStore &store,
                             Language langue)
 {
-    const int nombre = static_cast<int>(store.aMettreAJour().size());
+    afficher(element, pastille, static_cast<int>(store.aMettreAJour().size()), langue);
+}
+
+void IconeBarre::afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue)
+{
     if (pastille)
         pastille->montrer(nombre);
     if (!element)
