@@ -206,11 +206,6 @@ void IconeBarre::installer()
             m_pastille->redessiner();
     });
 
-    const auto perime = [this] { m_nombre.reset(); };
-    connect(m_store, &VaviVaVidStore::appsChanged, this, perime);
-    connect(m_store, &VaviVaVidStore::etatChanged, this, perime);
-    connect(m_store, &VaviVaVidStore::revisionChanged, this, perime);
-
     m_minuteur = new QTimer(this);
     m_minuteur->setInterval(periodeRafraichissement);
     connect(m_minuteur, &QTimer::timeout, this, &IconeBarre::rafraichirSiChange);
@@ -222,9 +217,7 @@ void IconeBarre::rafraichirSiChange()
 {
     if (!m_item || !m_store)
         return;
-    if (!m_nombre)
-        m_nombre = static_cast<int>(m_store->aMettreAJour().size());
-    const Montre montre{*m_nombre, m_services.reglages.language()};
+    const Montre montre{static_cast<int>(m_store->nombreAMettreAJour()), m_services.reglages.language()};
     if (montre == m_montre)
         return;
     m_montre = montre;
@@ -260,7 +253,7 @@ QString IconeBarre::infobulle(int nombre, Language langue)
 void IconeBarre::rafraichir(ElementBarre *element, PastilleBarre *pastille, const VaviVaVidStore &store,
                             Language langue)
 {
-    afficher(element, pastille, static_cast<int>(store.aMettreAJour().size()), langue);
+    afficher(element, pastille, static_cast<int>(store.nombreAMettreAJour()), langue);
 }
 
 void IconeBarre::afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue)

@@ -84,9 +84,8 @@ public:
     // closed it.
     static constexpr std::chrono::milliseconds delaiApresFermeture{300};
     // The badge and the tooltip poll the store: the refresh at installation and this timer are
-    // their only way of following it, by design, so they may lag it by up to 5 s. The store's
-    // signals only mark the count as stale, so that a tick with nothing new counts nothing and
-    // writes nothing: a hidden application stays asleep.
+    // their only way of following it, by design, so they may lag it by up to 5 s. A tick with
+    // nothing new reads the store's kept count and the kept language and writes nothing.
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
@@ -169,8 +168,6 @@ private:
     // Closed panels waiting for the loop to delete them.
     QList<QPointer<QQuickWindow>> m_fermees;
     QTimer *m_minuteur = nullptr;
-    // The count of updates as last counted, empty once the store has changed since.
-    std::optional<int> m_nombre;
     struct Montre {
         int nombre;
         Language langue;
