@@ -1,7 +1,10 @@
 // The idle application: started as on a desktop (an X server, a session bus with a tray, a later
 // launch, so no window opens), left hidden once its first check is over, and watched from outside
 // for a while: the processor time all its threads take and the times they wake up, per second.
-// A hidden application that nothing happens to should sleep.
+// A hidden application that nothing happens to should sleep. Beside it, the yardstick: this
+// executable started with "--minuteur", a bare Qt application on the same X server whose only
+// work is an empty timer of the status item's period, which is what waking every 5 s costs on
+// this machine at the least.
 #include "FabriqueBundles.h"
 #include "Reglages.h"
 
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -20,7 +24,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -190,6 +196,30 @@ Fil ecart(const Fils &avant, const Fils &apres)
     return total;
 }
 
+struct Repos {
+    double processeurMsParS = 0;
+    double reveilsParS = 0;
+};
+
+// What `processus`, started and given `avantMesure` to settle, takes over `duree`; it is ended.
+std::optional<Repos> observer(QProcess &processus, std::chrono::seconds avantMesure, std::chrono::seconds duree)
+{
+    std::this_thread::sleep_for(avantMesure);
+    const auto avant = compter(processus.processId());
+    QElapsedTimer chrono;
+    chrono.start();
+    std::this_thread::sleep_for(duree);
+    const auto apres = compter(processus.processId());
+    const double secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
+    ::kill(static_cast<pid_t>(processus.processId()), SIGTERM);
+    if (!processus.waitForFinished(attenteMax))
+        processus.kill();
+    if (!avant || !apres)
+        return std::nullopt;
+    const Fil pris = ecart(*avant, *apres);
+    return Repos{pris.processeurMs / secondes, pris.reveils / secondes};
+}
+
 void repos(benchmark::State &etat)
 {
     Bureau bureau;
@@ -211,31 +241,40 @@ void repos(benchmark::State &etat)
         ::close(veille);
         // The first check reads one cached catalogue: a few seconds see it, its icons and its
         // journal done.
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        const auto avant = compter(ilvaren.processId());
-        QElapsedTimer chrono;
-        chrono.start();
-        std::this_thread::sleep_for(duree);
-        const auto apres = compter(ilvaren.processId());
-        const double secondes = static_cast<double>(chrono.nsecsElapsed()) / 1e9;
-        ::kill(static_cast<pid_t>(ilvaren.processId()), SIGTERM);
-        if (!ilvaren.waitForFinished(attenteMax))
-            ilvaren.kill();
-        if (!verifie || !avant || !apres) {
-            etat.SkipWithError("the application did not start or did not stay up");
+        const auto application = observer(ilvaren, std::chrono::seconds(10), duree);
+
+        QProcess minuteur;
+        minuteur.setProcessEnvironment(bureau.environnement);
+        minuteur.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        minuteur.start(QCoreApplication::applicationFilePath(), {u"--minuteur"_s});
+        const auto plancher = observer(minuteur, std::chrono::seconds(2), duree);
+        if (!verifie || !application || !plancher) {
+            etat.SkipWithError("a process did not start or did not stay up");
             return;
         }
-        etat.SetIterationTime(secondes);
-        const Fil pris = ecart(*avant, *apres);
-        etat.counters["processeur_ms_par_s"] = pris.processeurMs / secondes;
-        etat.counters["reveils_par_s"] = pris.reveils / secondes;
-        etat.counters["secondes"] = secondes;
+        etat.SetIterationTime(static_cast<double>(duree.count()));
+        etat.counters["processeur_ms_par_s"] = application->processeurMsParS;
+        etat.counters["reveils_par_s"] = application->reveilsParS;
+        etat.counters["minuteur_nu_ms_par_s"] = plancher->processeurMsParS;
+        etat.counters["minuteur_nu_reveils_par_s"] = plancher->reveilsParS;
+        etat.counters["rapport"] = application->processeurMsParS / std::max(plancher->processeurMsParS, 1e-6);
     }
 }
 BENCHMARK(repos)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
-TESSOLIN_BENCH_MAIN(QCoreApplication)
+int main(int argc, char **argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--minuteur") == 0) {
+        QGuiApplication application(argc, argv);
+        QTimer minuteur;
+        minuteur.setInterval(5000);
+        QObject::connect(&minuteur, &QTimer::timeout, &minuteur, [] {});
+        minuteur.start();
+        return QGuiApplication::exec();
+    }
+    return Tessolin::Bench::principal<QCoreApplication>(argc, argv);
+}
 
 #include "bench_repos.moc"
