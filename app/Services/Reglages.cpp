@@ -73,8 +73,8 @@ int frequenceLue(const QVariant &valeur)
 
 AppSettings::AppSettings(std::unique_ptr<QSettings> defaults, QObject *parent)
     : QObject(parent)
-    , languesPreferees([] { return QLocale::system().uiLanguages(); })
     , m_defaults(std::move(defaults))
+    , m_sourcePreferees([] { return QLocale::system().uiLanguages(); })
 {
     const QVariant langue = m_defaults->value(cleLangue);
     m_languageChoice = langue.typeId() == QMetaType::QString ? langue.toString() : u"auto"_s;
@@ -107,7 +107,20 @@ Language AppSettings::language() const
 {
     if (const auto choisie = languageDepuisNom(m_languageChoice))
         return *choisie;
-    return depuis(languesPreferees());
+    return depuis(preferees());
+}
+
+void AppSettings::poserLanguesPreferees(std::function<QStringList()> source)
+{
+    m_sourcePreferees = std::move(source);
+    m_preferees.reset();
+}
+
+const QStringList &AppSettings::preferees() const
+{
+    if (!m_preferees)
+        m_preferees = m_sourcePreferees();
+    return *m_preferees;
 }
 
 Language AppSettings::languageEffective(const QString &choix, const QStringList &preferees)

@@ -43,9 +43,11 @@ public:
 
     QSettings &defaults() const noexcept [[clang::lifetimebound]] { return *m_defaults; }
 
-    // The preferred language tags of the session, read at each effective-language read;
-    // tests replace it.
-    std::function<QStringList()> languesPreferees;
+    // Where the preferred language tags of the session come from; tests give theirs. Read once:
+    // Qt takes the system's locale from the environment the process started with, so it does not
+    // change while the application runs, and the status item asks for the effective language
+    // every few seconds.
+    void poserLanguesPreferees(std::function<QStringList()> source);
 
     const QString &languageChoice() const noexcept [[clang::lifetimebound]] { return m_languageChoice; }
     void setLanguageChoice(const QString &choix);
@@ -78,8 +80,11 @@ Q_SIGNALS:
 
 private:
     void ecrire(const QString &cle, const QVariant &valeur);
+    const QStringList &preferees() const [[clang::lifetimebound]];
 
     std::unique_ptr<QSettings> m_defaults;
+    std::function<QStringList()> m_sourcePreferees;
+    mutable std::optional<QStringList> m_preferees;
     QString m_languageChoice;
     bool m_montrerDansLeDock;
     int m_frequenceHeures;

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -321,6 +322,41 @@ private Q_SLOTS:
                                banc.services.reglages.language());
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
         QCOMPARE(banc.traces->noms, 2);
+    }
+
+    // A tick with nothing new reads nothing from the system and writes nothing; a change of the
+    // store or of the language is shown at the next one.
+    void repos()
+    {
+        BancBarre banc;
+        int lectures = 0;
+        banc.services.reglages.poserLanguesPreferees([&lectures] {
+            ++lectures;
+            return QStringList{u"es-ES"_s};
+        });
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
+        banc.icone->installer();
+        QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Actualizaciones: 1"_s);
+        auto *const minuteur = const_cast<QTimer *>(banc.icone->minuteur());
+        const auto tic = [&] { QVERIFY(QMetaObject::invokeMethod(minuteur, "timeout")); };
+
+        const ElementFactice::Traces avant = *banc.traces;
+        for (int i = 0; i < 20; ++i)
+            tic();
+        QCOMPARE(lectures, 1);
+        QCOMPARE(banc.traces->infobulles, avant.infobulles);
+        QCOMPARE(banc.traces->noms, avant.noms);
+        QCOMPARE(banc.traces->icones, avant.icones);
+
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), appBrew(u"Beta"_s, u"beta"_s)});
+        tic();
+        QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Actualizaciones: 2"_s);
+        QCOMPARE(banc.pastilleNombre(), 2);
+
+        banc.services.reglages.setLanguageChoice(u"fr"_s);
+        tic();
+        QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Mises à jour : 2"_s);
+        QCOMPARE(lectures, 1);
     }
 
     // A click opens a new popup with a new, empty search; a click while it shows closes it.

@@ -85,7 +85,7 @@ private Q_SLOTS:
         auto stockage = std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat);
         stockage->setValue(u"ilvaren.langue"_s, choix);
         AppSettings reglages(std::move(stockage));
-        reglages.languesPreferees = [preferees] { return preferees; };
+        reglages.poserLanguesPreferees([preferees] { return preferees; });
         QCOMPARE(reglages.language(), attendue);
     }
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dossier;
         AppSettings reglages(std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat));
-        reglages.languesPreferees = [] { return QStringList{u"de"_s}; };
+        reglages.poserLanguesPreferees([] { return QStringList{u"de"_s}; });
         QSignalSpy choix(&reglages, &AppSettings::languageChoiceChanged);
         QSignalSpy langue(&reglages, &AppSettings::languageChanged);
         QCOMPARE(reglages.language(), Language::de);

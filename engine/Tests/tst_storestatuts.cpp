@@ -287,6 +287,20 @@ private Q_SLOTS:
         for (const AppDuMac &app : apps)
             proposer(*banc.store, app, proposition(u"2.0"_s));
         QCOMPARE(noms(banc.store->aMettreAJour()), (QStringList{u"Z"_s, u"M"_s}));
+        QCOMPARE(banc.store->nombreAMettreAJour(), 2);
+
+        // The count follows each change of the state and of the list.
+        banc.store->modifierEtat([&](Etat &etat) { etat.ignorees.insert(apps.at(0).chemin(), u"2.0"_s); });
+        QCOMPARE(banc.store->nombreAMettreAJour(), 1);
+        Etat sansPropositions = banc.store->etat();
+        sansPropositions.proposees.remove(apps.at(2).chemin());
+        banc.store->setEtat(sansPropositions);
+        QCOMPARE(banc.store->nombreAMettreAJour(), 0);
+        banc.store->setApps({apps.at(1)});
+        proposer(*banc.store, apps.at(1), proposition(u"4.0"_s));
+        QCOMPARE(banc.store->nombreAMettreAJour(), 1);
+        banc.store->setApps({});
+        QCOMPARE(banc.store->nombreAMettreAJour(), 0);
     }
 };
 

@@ -213,13 +213,20 @@ void IconeBarre::installer()
 
     m_minuteur = new QTimer(this);
     m_minuteur->setInterval(periodeRafraichissement);
-    const auto rafraichirMaintenant = [this] {
-        if (m_item && m_store)
-            rafraichir(m_item.get(), m_pastille.get(), *m_store, m_services.reglages.language());
-    };
-    connect(m_minuteur, &QTimer::timeout, this, rafraichirMaintenant);
+    connect(m_minuteur, &QTimer::timeout, this, &IconeBarre::rafraichirSiChange);
     m_minuteur->start();
-    rafraichirMaintenant();
+    rafraichirSiChange();
+}
+
+void IconeBarre::rafraichirSiChange()
+{
+    if (!m_item || !m_store)
+        return;
+    const Montre montre{static_cast<int>(m_store->nombreAMettreAJour()), m_services.reglages.language()};
+    if (montre == m_montre)
+        return;
+    m_montre = montre;
+    afficher(m_item.get(), m_pastille.get(), montre.nombre, montre.langue);
 }
 
 void IconeBarre::retirer()
@@ -251,7 +258,11 @@ QString IconeBarre::infobulle(int nombre, Language langue)
 void IconeBarre::rafraichir(ElementBarre *element, PastilleBarre *pastille, const VaviVaVidStore &store,
                             Language langue)
 {
-    const int nombre = static_cast<int>(store.aMettreAJour().size());
+    afficher(element, pastille, static_cast<int>(store.nombreAMettreAJour()), langue);
+}
+
+void IconeBarre::afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue)
+{
     if (pastille)
         pastille->montrer(nombre);
     if (!element)

@@ -84,8 +84,8 @@ public:
     // closed it.
     static constexpr std::chrono::milliseconds delaiApresFermeture{300};
     // The badge and the tooltip poll the store: the refresh at installation and this timer are
-    // their only way of following it, by design, so they may lag it by up to 5 s. They are not
-    // meant to observe the store's signals; the panel's rows do that.
+    // their only way of following it, by design, so they may lag it by up to 5 s. A tick with
+    // nothing new reads the store's kept count and the kept language and writes nothing.
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
@@ -153,6 +153,8 @@ Q_SIGNALS:
     void ouvert(QQuickWindow *fenetre);
 
 private:
+    static void afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue);
+    void rafraichirSiChange();
     void fermer(QQuickWindow *fenetre, bool parLui);
     QPoint positionSouris() const;
 
@@ -166,6 +168,12 @@ private:
     // Closed panels waiting for the loop to delete them.
     QList<QPointer<QQuickWindow>> m_fermees;
     QTimer *m_minuteur = nullptr;
+    struct Montre {
+        int nombre;
+        Language langue;
+        bool operator==(const Montre &) const = default;
+    };
+    std::optional<Montre> m_montre;
     bool m_retire = false;
     std::optional<std::chrono::steady_clock::time_point> m_fermeParLui;
 };

@@ -152,6 +152,7 @@ void VaviVaVidStore::remplacerApps(QList<AppDuMac> apps)
     if (apps == m_apps)
         return;
     m_apps = std::move(apps);
+    m_nombreAMettreAJour.reset();
     Q_EMIT appsChanged();
 }
 
@@ -160,12 +161,14 @@ void VaviVaVidStore::setEtat(Etat etat)
     if (etat == m_etat)
         return;
     m_etat = std::move(etat);
+    m_nombreAMettreAJour.reset();
     Q_EMIT etatChanged();
 }
 
 void VaviVaVidStore::modifierEtat(const std::function<void(Etat &)> &modification)
 {
     modification(m_etat);
+    m_nombreAMettreAJour.reset();
     Q_EMIT etatChanged();
 }
 

@@ -293,6 +293,9 @@ public:
     StatutApp statut(const AppDuMac &app) const;
     FormatVersions::Paire versionsAffichees(const AppDuMac &app) const;
     QList<AppDuMac> aMettreAJour() const;
+    // How many aMettreAJour() holds, counted again only after the applications or the state
+    // changed: the status item asks for it every few seconds.
+    qsizetype nombreAMettreAJour() const;
     bool autoEnPause(const AppDuMac &app) const;
     // Cached until the next check, re-read or change of an "Auto" switch. The preferences of
     // Sparkle applications are read into the cache off the main thread as the applications are
@@ -413,6 +416,7 @@ private:
     bool m_verificationEnCours = false;
     QSet<QString> m_enCours;
     int m_revision = 0;
+    mutable std::optional<qsizetype> m_nombreAMettreAJour;
     bool m_toutEnCours = false;
     int m_manuelEnCours = 0;
     bool m_autoEnCours = false;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace Tessolin {
@@ -85,6 +87,15 @@ QList<AppDuMac> VaviVaVidStore::aMettreAJour() const
             resultat.append(app);
     }
     return resultat;
+}
+
+qsizetype VaviVaVidStore::nombreAMettreAJour() const
+{
+    if (!m_nombreAMettreAJour) {
+        m_nombreAMettreAJour = std::ranges::count_if(
+            m_apps, [this](const AppDuMac &app) { return statut(app) == StatutApp::miseAJour; });
+    }
+    return *m_nombreAMettreAJour;
 }
 
 bool VaviVaVidStore::autoEnPause(const AppDuMac &app) const
