@@ -5,6 +5,7 @@
 // executable started with "--minuteur", a bare Qt application on the same X server whose only
 // work is an empty timer of the status item's period, which is what waking every 5 s costs on
 // this machine at the least.
+#include "Ecran.h"
 #include "FabriqueBundles.h"
 #include "Reglages.h"
 
@@ -74,7 +75,7 @@ private:
 
 struct Bureau {
     QTemporaryDir racine;
-    QProcess serveurX;
+    Ilvaren::Bench::Xvfb serveurX;
     QProcess bus;
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     QString donnees;
@@ -117,12 +118,9 @@ struct Bureau {
             suite.setValue(u"ilvaren.dock"_s, false);
         }
 
-        serveurX.setProcessChannelMode(QProcess::SeparateChannels);
-        serveurX.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
-                                    u"1280x800x24"_s});
-        if (!serveurX.waitForReadyRead(attenteMax))
+        if (serveurX.affichage().isEmpty())
             return;
-        environnement.insert(u"DISPLAY"_s, u":"_s + QString::fromUtf8(serveurX.readLine().trimmed()));
+        environnement.insert(u"DISPLAY"_s, serveurX.affichage());
 
         bus.setProcessEnvironment(environnement);
         bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
@@ -147,10 +145,8 @@ struct Bureau {
         filBarre.quit();
         filBarre.wait();
         delete barre;
-        for (QProcess *processus : {&bus, &serveurX}) {
-            processus->terminate();
-            processus->waitForFinished(attenteMax);
-        }
+        bus.terminate();
+        bus.waitForFinished(attenteMax);
     }
 };
 
