@@ -59,7 +59,6 @@ public:
 
     Tessolin::VaviVaVidStore *store() const { return m_store; }
     QObject *objetStore() const;
-    ProxyTableauApps &proxy() noexcept [[clang::lifetimebound]] { return m_proxy; }
     QAbstractItemModel *source() const { return m_source; }
     QAbstractItemModel *lignes() { return &m_proxy; }
     int nombreLignes() const { return m_proxy.rowCount(); }
