@@ -9,7 +9,7 @@ using Tessolin::FiltreApps;
 
 namespace Ilvaren {
 
-ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
+ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, ModeleApps *source, const AppSettings &reglages,
                              QObject *parent)
     : QObject(parent)
     , ouvrirReglages([] {})

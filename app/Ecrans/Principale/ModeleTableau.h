@@ -50,7 +50,7 @@ class ModeleTableau : public QObject
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
 
 public:
-    ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
+    ModeleTableau(Tessolin::VaviVaVidStore *store, ModeleApps *source, const AppSettings &reglages,
                   QObject *parent = nullptr);
     ~ModeleTableau() override;
 

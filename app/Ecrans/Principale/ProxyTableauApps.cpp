@@ -8,24 +8,24 @@ namespace Ilvaren {
 
 namespace {
 
-// The role of the rows' model that holds a column's key text.
-QByteArray roleDeLaCle(Colonne colonne)
+// The field of a row that holds a column's key text.
+QString RangeeApp::*champDeLaCle(Colonne colonne)
 {
     switch (colonne) {
     case Colonne::nom:
-        return "nom";
+        return &RangeeApp::nom;
     case Colonne::installee:
-        return "versionInstallee";
+        return &RangeeApp::versionInstallee;
     case Colonne::nouvelle:
-        return "versionNouvelle";
+        return &RangeeApp::versionNouvelle;
     case Colonne::action:
-        return "cleTriAction";
+        return &RangeeApp::cleTriAction;
     case Colonne::etatAuto:
-        return "cleTriAuto";
+        return &RangeeApp::cleTriAuto;
     case Colonne::famille:
         break;
     }
-    return "titreFamille";
+    return &RangeeApp::titreFamille;
 }
 
 } // namespace
@@ -33,7 +33,6 @@ QByteArray roleDeLaCle(Colonne colonne)
 ProxyTableauApps::ProxyTableauApps(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
-    m_rolesCles.fill(-1);
     // The order is the proxy's own; QSortFilterProxyModel only has to keep it up.
     sort(0, Qt::AscendingOrder);
 }
@@ -42,12 +41,9 @@ ProxyTableauApps::~ProxyTableauApps() = default;
 
 void ProxyTableauApps::setSourceModel(QAbstractItemModel *source)
 {
-    const QHash<int, QByteArray> roles = source ? source->roleNames() : QHash<int, QByteArray>();
-    m_roleChemin = roles.key("chemin", -1);
-    for (const TableauApps::ColonneTableau &colonne : TableauApps::colonnes())
-        m_rolesCles[static_cast<size_t>(colonne.colonne)] = roles.key(roleDeLaCle(colonne.colonne), -1);
-    // The rows' model names every change with its role "ligne": any change of a row may move it.
-    setSortRole(roles.key("ligne", Qt::DisplayRole));
+    m_lignes = qobject_cast<ModeleApps *>(source);
+    // Every change of a row names the role "ligne": any change may move the row.
+    setSortRole(ModeleApps::roleLigne);
     QSortFilterProxyModel::setSourceModel(source);
     sort(0, Qt::AscendingOrder);
 }
@@ -106,8 +102,7 @@ void ProxyTableauApps::garder()
 
 bool ProxyTableauApps::filterAcceptsRow(int rangSource, const QModelIndex &parent) const
 {
-    return !parent.isValid()
-        && m_gardees.contains(sourceModel()->data(sourceModel()->index(rangSource, 0), m_roleChemin).toString());
+    return !parent.isValid() && m_lignes && m_gardees.contains(m_lignes->rangee(rangSource).chemin);
 }
 
 QCollatorSortKey ProxyTableauApps::cleTri(const QString &texte) const
@@ -120,10 +115,15 @@ QCollatorSortKey ProxyTableauApps::cleTri(const QString &texte) const
 
 bool ProxyTableauApps::lessThan(const QModelIndex &gauche, const QModelIndex &droite) const
 {
+    if (!m_lignes)
+        return false;
+    // The rows themselves rather than their roles' variants: a sort compares thousands of pairs.
+    const RangeeApp &ligneA = m_lignes->rangee(gauche.row());
+    const RangeeApp &ligneB = m_lignes->rangee(droite.row());
     for (const TableauApps::CritereTri &critere : m_tri) {
-        const int role = m_rolesCles[static_cast<size_t>(critere.colonne)];
-        const QString a = sourceModel()->data(gauche, role).toString();
-        const QString b = sourceModel()->data(droite, role).toString();
+        const QString RangeeApp::*champ = champDeLaCle(critere.colonne);
+        const QString &a = ligneA.*champ;
+        const QString &b = ligneB.*champ;
         if (a == b)
             continue;
         // Copies (shared): a second key may move the first within the table.

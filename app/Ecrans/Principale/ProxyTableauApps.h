@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModeleApps.h"
 #include "TableauApps.h"
 
 #include "Store/VaviVaVidStore.h"
@@ -10,15 +11,13 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 
-#include <array>
 
 namespace Ilvaren {
 
-// The main table's rows over the rows' model (ModeleApps): the store's filter and search, then
-// the sort order over the rows' key roles ("nom", "versionInstallee", "versionNouvelle",
-// "cleTriAction", "cleTriAuto", "titreFamille"); a row is known by its role "chemin". A row is
-// moved as the model tells its change; relire() reads the filter again from the store and sorts
-// every row again.
+// The main table's rows over the rows' model (ModeleApps, the only source it takes): the store's
+// filter and search, then the sort order over the rows' key texts (name, versions, the Action and
+// Auto keys, family title). A row is moved as the model tells its change; relire() reads the
+// filter again from the store and sorts every row again.
 class ProxyTableauApps : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -53,9 +52,7 @@ private:
     QString m_recherche;
     TableauApps::Tri m_tri = TableauApps::triInitial();
     QSet<QString> m_gardees;
-    int m_roleChemin = -1;
-    // By column, the source's role of its key text.
-    std::array<int, 6> m_rolesCles{};
+    QPointer<ModeleApps> m_lignes;
     // By key text: many rows share theirs (families, ranks), and a key outlives the row's changes.
     mutable QHash<QString, QCollatorSortKey> m_clesTri;
 };
