@@ -110,11 +110,6 @@ Language AppSettings::language() const
     return depuis(languesPreferees());
 }
 
-Language AppSettings::languageEffective(const QString &choix, const QStringList &preferees)
-{
-    return languageDepuisNom(choix).value_or(depuis(preferees));
-}
-
 void AppSettings::setMontrerDansLeDock(bool montrer)
 {
     const bool change = montrer != m_montrerDansLeDock;
