@@ -101,9 +101,9 @@ QColor LaqueQml::phareBas(int ton, bool nuit) const
     return cas ? Laque::degrade(*cas, nuit).bas.couleur() : QColor();
 }
 
-QColor LaqueQml::statut(int statut) const
+QColor LaqueQml::statut(const QString &statut) const
 {
-    const auto cas = casDepuis(Tessolin::allCases<Tessolin::StatutApp>(), statut);
+    const auto cas = Tessolin::Plateforme::casDepuisNom<Tessolin::StatutApp>(statut);
     return cas ? PastilleStatut::couleur(*cas).couleur() : QColor();
 }
 

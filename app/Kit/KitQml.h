@@ -63,22 +63,6 @@ Q_ENUM_NS(Valeur)
 
 } // namespace PhareQml
 
-// The engine's application statuses: StatutApp.AJour... StatutApp.GereeAilleurs.
-namespace StatutAppQml {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(StatutApp)
-
-enum Valeur {
-    AJour = static_cast<int>(Tessolin::StatutApp::aJour),
-    MiseAJour = static_cast<int>(Tessolin::StatutApp::miseAJour),
-    Inconnue = static_cast<int>(Tessolin::StatutApp::inconnue),
-    Ignoree = static_cast<int>(Tessolin::StatutApp::ignoree),
-    GereeAilleurs = static_cast<int>(Tessolin::StatutApp::gereeAilleurs),
-};
-Q_ENUM_NS(Valeur)
-
-} // namespace StatutAppQml
-
 // The main palette, resolved for the scheme of the moment: a binding that reads Laque.encre
 // is evaluated again when the scheme changes.
 class LaqueQml : public QObject
@@ -116,7 +100,8 @@ public:
     // The hero tone's top and bottom colours, by day or by night.
     Q_INVOKABLE QColor phareHaut(int ton, bool nuit) const;
     Q_INVOKABLE QColor phareBas(int ton, bool nuit) const;
-    Q_INVOKABLE QColor statut(int statut) const;
+    // A status by its name, as the rows carry it ("miseAJour"); no colour for another text.
+    Q_INVOKABLE QColor statut(const QString &statut) const;
     // The two colours of the maker's name.
     Q_INVOKABLE QColor credit(int rang, bool nuit) const;
 

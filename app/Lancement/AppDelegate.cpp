@@ -66,7 +66,6 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::apresLaGarde()
 {
-    m_lance = true;
     const Composition::Options &options = m_maison.options();
     const bool sousTest = options.sousTest;
     // The store and the windows' controllers, made once; nothing is shown yet.

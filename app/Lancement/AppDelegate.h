@@ -57,8 +57,6 @@ public:
     // Run by the settings window after a change of language.
     void changementDeLangue();
 
-    // Whether the launch went past the guard.
-    bool lance() const noexcept { return m_lance; }
     // The show-request listener, for the life of the process; none under a test run.
     const std::unique_ptr<QObject> &ecouteMontrer() const noexcept [[clang::lifetimebound]] { return m_ecouteMontrer; }
     // Whether the guard or the quit confirmation waits for the user.
@@ -73,7 +71,6 @@ private:
     void terminer();
 
     Composition &m_maison;
-    bool m_lance = false;
     bool m_termine = false;
     std::unique_ptr<QObject> m_ecouteMontrer;
     Tessolin::VaviVaVidStore *m_store = nullptr;

@@ -123,11 +123,6 @@ const QStringList &AppSettings::preferees() const
     return *m_preferees;
 }
 
-Language AppSettings::languageEffective(const QString &choix, const QStringList &preferees)
-{
-    return languageDepuisNom(choix).value_or(depuis(preferees));
-}
-
 void AppSettings::setMontrerDansLeDock(bool montrer)
 {
     const bool change = montrer != m_montrerDansLeDock;

@@ -51,10 +51,9 @@ public:
 
     const QString &languageChoice() const noexcept [[clang::lifetimebound]] { return m_languageChoice; }
     void setLanguageChoice(const QString &choix);
-    Language language() const;
     // "fr", "en", "es" or "de" gives that language; anything else ("auto" included) the first
     // preferred language among the four, else English.
-    static Language languageEffective(const QString &choix, const QStringList &preferees);
+    Language language() const;
 
     bool montrerDansLeDock() const noexcept { return m_montrerDansLeDock; }
     void setMontrerDansLeDock(bool montrer);

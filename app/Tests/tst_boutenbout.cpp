@@ -255,7 +255,7 @@ private Q_SLOTS:
         AppDelegate delegue(maison);
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
-        QVERIFY(delegue.lance());
+        QVERIFY(maison.ecrans());
         QVERIFY(!delegue.enAttenteDeReponse());
         IconeBarre &icone = maison.ecrans()->icone;
         FenetrePrincipale &principale = maison.ecrans()->principale;

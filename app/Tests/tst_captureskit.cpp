@@ -224,7 +224,7 @@ private Q_SLOTS:
         appliquer(*m_maison, Ambiance::jour());
         const auto scene = montrerKit(*m_maison, "Rectangle { color: \"#808080\"\n"
                                    "  PastilleVersion { objectName: \"version\"; x: 20; y: 20; texte: \"2.4.1\"; visible: false }\n"
-                                   "  PastilleStatut { objectName: \"statut\"; x: 20; y: 60; statut: StatutApp.MiseAJour; visible: false }\n"
+                                   "  PastilleStatut { objectName: \"statut\"; x: 20; y: 60; statut: \"miseAJour\"; visible: false }\n"
                                    "  PastilleVersion { objectName: \"temoin\"; x: 20; y: 90; texte: \"2.4.1\" } }",
                                    QSize(140, 130));
         const QImage image = scene->capturer();

@@ -296,6 +296,10 @@ private Q_SLOTS:
             de ? u"Einstellungen öffnen"_s : u"Ouvrir les réglages"_s);
         QVERIFY(!visible(ligneDe(*scene, banc.reseau), u"boutonResultat"_s));
 
+        // Between the versions, an arrow for an update, a dot otherwise.
+        QCOMPARE(dans(ligneDe(*scene, banc.firefox), u"repereVersions"_s)->property("nom").toString(), u"arrow.right"_s);
+        QCOMPARE(dans(ligneDe(*scene, banc.bbedit), u"repereVersions"_s)->property("nom").toString(), u"circle.fill"_s);
+
         // Outside text is shown as it is, never as markup.
         QQuickItem *balise = ligneDe(*scene, banc.balise);
         QCOMPARE(texte(balise, u"nom"_s), nomBalise);

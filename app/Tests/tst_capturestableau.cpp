@@ -4,6 +4,7 @@
 #include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
 #include "MenuPrincipal.h"
+#include "ModeleApps.h"
 #include "ModeleTableau.h"
 #include "Reglages.h"
 #include "StoreDeTest.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -157,11 +159,42 @@ QStringList nomsAffiches(QQuickItem *racine)
     return noms;
 }
 
-QStringList noms(const QList<LigneTableauApps> &lignes, qsizetype combien)
+// The names the table owes: the store's filter and search in the store's order, sorted by the
+// collator's comparison of the rows' key texts, ties kept in order.
+QStringList attendues(const Tessolin::VaviVaVidStore &store, FiltreApps filtre, const QString &recherche,
+                      const TableauApps::Tri &tri, Language langue)
 {
+    QList<RangeeApp> rangees;
+    for (const Tessolin::AppDuMac &app : store.filtrer(filtre, recherche))
+        rangees.append(RangeeApp::calculer(store, app, langue, QDate::currentDate(), false));
+    const auto cle = [](const RangeeApp &rangee, Colonne colonne) {
+        switch (colonne) {
+        case Colonne::nom:
+            return rangee.nom;
+        case Colonne::installee:
+            return rangee.versionInstallee;
+        case Colonne::nouvelle:
+            return rangee.versionNouvelle;
+        case Colonne::action:
+            return rangee.cleTriAction;
+        case Colonne::etatAuto:
+            return rangee.cleTriAuto;
+        case Colonne::famille:
+            break;
+        }
+        return rangee.titreFamille;
+    };
+    std::stable_sort(rangees.begin(), rangees.end(), [&](const RangeeApp &a, const RangeeApp &b) {
+        for (const TableauApps::CritereTri &critere : tri) {
+            const int resultat = TableauApps::collateur().compare(cle(a, critere.colonne), cle(b, critere.colonne));
+            if (resultat != 0)
+                return critere.ordre == Qt::AscendingOrder ? resultat < 0 : resultat > 0;
+        }
+        return false;
+    });
     QStringList noms;
-    for (const LigneTableauApps &ligne : lignes.first(std::min(combien, lignes.size())))
-        noms.append(ligne.nom);
+    for (const RangeeApp &rangee : std::as_const(rangees))
+        noms.append(rangee.nom);
     return noms;
 }
 
@@ -301,14 +334,13 @@ private Q_SLOTS:
             QVERIFY(!image.isNull());
             const QString illisibles = verifierContrastes(maison.preparerServices().apparence, fenetre, image, u"fenetre"_s, nom + u'-' + ambiance.nom());
             QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
-            const auto attendues =
-                TableauApps::lignes(store, static_cast<FiltreApps>(tableau.filtre()), tableau.recherche(),
-                                    tableau.tri(), langue);
-            QCOMPARE(trouver(racine, u"lignes"_s)->property("count").toInt(), attendues.size());
+            const QStringList noms = attendues(store, static_cast<FiltreApps>(tableau.filtre()),
+                                               tableau.recherche(), tableau.tri(), langue);
+            QCOMPARE(trouver(racine, u"lignes"_s)->property("count").toInt(), noms.size());
             const QStringList affiches = nomsAffiches(racine);
-            QCOMPARE(affiches, noms(attendues, affiches.size()));
-            QVERIFY(affiches.size() >= std::min<qsizetype>(attendues.size(), 5));
-            QCOMPARE(trouver(racine, u"aucune"_s)->property("visible").toBool(), attendues.isEmpty());
+            QCOMPARE(affiches, noms.first(std::min(affiches.size(), noms.size())));
+            QVERIFY(affiches.size() >= std::min<qsizetype>(noms.size(), 5));
+            QCOMPARE(trouver(racine, u"aucune"_s)->property("visible").toBool(), noms.isEmpty());
             verifierTextes(fenetre);
             verifierRangees(racine);
         };

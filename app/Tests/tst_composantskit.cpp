@@ -388,7 +388,7 @@ Row {
     property string credit: c.adresse
     TuileLaquee { id: t; symbole: "checkmark"; teinte: Teinte.AJour; taille: 28 }
     TuilePhare { id: p; symbole: "checkmark"; taille: 28 }
-    PastilleStatut { id: s; statut: StatutApp.AJour }
+    PastilleStatut { id: s; statut: "aJour" }
     LogoIlvaren { id: l; taille: 30 }
     CreditOranthe { id: c; langue: Language.De }
 })"_ba);

@@ -79,8 +79,6 @@ private Q_SLOTS:
         QFETCH(QString, choix);
         QFETCH(QStringList, preferees);
         QFETCH(Language, attendue);
-        QCOMPARE(AppSettings::languageEffective(choix, preferees), attendue);
-
         QTemporaryDir dossier;
         auto stockage = std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat);
         stockage->setValue(u"ilvaren.langue"_s, choix);

@@ -412,7 +412,6 @@ private Q_SLOTS:
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees.size(), montree ? 1 : 0);
         QCOMPARE(delegue.enAttenteDeReponse(), montree);
-        QCOMPARE(delegue.lance(), !montree);
         // The screens, the store's among them, are made once the guard has let the launch go on.
         QCOMPARE(maison->ecrans() != nullptr, !montree);
     }
@@ -429,7 +428,6 @@ private Q_SLOTS:
         QCOMPARE(m_alertes->montrees, QList{Emplacement::alerte(Language::fr)});
         m_alertes->repondre(0);
         QCOMPARE(m_terminer, 1);
-        QVERIFY(!delegue.lance());
         QCOMPARE(maison->ecrans(), nullptr);
         QCOMPARE(delegue.ecouteMontrer(), nullptr);
         QVERIFY(!maison->services()->horsApplications);
@@ -448,7 +446,6 @@ private Q_SLOTS:
         QCOMPARE(maison->ecrans(), nullptr);
         m_alertes->repondre(1);
         QVERIFY(maison->services()->horsApplications);
-        QVERIFY(delegue.lance());
         QVERIFY(maison->ecrans());
         QCOMPARE(&maison->ecrans()->store, banc->store.get());
         QCOMPARE(m_terminer, 0);
@@ -475,7 +472,6 @@ private Q_SLOTS:
         QCOMPARE(m_terminer, 1);
         delegue.applicationWillTerminate();
         m_alertes->repondre(1);
-        QVERIFY(!delegue.lance());
         QCOMPARE(maison->ecrans(), nullptr);
     }
 
@@ -506,7 +502,7 @@ private Q_SLOTS:
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
 
-        QVERIFY(delegue.lance());
+        QVERIFY(maison->ecrans());
         QCOMPARE(services.menu.installee().value(1).titre, u"Bearbeiten"_s);
         QCOMPARE(Dock::appelsAuSysteme(), politiques + 1);
         QCOMPARE(services.activation.politique(),

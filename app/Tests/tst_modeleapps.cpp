@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(modele.rang(sparkle.chemin()), 1);
         QCOMPARE(modele.data(modele.index(0), Qt::DisplayRole).toString(), u"Firefox"_s);
         QCOMPARE(valeur(modele, brew.chemin(), "chemin").toString(), brew.chemin());
-        QCOMPARE(valeur(modele, brew.chemin(), "statut").toInt(), int(StatutApp::miseAJour));
+        QCOMPARE(valeur(modele, brew.chemin(), "statut").toString(), u"miseAJour"_s);
         QCOMPARE(valeur(modele, brew.chemin(), "versionInstallee").toString(), u"1.0"_s);
         QCOMPARE(valeur(modele, brew.chemin(), "versionNouvelle").toString(), u"2.0"_s);
         QCOMPARE(valeur(modele, brew.chemin(), "formeAction").toInt(), int(FormeAction::MettreAJour));
@@ -289,13 +289,13 @@ private Q_SLOTS:
         QVERIFY(valeur(modele, sketch.chemin(), "autoActif").toBool());
         stockage->libre = true;
         QTRY_VERIFY(!valeur(modele, sketch.chemin(), "autoActif").toBool());
-        QCOMPARE(valeur(modele, sketch.chemin(), "etatAuto").toInt(), int(Tessolin::EtatAuto::inactif));
+        QCOMPARE(valeur(modele, sketch.chemin(), "etatAuto").toString(), u"inactif"_s);
 
         // The store takes a cask's "Auto" at once.
         modele.poserAuto(brew.chemin(), true);
         QVERIFY(valeur(modele, brew.chemin(), "autoActif").toBool());
         QVERIFY(banc.store->etat().casksAuto.contains(u"firefox"_s));
-        QTRY_COMPARE(valeur(modele, brew.chemin(), "etatAuto").toInt(), int(Tessolin::EtatAuto::actif));
+        QTRY_COMPARE(valeur(modele, brew.chemin(), "etatAuto").toString(), u"actif"_s);
         QVERIFY(valeur(modele, brew.chemin(), "autoActif").toBool());
     }
 

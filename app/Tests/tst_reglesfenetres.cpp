@@ -482,7 +482,7 @@ private Q_SLOTS:
 
         banc.service.apresEnregistrement = StatutOuverture::accordRequis;
         vue.basculerSession(true);
-        QCOMPARE(vue.refusSession(), RefusOuverture::accordAttendu);
+        QCOMPARE(vue.messageRefus(), ModeleReglages::messageRefus(RefusOuverture::accordAttendu, banc.reglages.language()));
         QVERIFY(vue.boutonRefus());
         QVERIFY(!vue.session());
 
@@ -500,14 +500,13 @@ private Q_SLOTS:
         QSignalSpy refus(&vue, &ModeleReglages::refusChanged);
         choix.compterRelecture();
         QCOMPARE(refus.size(), 1);
-        QCOMPARE(vue.refusSession(), std::nullopt);
+        QVERIFY(vue.messageRefus().isEmpty());
         QVERIFY(vue.session());
 
         vue.basculerSession(false);
         QVERIFY(!vue.session());
         banc.horsApplications = true;
         vue.basculerSession(true);
-        QCOMPARE(vue.refusSession(), RefusOuverture::horsApplications);
         QVERIFY(!vue.boutonRefus());
         QCOMPARE(vue.messageRefus(), ModeleReglages::messageRefus(RefusOuverture::horsApplications,
                                                                banc.reglages.language()));
@@ -516,9 +515,9 @@ private Q_SLOTS:
         banc.service.refuser = true;
         banc.horsApplications = false;
         vue.basculerSession(true);
-        QCOMPARE(vue.refusSession(), RefusOuverture::systeme);
+        QCOMPARE(vue.messageRefus(), ModeleReglages::messageRefus(RefusOuverture::systeme, banc.reglages.language()));
         choix.compterOuverture();
-        QCOMPARE(vue.refusSession(), RefusOuverture::systeme);
+        QCOMPARE(vue.messageRefus(), ModeleReglages::messageRefus(RefusOuverture::systeme, banc.reglages.language()));
     }
 
     // The Dock switch stores the setting, then applies the rule, in which the open welcome window

@@ -1,11 +1,13 @@
+#include "MaisonDeTest.h"
+#include "ModeleApps.h"
 #include "ModeleTableau.h"
 #include "ProxyTableauApps.h"
 #include "Reglages.h"
 #include "StoreDeTest.h"
 #include "TableauApps.h"
 
+#include <QAbstractItemModelTester>
 #include <QSettings>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,33 +70,19 @@ void remplir(Banc &banc)
     banc.ajouter({.nom = u"Dessin"_s, .famille = FamilleApp::appStore, .version = u"2.0"_s}, u"2.10"_s);
 }
 
-QStringList noms(const QList<LigneTableauApps> &lignes)
-{
-    QStringList noms;
-    for (const LigneTableauApps &ligne : lignes)
-        noms.append(ligne.nom);
-    return noms;
-}
-
+// The names of the proxy's rows, in its order.
 QStringList noms(const ProxyTableauApps &proxy)
 {
     QStringList noms;
     for (int rang = 0; rang < proxy.rowCount(); ++rang)
-        noms.append(proxy.ligne(proxy.chemin(rang))->nom);
+        noms.append(proxy.data(proxy.index(rang, 0), ModeleApps::role("nom")).toString());
     return noms;
 }
 
-// The rows of a list model with the bundle path as its one role, in the store's order.
-std::unique_ptr<QStandardItemModel> source(const QList<Tessolin::AppDuMac> &apps)
+// The row of an application, as the rows' model works it out.
+RangeeApp rangee(Banc &banc, const Tessolin::AppDuMac &app, Language langue)
 {
-    auto modele = std::make_unique<QStandardItemModel>();
-    modele->setItemRoleNames({{Qt::UserRole + 7, "chemin"}});
-    for (const Tessolin::AppDuMac &app : apps) {
-        auto *const element = new QStandardItem;
-        element->setData(app.chemin(), Qt::UserRole + 7);
-        modele->appendRow(element);
-    }
-    return modele;
+    return RangeeApp::calculer(banc.store(), app, langue, QDate::currentDate(), false);
 }
 
 } // namespace
@@ -103,7 +91,18 @@ class TestTableauApps : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<Composition> m_maison;
+
+    // The rows' model over the store, as the main window makes it.
+    std::unique_ptr<ModeleApps> source(Banc &banc)
+    {
+        return std::make_unique<ModeleApps>(&banc.store(), m_maison->servicesLignes());
+    }
+
 private Q_SLOTS:
+    void init() { m_maison = std::make_unique<Composition>(Ilvaren::Tests::optionsDeTest()); }
+    void cleanup() { m_maison.reset(); }
+
     // Each row's texts and sort keys, by status and Auto state.
     void ligne_data()
     {
@@ -144,10 +143,12 @@ private Q_SLOTS:
                                       [&nom](const Tessolin::AppDuMac &a) { return a.nom() == nom; });
         QCOMPARE(banc.store().statut(*app), statut);
         QCOMPARE(banc.store().etatAuto(*app), etatAuto);
-        const LigneTableauApps ligne = LigneTableauApps::calculer(banc.store(), *app, langue);
-        QCOMPARE(ligne.app, *app);
+        const RangeeApp ligne = rangee(banc, *app, langue);
+        QCOMPARE(ligne.chemin, app->chemin());
         QCOMPARE(ligne.nom, nom);
-        QCOMPARE((QStringList{ligne.installee, ligne.nouvelle, ligne.famille, ligne.cleAuto, ligne.action}), attendu);
+        QCOMPARE((QStringList{ligne.versionInstallee, ligne.versionNouvelle, ligne.titreFamille, ligne.cleTriAuto,
+                              ligne.cleTriAction}),
+                 attendu);
     }
 
     // Who updates an application managed elsewhere, in the last column.
@@ -169,10 +170,10 @@ private Q_SLOTS:
         QFETCH(QString, attendu);
         Banc banc;
         banc.ajouter({.nom = u"Ailleurs"_s, .famille = FamilleApp::gereeAilleurs, .gestionnaire = gestionnaire});
-        QCOMPARE(LigneTableauApps::calculer(banc.store(), banc.apps.first(), langue).famille, attendu);
+        QCOMPARE(rangee(banc, banc.apps.first(), langue).titreFamille, attendu);
     }
 
-    // Each column in both orders, by the C++ rows and by the proxy over a list model alike.
+    // Each column in both orders, by the proxy over the rows' model.
     void ordre_data()
     {
         QTest::addColumn<Tri>("tri");
@@ -222,18 +223,44 @@ private Q_SLOTS:
         QFETCH(QStringList, attendu);
         Banc banc;
         remplir(banc);
-        QCOMPARE(noms(TableauApps::lignes(banc.store(), FiltreApps::toutes, {}, tri, Language::fr)), attendu);
-
-        const auto modele = source(banc.apps);
+        m_maison->preparerServices().reglages.setLanguageChoice(u"fr"_s);
+        const auto modele = source(banc);
         ProxyTableauApps proxy;
-        proxy.setLangue(Language::fr);
+        QAbstractItemModelTester testeur(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         proxy.setSourceModel(modele.get());
         proxy.setStore(&banc.store());
         proxy.setTri(tri);
         QCOMPARE(noms(proxy), attendu);
     }
 
-    // The store's filter, then the search, in the store's order before the sort; the proxy agrees.
+    // A row whose keys change moves as soon as the rows' model tells it, with no new reading of
+    // the store by the proxy.
+    void suitLesLignes()
+    {
+        Banc banc;
+        remplir(banc);
+        const auto modele = source(banc);
+        ProxyTableauApps proxy;
+        QAbstractItemModelTester testeur(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setSourceModel(modele.get());
+        proxy.setStore(&banc.store());
+        proxy.setTri({{Colonne::action, Qt::AscendingOrder}});
+        QCOMPARE(noms(proxy).constLast(), u"agenda"_s);
+
+        // A new version of agenda: an update, among the first three with the other two.
+        banc.store().modifierEtat([&](Tessolin::Etat &etat) {
+            etat.proposees.insert(banc.apps.at(1).chemin(),
+                                  {{u"3.0"_s, u"3.0"_s, std::nullopt}, QDateTime::currentDateTimeUtc()});
+        });
+        QTRY_VERIFY(noms(proxy).indexOf(u"agenda"_s) < 3);
+        QCOMPARE(noms(proxy).mid(3), (QStringList{u"Bloc 10"_s, u"Bloc 9"_s, u"Carnet"_s}));
+        // Sorted again whole, equal rows keep the store's order.
+        proxy.relire();
+        QCOMPARE(noms(proxy), (QStringList{u"Zèbre"_s, u"agenda"_s, u"Dessin"_s, u"Bloc 10"_s, u"Bloc 9"_s,
+                                           u"Carnet"_s}));
+    }
+
+    // The store's filter, then the search, in the store's order before the sort.
     void filtreEtRecherche_data()
     {
         QTest::addColumn<FiltreApps>("filtre");
@@ -260,10 +287,7 @@ private Q_SLOTS:
         QFETCH(QStringList, attendu);
         Banc banc;
         remplir(banc);
-        QCOMPARE(noms(TableauApps::lignes(banc.store(), filtre, recherche, TableauApps::triInitial(), Language::en)),
-                 attendu);
-
-        const auto modele = source(banc.apps);
+        const auto modele = source(banc);
         ProxyTableauApps proxy;
         proxy.setSourceModel(modele.get());
         proxy.setStore(&banc.store());
@@ -348,7 +372,7 @@ private Q_SLOTS:
         reglages.setLanguageChoice(u"en"_s);
         Banc banc;
         remplir(banc);
-        const auto modele = source(banc.apps);
+        const auto modele = source(banc);
         ModeleTableau tableau(&banc.store(), modele.get(), reglages);
         const QVariantList puces = tableau.puces();
         QCOMPARE(tableau.nombreAMettreAJour(), 2);
@@ -369,7 +393,7 @@ private Q_SLOTS:
         // A sort order survives the store's changes.
         tableau.trier(u"nom"_s);
         QCOMPARE(tableau.varianteTri(), (QVariantList{QVariantMap{{u"cle"_s, u"nom"_s}, {u"croissant"_s, false}}}));
-        QCOMPARE(tableau.lignes()->data(tableau.lignes()->index(0, 0), Qt::UserRole + 7).toString(),
+        QCOMPARE(tableau.lignes()->data(tableau.lignes()->index(0, 0), ModeleApps::role("chemin")).toString(),
                  banc.apps.first().chemin());
 
         // No App Store application left: no banner.

@@ -266,12 +266,12 @@ private Q_SLOTS:
         QCOMPARE(alertes->montrees.constFirst().informatif, u"Homebrew installs: Alpha, Beta"_s);
         // While the confirmation is open the button starts nothing more.
         modele.cliquer();
-        QVERIFY(action.demandeEnCours());
+        QCoreApplication::processEvents();
+        QCOMPARE(alertes->montrees.size(), 1);
         // Beta went away after the plan was shown: the run keeps to what was confirmed and
         // what is still installed.
         banc.installerAvecMiseAJour({alpha});
         alertes->enAttente.takeFirst()(choix);
-        QVERIFY(!action.demandeEnCours());
         if (lance) {
             QTRY_COMPARE_WITH_TIMEOUT(banc.brew->appels.size(), 1, 5000);
             QCOMPARE(banc.brew->appels.constFirst().constLast(), u"alpha"_s);
@@ -281,6 +281,9 @@ private Q_SLOTS:
         }
         QTRY_VERIFY_WITH_TIMEOUT(!banc.store->occupe(), 5000);
         QCOMPARE(alertes->montrees.size(), 1);
+        // The answer closed the request: the action asks again.
+        action.lancer(banc.store.get());
+        QTRY_COMPARE_WITH_TIMEOUT(alertes->montrees.size(), 2, 5000);
     }
 
     // Nothing to start: one "OK", and nothing runs.

@@ -446,7 +446,6 @@ private Q_SLOTS:
         });
         m_banc->relire(alpha, u"2.0"_s);
         m_banc->ecouterAnnonces();
-        QSignalSpy signal(&store(), &VaviVaVidStore::annonce);
 
         QVERIFY(finir(store().autoHomebrew()));
 
@@ -457,8 +456,6 @@ private Q_SLOTS:
         QVERIFY(!store().etat().resultats.contains(horsAuto.chemin()));
         QVERIFY(store().etat().echecsAuto.isEmpty());
         QCOMPARE(*m_banc->annonces, QList<AnnonceMiseAJour>{AnnonceMiseAJour::autoFaite(alpha, u"2.0 (200)"_s)});
-        QCOMPARE(signal.count(), 1);
-        QCOMPARE(signal.first().first().value<AnnonceMiseAJour>(), m_banc->annonces->first());
         QCOMPARE(m_banc->installees->lectures(), 1);
         QVERIFY(!store().occupe());
         QVERIFY(store().enCours().isEmpty());

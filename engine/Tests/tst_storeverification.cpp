@@ -261,7 +261,6 @@ private Q_SLOTS:
             etat.ignorees.insert(apps.at(1).chemin(), u"2.0"_s);
             etat.casksAuto.insert(u"auto"_s);
         });
-        QSignalSpy signal(banc.store.get(), &VaviVaVidStore::annonce);
 
         // Without anyone to tell, nothing counts as told.
         QVERIFY(banc.verifier());
@@ -281,10 +280,8 @@ private Q_SLOTS:
         QCOMPARE(banc.disponibles().size(), 2);
         QCOMPARE(banc.disponibles().last(), AnnonceMiseAJour::disponibles({nouveaute(3)}));
 
-        // The signal carries every announcement handed to the closure, and nothing else.
-        QCOMPARE(signal.count(), 2);
-        QCOMPARE(signal.at(0).at(0).value<AnnonceMiseAJour>(), banc.disponibles().first());
-        QCOMPARE(signal.at(1).at(0).value<AnnonceMiseAJour>(), banc.disponibles().last());
+        // Nothing but those two reached the closure.
+        QCOMPARE(banc.annonces->size(), 2);
     }
 
     void listeVide()

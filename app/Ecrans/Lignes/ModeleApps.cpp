@@ -60,10 +60,10 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     r.chemin = app.chemin();
     r.nom = app.nom();
     r.identifiant = app.identifiant();
-    r.famille = static_cast<int>(app.famille());
+    r.famille = Tessolin::nom(app.famille());
     r.titreFamille = Ilvaren::titreFamille(app, langue);
     r.teinteFamille = static_cast<int>(Ilvaren::teinteFamille(app.famille()));
-    r.statut = static_cast<int>(statut);
+    r.statut = Tessolin::nom(statut);
     r.versionInstallee = VersionsApp::installee(app, statut, versions);
     if (statut == StatutApp::miseAJour)
         r.versionNouvelle = versions.nouvelle;
@@ -85,7 +85,7 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
         r.libellePlusDActions = BoutonMettreAJour::libellePlusDActions(langue);
     }
 
-    r.etatAuto = static_cast<int>(auto_);
+    r.etatAuto = Tessolin::nom(auto_);
     r.formeAuto = InterrupteurAuto::forme(auto_);
     r.autoActif = autoDemande.value_or(auto_ == Tessolin::EtatAuto::actif);
     if (r.formeAuto == FormeAuto::Interrupteur) {
@@ -99,7 +99,7 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     if (resultat != store.etat().resultats.cend()) {
         const Tessolin::ResultatAction::Cas cas = resultat->resultat.cas();
         r.avecResultat = true;
-        r.casResultat = static_cast<int>(cas);
+        r.casResultat = Tessolin::nom(cas);
         r.symboleResultat = ResultatLigne::symbole(cas);
         r.tonResultat = ResultatLigne::ton(cas);
         r.aideResultat = ResultatLigne::texte(resultat->resultat, app, langue);

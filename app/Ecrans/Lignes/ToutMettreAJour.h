@@ -63,8 +63,6 @@ public:
     ActionToutMettreAJour(const AppSettings &reglages, std::shared_ptr<Alertes> alertes, QObject *parent = nullptr);
 
     const AppSettings &reglages() const noexcept [[clang::lifetimebound]] { return m_reglages; }
-    // True from a click until its confirmation has been answered.
-    bool demandeEnCours() const noexcept { return m_demandeOuverte; }
 
     // The whole action. It outlives the button, whose panel may close meanwhile. Nothing while
     // a confirmation is open.

@@ -11,7 +11,7 @@ RowLayout {
     required property rangeeApp ligne
 
     readonly property bool survole: nouvelle.survole
-    readonly property bool fleche: ligne.statut === StatutApp.MiseAJour
+    readonly property bool fleche: ligne.statut === "miseAJour"
 
     spacing: 4
 
@@ -32,6 +32,7 @@ RowLayout {
     }
 
     Symbole {
+        objectName: "repereVersions"
         Layout.preferredWidth: versions.fleche ? 9 : 3
         Layout.preferredHeight: versions.fleche ? 9 : 3
         Layout.alignment: Qt.AlignVCenter

@@ -61,7 +61,7 @@ private:
     QSettings *m_cadres;
     ServicesLignes m_services;
     FabriqueFenetres &m_fenetres;
-    std::unique_ptr<QAbstractItemModel> m_source;
+    std::unique_ptr<ModeleApps> m_source;
     std::unique_ptr<ModeleTableau> m_tableau;
     std::unique_ptr<QQuickWindow> m_fenetre;
 };

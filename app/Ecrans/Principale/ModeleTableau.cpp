@@ -9,7 +9,7 @@ using Tessolin::FiltreApps;
 
 namespace Ilvaren {
 
-ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
+ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, ModeleApps *source, const AppSettings &reglages,
                              QObject *parent)
     : QObject(parent)
     , ouvrirReglages([] {})
@@ -18,7 +18,6 @@ ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel
     , m_reglages(reglages)
     , m_langue(reglages.language())
 {
-    m_proxy.setLangue(langue());
     m_proxy.setSourceModel(source);
     m_proxy.setStore(store);
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
@@ -63,7 +62,6 @@ void ModeleTableau::rafraichir()
     const bool bandeau = m_store && TableauApps::avecBandeauStore(m_store->apps());
     const bool verification = m_store && m_store->verificationEnCours();
     const Language choisie = langue();
-    m_proxy.setLangue(choisie);
     m_proxy.relire();
 
     const bool autreLangue = choisie != m_langue;

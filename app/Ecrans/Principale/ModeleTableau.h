@@ -50,7 +50,7 @@ class ModeleTableau : public QObject
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
 
 public:
-    ModeleTableau(Tessolin::VaviVaVidStore *store, QAbstractItemModel *source, const AppSettings &reglages,
+    ModeleTableau(Tessolin::VaviVaVidStore *store, ModeleApps *source, const AppSettings &reglages,
                   QObject *parent = nullptr);
     ~ModeleTableau() override;
 
@@ -59,7 +59,6 @@ public:
 
     Tessolin::VaviVaVidStore *store() const { return m_store; }
     QObject *objetStore() const;
-    ProxyTableauApps &proxy() noexcept [[clang::lifetimebound]] { return m_proxy; }
     QAbstractItemModel *source() const { return m_source; }
     QAbstractItemModel *lignes() { return &m_proxy; }
     int nombreLignes() const { return m_proxy.rowCount(); }

@@ -6,6 +6,30 @@
 
 namespace Ilvaren {
 
+namespace {
+
+// The field of a row that holds a column's key text.
+QString RangeeApp::*champDeLaCle(Colonne colonne)
+{
+    switch (colonne) {
+    case Colonne::nom:
+        return &RangeeApp::nom;
+    case Colonne::installee:
+        return &RangeeApp::versionInstallee;
+    case Colonne::nouvelle:
+        return &RangeeApp::versionNouvelle;
+    case Colonne::action:
+        return &RangeeApp::cleTriAction;
+    case Colonne::etatAuto:
+        return &RangeeApp::cleTriAuto;
+    case Colonne::famille:
+        break;
+    }
+    return &RangeeApp::titreFamille;
+}
+
+} // namespace
+
 ProxyTableauApps::ProxyTableauApps(QObject *parent)
     : QSortFilterProxyModel(parent)
 {
@@ -17,7 +41,9 @@ ProxyTableauApps::~ProxyTableauApps() = default;
 
 void ProxyTableauApps::setSourceModel(QAbstractItemModel *source)
 {
-    m_roleChemin = source ? source->roleNames().key("chemin", -1) : -1;
+    m_lignes = qobject_cast<ModeleApps *>(source);
+    // Every change of a row names the role "ligne": any change may move the row.
+    setSortRole(ModeleApps::roleLigne);
     QSortFilterProxyModel::setSourceModel(source);
     sort(0, Qt::AscendingOrder);
 }
@@ -25,14 +51,6 @@ void ProxyTableauApps::setSourceModel(QAbstractItemModel *source)
 void ProxyTableauApps::setStore(Tessolin::VaviVaVidStore *store)
 {
     m_store = store;
-    relire();
-}
-
-void ProxyTableauApps::setLangue(Language langue)
-{
-    if (langue == m_langue)
-        return;
-    m_langue = langue;
     relire();
 }
 
@@ -64,12 +82,12 @@ void ProxyTableauApps::setTri(TableauApps::Tri tri)
 
 void ProxyTableauApps::relire()
 {
-    m_cles.clear();
-    if (m_store) {
-        for (const Tessolin::AppDuMac &app : m_store->apps())
-            m_cles.insert(app.chemin(), {LigneTableauApps::calculer(*m_store, app, m_langue), {}});
-    }
+    // Keys of texts no row shows any more go now and then.
+    if (m_clesTri.size() > 8 * (sourceModel() ? sourceModel()->rowCount() : 0) + 64)
+        m_clesTri.clear();
     garder();
+    // Sorted again whole: rows of equal keys keep the store's order, which moving each changed
+    // row alone would not.
     invalidate();
 }
 
@@ -82,44 +100,35 @@ void ProxyTableauApps::garder()
         m_gardees.insert(app.chemin());
 }
 
-const LigneTableauApps *ProxyTableauApps::ligne(const QString &chemin) const
-{
-    const auto trouvee = m_cles.constFind(chemin);
-    return trouvee == m_cles.cend() ? nullptr : &trouvee->ligne;
-}
-
-QString ProxyTableauApps::chemin(int rang) const
-{
-    return data(index(rang, 0), m_roleChemin).toString();
-}
-
-QString ProxyTableauApps::cheminSource(int rangSource) const
-{
-    return sourceModel()->data(sourceModel()->index(rangSource, 0), m_roleChemin).toString();
-}
-
 bool ProxyTableauApps::filterAcceptsRow(int rangSource, const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_gardees.contains(cheminSource(rangSource));
+    return !parent.isValid() && m_lignes && m_gardees.contains(m_lignes->rangee(rangSource).chemin);
 }
 
-const QCollatorSortKey &ProxyTableauApps::cleTri(const Cles &cles [[clang::lifetimebound]], Colonne colonne) const
+QCollatorSortKey ProxyTableauApps::cleTri(const QString &texte) const
 {
-    std::optional<QCollatorSortKey> &cle = cles.tri[static_cast<size_t>(colonne)];
-    if (!cle)
-        cle = TableauApps::collateur().sortKey(cles.ligne.cle(colonne));
+    auto cle = m_clesTri.find(texte);
+    if (cle == m_clesTri.end())
+        cle = m_clesTri.insert(texte, TableauApps::collateur().sortKey(texte));
     return *cle;
 }
 
 bool ProxyTableauApps::lessThan(const QModelIndex &gauche, const QModelIndex &droite) const
 {
-    const auto a = m_cles.constFind(sourceModel()->data(gauche, m_roleChemin).toString());
-    const auto b = m_cles.constFind(sourceModel()->data(droite, m_roleChemin).toString());
-    // A row the store does not know yet: its keys come with the next relire().
-    if (a == m_cles.cend() || b == m_cles.cend())
-        return a != m_cles.cend() && b == m_cles.cend();
+    if (!m_lignes)
+        return false;
+    // The rows themselves rather than their roles' variants: a sort compares thousands of pairs.
+    const RangeeApp &ligneA = m_lignes->rangee(gauche.row());
+    const RangeeApp &ligneB = m_lignes->rangee(droite.row());
     for (const TableauApps::CritereTri &critere : m_tri) {
-        const int resultat = cleTri(*a, critere.colonne).compare(cleTri(*b, critere.colonne));
+        const QString RangeeApp::*champ = champDeLaCle(critere.colonne);
+        const QString &a = ligneA.*champ;
+        const QString &b = ligneB.*champ;
+        if (a == b)
+            continue;
+        // Copies (shared): a second key may move the first within the table.
+        const QCollatorSortKey cleA = cleTri(a);
+        const int resultat = cleA.compare(cleTri(b));
         if (resultat != 0)
             return critere.ordre == Qt::AscendingOrder ? resultat < 0 : resultat > 0;
     }

@@ -1,6 +1,5 @@
 #include "TableauApps.h"
 
-#include "LigneApp.h"
 
 #include "Store/VaviVaVidStore.h"
 
@@ -8,12 +7,10 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
 
 using namespace Qt::StringLiterals;
 using Tessolin::FamilleApp;
 using Tessolin::FiltreApps;
-using Tessolin::StatutApp;
 
 namespace Ilvaren {
 
@@ -36,45 +33,6 @@ QString titre(FiltreApps filtre, Language langue)
                        u"Version unbekannt"_s);
     }
     return {};
-}
-
-const QString &LigneTableauApps::cle(Colonne colonne) const [[clang::lifetimebound]]
-{
-    switch (colonne) {
-    case Colonne::nom:
-        return nom;
-    case Colonne::installee:
-        return installee;
-    case Colonne::nouvelle:
-        return nouvelle;
-    case Colonne::action:
-        return action;
-    case Colonne::etatAuto:
-        return cleAuto;
-    case Colonne::famille:
-        break;
-    }
-    return famille;
-}
-
-LigneTableauApps LigneTableauApps::calculer(const Tessolin::VaviVaVidStore &store, const Tessolin::AppDuMac &app,
-                                            Language langue)
-{
-    const StatutApp statut = store.statut(app);
-    LigneTableauApps ligne;
-    ligne.app = app;
-    ligne.nom = app.nom();
-    if (statut == StatutApp::miseAJour) {
-        const auto versions = store.versionsAffichees(app);
-        ligne.installee = versions.installee;
-        ligne.nouvelle = versions.nouvelle;
-    } else {
-        ligne.installee = app.version();
-    }
-    ligne.famille = titreFamille(app, langue);
-    ligne.cleAuto = cleTriAuto(store.etatAuto(app));
-    ligne.action = cleTriAction(statut);
-    return ligne;
 }
 
 namespace TableauApps {
@@ -152,33 +110,6 @@ const QCollator &collateur()
         return nouveau;
     }();
     return collateur;
-}
-
-int comparer(const QString &a, const QString &b)
-{
-    const int resultat = collateur().compare(a, b);
-    return resultat < 0 ? -1 : resultat > 0 ? 1 : 0;
-}
-
-bool avant(const LigneTableauApps &a, const LigneTableauApps &b, const Tri &tri)
-{
-    for (const CritereTri &critere : tri) {
-        const int resultat = comparer(a.cle(critere.colonne), b.cle(critere.colonne));
-        if (resultat != 0)
-            return critere.ordre == Qt::AscendingOrder ? resultat < 0 : resultat > 0;
-    }
-    return false;
-}
-
-QList<LigneTableauApps> lignes(const Tessolin::VaviVaVidStore &store, FiltreApps filtre, const QString &recherche,
-                               const Tri &tri, Language langue)
-{
-    QList<LigneTableauApps> resultat;
-    for (const Tessolin::AppDuMac &app : store.filtrer(filtre, recherche))
-        resultat.append(LigneTableauApps::calculer(store, app, langue));
-    std::stable_sort(resultat.begin(), resultat.end(),
-                     [&tri](const LigneTableauApps &a, const LigneTableauApps &b) { return avant(a, b, tri); });
-    return resultat;
 }
 
 int nombre(const Tessolin::VaviVaVidStore &store, FiltreApps filtre)

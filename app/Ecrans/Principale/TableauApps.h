@@ -26,27 +26,6 @@ QString titre(Tessolin::FiltreApps filtre, Language langue);
 // The columns of the main window's table, in their order.
 enum class Colonne { nom, installee, nouvelle, action, etatAuto, famille };
 
-// One row of the main table: the texts that its columns sort by.
-struct LigneTableauApps {
-    Tessolin::AppDuMac app;
-    QString nom;
-    QString installee;
-    // Empty unless an update is shown.
-    QString nouvelle;
-    QString famille;
-    // The Auto state's rank, "0" (on) to "3" (unavailable).
-    QString cleAuto;
-    // The status's rank: "0" with an update first, "4" up to date last.
-    QString action;
-
-    bool operator==(const LigneTableauApps &) const = default;
-
-    const QString &cle(Colonne colonne) const [[clang::lifetimebound]];
-
-    static LigneTableauApps calculer(const Tessolin::VaviVaVidStore &store, const Tessolin::AppDuMac &app,
-                                     Language langue);
-};
-
 namespace TableauApps {
 
 struct ColonneTableau {
@@ -81,18 +60,9 @@ Tri triInitial();
 // other order when it was first already; its older place in the list goes.
 Tri cliquer(Tri tri, Colonne colonne);
 
-// The localized comparison of key texts, numbers within them compared by value, case ignored.
+// The localized comparison of the rows' key texts, numbers within them compared by value, case
+// ignored.
 const QCollator &collateur();
-// The same comparison of two key texts, numbers within them compared by value; -1, 0, 1.
-int comparer(const QString &a, const QString &b);
-// Whether `a` comes before `b` in the order; equal rows keep their order.
-bool avant(const LigneTableauApps &a, const LigneTableauApps &b, const Tri &tri);
-
-// The table's rows: the store's applications of the filter that match the search, in the
-// store's order, then sorted.
-QList<LigneTableauApps> lignes(const Tessolin::VaviVaVidStore &store, Tessolin::FiltreApps filtre,
-                               const QString &recherche, const Tri &tri, Language langue);
-
 // The chips' count of a filter: its applications whatever the search.
 int nombre(const Tessolin::VaviVaVidStore &store, Tessolin::FiltreApps filtre);
 

@@ -86,7 +86,6 @@ public:
 
     ChoixRubrique *choix() const noexcept { return m_choix; }
     bool session() const noexcept { return m_session; }
-    const std::optional<RefusOuverture> &refusSession() const noexcept [[clang::lifetimebound]] { return m_refus; }
     QString messageRefus() const;
     bool boutonRefus() const;
     bool dock() const;

@@ -4,7 +4,7 @@ import Ilvaren.Kit
 // The status dot of an application, the same by day and by night. Decorative: the row's text
 // tells the status.
 Rectangle {
-    required property int statut
+    required property string statut
 
     implicitWidth: 7
     implicitHeight: 7

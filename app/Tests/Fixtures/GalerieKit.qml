@@ -250,9 +250,9 @@ Item {
                 PastilleVersion { texte: "126.0.6478.127" }
                 PastilleVersion { texte: "" }
                 Repeater {
-                    model: [StatutApp.AJour, StatutApp.MiseAJour, StatutApp.Inconnue, StatutApp.Ignoree, StatutApp.GereeAilleurs]
+                    model: ["aJour", "miseAJour", "inconnue", "ignoree", "gereeAilleurs"]
                     PastilleStatut {
-                        required property int modelData
+                        required property string modelData
                         statut: modelData
                     }
                 }

@@ -282,15 +282,13 @@ QCoro::Task<QHash<QString, EtatAuto>> VaviVaVidStore::lireAutos(QList<AppDuMac> 
         [reglage = actions.sparkle, apps = std::move(apps)] { return autosSparkle(reglage, apps); });
 }
 
-void VaviVaVidStore::annoncerEtEmettre(const AnnonceMiseAJour &annonce)
+void VaviVaVidStore::transmettreAnnonce(const AnnonceMiseAJour &annonce)
 {
     if (!annoncer)
         return;
-    QPointer<VaviVaVidStore> garde(this);
+    // A copy: the closure may replace itself while it runs.
     const auto rappel = annoncer;
     rappel(annonce);
-    if (garde)
-        Q_EMIT this->annonce(annonce);
 }
 
 } // namespace Tessolin

@@ -253,8 +253,7 @@ public:
     std::function<QList<AppDuMac>()> lister;
     // The App Store storefront, a lower-case region code.
     std::optional<QString> pays;
-    // Empty: nothing is announced and nothing is recorded as announced. Each announcement
-    // handed to it is also emitted as `annonce`.
+    // Empty: nothing is announced and nothing is recorded as announced.
     std::function<void(const AnnonceMiseAJour &)> annoncer;
     std::function<QDateTime()> maintenant;
 
@@ -356,8 +355,6 @@ Q_SIGNALS:
     void revisionChanged();
     void toutEnCoursChanged();
     void occupeChanged();
-    // Emitted with each announcement, right after `annoncer` was handed it.
-    void annonce(const Tessolin::AnnonceMiseAJour &annonce);
 
 private:
     struct Listage {
@@ -406,7 +403,7 @@ private:
     PlanMiseAJourGenerale plan(const Ouvertes &ouvertes) const;
     void noterEssaiBrew(const AppDuMac &app, const ResultatAction &resultat, const std::optional<QString> &version);
     void noter(const AppDuMac &app, const ResultatAction &resultat);
-    void annoncerEtEmettre(const AnnonceMiseAJour &annonce);
+    void transmettreAnnonce(const AnnonceMiseAJour &annonce);
 
     void programmerMinuteur();
     static QCoro::Task<> relireSiPresent(QPointer<VaviVaVidStore> store);

@@ -347,7 +347,7 @@ QCoro::Task<> VaviVaVidStore::autoHomebrew()
         }
         if (resultat.cas() == ResultatAction::Cas::fait) {
             installe = true;
-            annoncerEtEmettre(AnnonceMiseAJour::autoFaite(premier, p ? p->affichage : QString()));
+            transmettreAnnonce(AnnonceMiseAJour::autoFaite(premier, p ? p->affichage : QString()));
             if (!garde)
                 co_return;
         }

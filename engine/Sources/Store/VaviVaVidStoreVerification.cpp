@@ -142,7 +142,7 @@ void VaviVaVidStore::notifierNouvelles()
         for (const QString &cle : std::as_const(cles))
             etat.notifiees.insert(cle);
     });
-    annoncerEtEmettre(AnnonceMiseAJour::disponibles(std::move(nouveautes)));
+    transmettreAnnonce(AnnonceMiseAJour::disponibles(std::move(nouveautes)));
 }
 
 QCoro::Task<> VaviVaVidStore::relireInstallees()
