@@ -2,17 +2,22 @@
 // the accessibility bus serves is built from these interfaces.
 
 #include "Captures.h"
+#include "ControleurPanneau.h"
 #include "MaisonDeTest.h"
+#include "MisesAJourDeTest.h"
 
 #include <QAccessible>
 #include <QProcess>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
 using namespace Ilvaren::Tests;
+using namespace Tessolin;
+using namespace Tessolin::Tests;
 
 namespace {
 
@@ -31,6 +36,36 @@ struct AnnoncesEtat {
             recues.append({evenement->object(), static_cast<QAccessibleStateChangeEvent *>(evenement)->changedStates()});
     }
 };
+
+// What a reader says of the item that holds the keyboard focus: its accessible name, else its
+// object name.
+QString nomDuFocus(QQuickWindow *fenetre)
+{
+    QQuickItem *const focus = fenetre->activeFocusItem();
+    if (!focus)
+        return {};
+    for (QQuickItem *item = focus; item; item = item->parentItem()) {
+        if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(item)) {
+            if (const QString nom = interface->text(QAccessible::Name); !nom.isEmpty())
+                return nom;
+        }
+    }
+    return focus->objectName();
+}
+
+// The names met walking the focus chain with `touche` from where the focus is, once round.
+QStringList tourDuFocus(QQuickWindow *fenetre, Qt::KeyboardModifiers modificateurs)
+{
+    QStringList noms{nomDuFocus(fenetre)};
+    const QQuickItem *const depart = fenetre->activeFocusItem();
+    for (int pas = 0; pas < 60; ++pas) {
+        QTest::keyClick(fenetre, Qt::Key_Tab, modificateurs);
+        if (fenetre->activeFocusItem() == depart)
+            break;
+        noms.append(nomDuFocus(fenetre));
+    }
+    return noms;
+}
 
 } // namespace
 
@@ -113,6 +148,51 @@ private Q_SLOTS:
         QVERIFY(interface->state().focusable);
         QVERIFY(std::ranges::any_of(AnnoncesEtat::recues,
                                     [objet](const auto &a) { return a.first == objet && a.second.disabled; }));
+    }
+
+    // The panel without a pointer: every control reached with Tab and Shift+Tab in reading order.
+    void clavierPanneau()
+    {
+        BancMisesAJour banc;
+        const AppDuMac alpaga = appBrew(u"Alpaga"_s, u"alpaga"_s);
+        const AppDuMac bourrasque = appDeFamille(u"Bourrasque"_s, FamilleApp::sparkle);
+        banc.installer({alpaga, bourrasque});
+        banc.proposer(alpaga, u"2.0"_s);
+        banc.proposer(bourrasque, u"1.0"_s);
+        std::unique_ptr<QQuickWindow> fenetre = ControleurPanneau::construirePopup(
+            m_maison->preparerServices().fenetres.moteur(), *banc.store, m_maison->servicesLignes(), {});
+        QVERIFY(fenetre);
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        fenetre->requestActivate();
+        QTRY_VERIFY(fenetre->activeFocusItem());
+        // From the search field where it opens, through the rows and their buttons (Alpaga is in
+        // both sections), the footer, then round to the header and the hero card above the field.
+        const QStringList ordre{u"Rechercher une app"_s, u"Mettre à jour"_s,       u"Plus d'actions"_s,
+                                u"Mettre à jour"_s,      u"Plus d'actions"_s,      u"Réglages…"_s,
+                                u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s,     u"Ouvrir Ilvaren"_s,
+                                u"Vérifier maintenant"_s, u"Tout mettre à jour"_s};
+        QCOMPARE(tourDuFocus(fenetre.get(), Qt::NoModifier), ordre);
+        QStringList retour = ordre.mid(1);
+        std::ranges::reverse(retour);
+        QCOMPARE(tourDuFocus(fenetre.get(), Qt::ShiftModifier), QStringList{ordre.constFirst()} + retour);
+
+        // Space works the control that has the focus: the row's menu opens.
+        QTest::keyClick(fenetre.get(), Qt::Key_Tab);
+        QTest::keyClick(fenetre.get(), Qt::Key_Tab);
+        QCOMPARE(nomDuFocus(fenetre.get()), u"Plus d'actions"_s);
+        QQuickItem *const plus = fenetre->activeFocusItem();
+        QObject *const menu = [plus]() -> QObject * {
+            for (QObject *enfant : plus->children()) {
+                if (enfant->inherits("QQuickMenu"))
+                    return enfant;
+            }
+            return nullptr;
+        }();
+        QVERIFY(menu);
+        QVERIFY(!menu->property("visible").toBool());
+        QTest::keyClick(fenetre.get(), Qt::Key_Space);
+        QTRY_VERIFY(menu->property("visible").toBool());
     }
 
     // The interfaces go with their items, and a new item gets a new one.
