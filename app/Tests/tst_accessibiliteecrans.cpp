@@ -3,6 +3,7 @@
 
 #include "Captures.h"
 #include "ControleurPanneau.h"
+#include "L10n.h"
 #include "MaisonDeTest.h"
 #include "MisesAJourDeTest.h"
 
@@ -66,6 +67,39 @@ QStringList tourDuFocus(QQuickWindow *fenetre, Qt::KeyboardModifiers modificateu
     }
     return noms;
 }
+
+// Every node under `interface`, as role and name, with whether it reads as disabled.
+struct NoeudLu {
+    QAccessible::Role role;
+    QString nom;
+    bool inactif;
+};
+
+void lireArbre(QAccessibleInterface *interface, QList<NoeudLu> &noeuds, int profondeur = 0)
+{
+    if (!interface || profondeur > 60)
+        return;
+    noeuds.append({interface->role(), interface->text(QAccessible::Name), bool(interface->state().disabled)});
+    for (int i = 0; i < interface->childCount(); ++i)
+        lireArbre(interface->child(i), noeuds, profondeur + 1);
+}
+
+// The panel's popup as the status item builds it: Alpaga has an update, Bourrasque none.
+struct PanneauOuvert {
+    BancMisesAJour banc;
+    std::unique_ptr<QQuickWindow> fenetre;
+
+    explicit PanneauOuvert(Composition &maison)
+    {
+        const AppDuMac alpaga = appBrew(u"Alpaga"_s, u"alpaga"_s);
+        const AppDuMac bourrasque = appDeFamille(u"Bourrasque"_s, FamilleApp::sparkle);
+        banc.installer({alpaga, bourrasque});
+        banc.proposer(alpaga, u"2.0"_s);
+        banc.proposer(bourrasque, u"1.0"_s);
+        fenetre = ControleurPanneau::construirePopup(maison.preparerServices().fenetres.moteur(), *banc.store,
+                                                     maison.servicesLignes(), {});
+    }
+};
 
 } // namespace
 
@@ -193,6 +227,61 @@ private Q_SLOTS:
         QVERIFY(!menu->property("visible").toBool());
         QTest::keyClick(fenetre.get(), Qt::Key_Space);
         QTRY_VERIFY(menu->property("visible").toBool());
+    }
+
+    // The panel as a reader meets it, in the four languages: its buttons by their labels, the
+    // search field by its prompt, the section titles with their counts.
+    void lecturePanneau_data()
+    {
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("inactif");
+        const QList<std::pair<Language, QStringList>> textes{
+            {Language::fr,
+             {u"Vérifier maintenant"_s, u"Tout mettre à jour"_s, u"Rechercher une app"_s, u"Réglages…"_s,
+              u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s, u"Ouvrir Ilvaren"_s, u"Mises à jour (1)"_s,
+              u"Toutes les apps (2)"_s}},
+            {Language::en,
+             {u"Check now"_s, u"Update all"_s, u"Search apps"_s, u"Settings…"_s, u"About Ilvaren"_s,
+              u"Quit Ilvaren"_s, u"Open Ilvaren"_s, u"Updates (1)"_s, u"All apps (2)"_s}},
+            {Language::es,
+             {u"Comprobar ahora"_s, u"Actualizar todo"_s, u"Buscar una app"_s, u"Ajustes…"_s,
+              u"Acerca de Ilvaren"_s, u"Salir de Ilvaren"_s, u"Abrir Ilvaren"_s, u"Actualizaciones (1)"_s,
+              u"Todas las apps (2)"_s}},
+            {Language::de,
+             {u"Jetzt prüfen"_s, u"Alle aktualisieren"_s, u"App suchen"_s, u"Einstellungen…"_s, u"Über Ilvaren"_s,
+              u"Ilvaren beenden"_s, u"Ilvaren öffnen"_s, u"Updates (1)"_s, u"Alle Apps (2)"_s}},
+        };
+        const QList<QAccessible::Role> roles{QAccessible::Button, QAccessible::Button, QAccessible::EditableText,
+                                             QAccessible::Button, QAccessible::Button, QAccessible::Button,
+                                             QAccessible::Button, QAccessible::StaticText, QAccessible::StaticText};
+        for (const auto &[langue, noms] : textes) {
+            for (int i = 0; i < noms.size(); ++i)
+                QTest::addRow("%s/%s", qPrintable(nom(langue)), qPrintable(noms.at(i)))
+                    << int(langue) << int(roles.at(i)) << noms.at(i) << false;
+        }
+    }
+
+    void lecturePanneau()
+    {
+        QFETCH(int, langue);
+        QFETCH(int, role);
+        QFETCH(QString, nom);
+        QFETCH(bool, inactif);
+        appliquer(*m_maison, Ambiance::jour(static_cast<Language>(langue)));
+        PanneauOuvert panneau(*m_maison);
+        QVERIFY(panneau.fenetre);
+        panneau.fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panneau.fenetre.get()));
+        QList<NoeudLu> noeuds;
+        lireArbre(QAccessible::queryAccessibleInterface(panneau.fenetre.get()), noeuds);
+        const auto trouve = std::ranges::find_if(noeuds, [&](const NoeudLu &n) { return n.nom == nom && n.role == role; });
+        QStringList lus;
+        for (const NoeudLu &n : noeuds)
+            lus.append(u"%1 « %2 »"_s.arg(int(n.role), 0, 16).arg(n.nom));
+        QVERIFY2(trouve != noeuds.end(), qPrintable(lus.join(u'\n')));
+        QCOMPARE(trouve->inactif, inactif);
     }
 
     // The interfaces go with their items, and a new item gets a new one.
