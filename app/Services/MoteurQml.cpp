@@ -1,5 +1,7 @@
 #include "MoteurQml.h"
 
+#include "AccessibiliteControles.h"
+
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -98,6 +100,7 @@ void configurerMoteurQml(QQmlEngine &moteur)
     static FabriqueReseauRefuse fabrique;
     moteur.setNetworkAccessManagerFactory(&fabrique);
     moteur.addImportPath(u"qrc:/qt/qml"_s);
+    installerAccessibiliteControles();
 }
 
 std::unique_ptr<QQmlApplicationEngine> nouveauMoteurQml()

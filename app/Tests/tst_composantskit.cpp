@@ -262,6 +262,39 @@ Item {
         QVERIFY(bascule->property("checked").toBool());
     }
 
+    // Reached with Tab, the switch shows where the focus is and works with Space.
+    void interrupteurAuClavier()
+    {
+        const auto scene = montrer(R"(
+Item {
+    id: racine
+    property var demandes: []
+    Interrupteur {
+        objectName: "bascule"
+        actif: true
+        hauteur: 22
+        Accessible.name: "Dock"
+        onModifie: v => racine.demandes = racine.demandes.concat([v])
+    }
+})"_ba);
+        QQuickItem *bascule = element(*scene, u"bascule"_s);
+        QVERIFY(bascule);
+        QVERIFY(!bascule->property("focusVisible").toBool());
+        QQuickItem *piste = nullptr;
+        for (QQuickItem *item : bascule->findChildren<QQuickItem *>()) {
+            if (item->inherits("Ilvaren::FormeLaque") && !piste)
+                piste = item;
+        }
+        QVERIFY(piste);
+        const QVariant contourAuRepos = piste->property("contour");
+        QTest::keyClick(scene->fenetre(), Qt::Key_Tab);
+        QTRY_VERIFY(bascule->hasActiveFocus());
+        QVERIFY(bascule->property("focusVisible").toBool());
+        QVERIFY(piste->property("contour") != contourAuRepos);
+        QTest::keyClick(scene->fenetre(), Qt::Key_Space);
+        QCOMPARE(scene->racine()->property("demandes").toList(), QVariantList{false});
+    }
+
     void boutonActualiserEnCours()
     {
         const auto scene = montrer(R"(

@@ -72,7 +72,7 @@ Loader {
                     ton: BoutonLaque.Indigo
                     text: cellule.ligne.texteAction
                     enabled: cellule.ligne.actionActive
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: cellule.modele.mettreAJour(cellule.ligne.chemin)
                 }
 
@@ -147,7 +147,7 @@ Loader {
             objectName: "ouvrir"
             teinte: Laque.accent
             text: cellule.ligne.texteAction
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             onClicked: cellule.modele.mettreAJour(cellule.ligne.chemin)
 
             BulleAide {

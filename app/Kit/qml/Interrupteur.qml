@@ -16,6 +16,9 @@ T.Switch {
 
     readonly property bool nuit: Apparence.sombre
     readonly property bool contraste: Apparence.contrasteAccru
+    // Focused from the keyboard, the track takes the accent's outline: the switch has no other
+    // hover form, and a keyboard user must see where the focus is.
+    readonly property bool focusVisible: visualFocus && enabled
 
     checked: actif
     hoverEnabled: true
@@ -47,9 +50,10 @@ T.Switch {
             forme: FormeLaque.Capsule
             couleur: interrupteur.checked ? Laque.accent
                                           : interrupteur.nuit ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(0, 0, 0, 0.10)
-            contour: interrupteur.contraste ? Laque.secondaire
-                                            : interrupteur.nuit ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.06)
-            largeurContour: interrupteur.contraste ? 1 : 0.5
+            contour: interrupteur.focusVisible ? Laque.accent
+                                               : interrupteur.contraste ? Laque.secondaire
+                                               : interrupteur.nuit ? Qt.rgba(1, 1, 1, 0.10) : Qt.rgba(0, 0, 0, 0.06)
+            largeurContour: interrupteur.focusVisible ? 2 : interrupteur.contraste ? 1 : 0.5
         }
 
         Ombre {

@@ -295,7 +295,7 @@ const QList<Attente> attentesFenetres{
     {u"principale"_s, bouton, Regle::present, boutonReglages},
     {u"principale"_s, champ, Regle::present, invite},
     // Busy: Homebrew runs, so "Update all" is drawn disabled and must say so.
-    {u"principale"_s, bouton, Regle::inactif, toutMettreAJour, {}, true, {}, true},
+    {u"principale"_s, bouton, Regle::inactif, toutMettreAJour},
     // The table: the column titles, the row of Palette with its name and versions.
     {u"principale"_s, {}, Regle::present, partout(u"App"_s)},
     {u"principale"_s, {}, Regle::present, {u"Installée"_s, u"Installed"_s, u"Instalada"_s, u"Installiert"_s}},

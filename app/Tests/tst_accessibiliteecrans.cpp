@@ -1,0 +1,302 @@
+// The screens as assistive technology reads them inside the process, through QAccessible: what
+// the accessibility bus serves is built from these interfaces.
+
+#include "Captures.h"
+#include "ControleurPanneau.h"
+#include "L10n.h"
+#include "MaisonDeTest.h"
+#include "MisesAJourDeTest.h"
+
+#include <QAccessible>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace Ilvaren;
+using namespace Ilvaren::Tests;
+using namespace Tessolin;
+using namespace Tessolin::Tests;
+
+namespace {
+
+QAccessibleInterface *interfaceDe(const Scene &scene, const QString &nom)
+{
+    QObject *objet = trouver(scene.racine(), nom);
+    return objet ? QAccessible::queryAccessibleInterface(objet) : nullptr;
+}
+
+// Collects the state changes that the interfaces announce.
+struct AnnoncesEtat {
+    static inline QList<std::pair<QObject *, QAccessible::State>> recues;
+    static void noter(QAccessibleEvent *evenement)
+    {
+        if (evenement->type() == QAccessible::StateChanged)
+            recues.append({evenement->object(), static_cast<QAccessibleStateChangeEvent *>(evenement)->changedStates()});
+    }
+};
+
+// What a reader says of the item that holds the keyboard focus: its accessible name, else its
+// object name.
+QString nomDuFocus(QQuickWindow *fenetre)
+{
+    QQuickItem *const focus = fenetre->activeFocusItem();
+    if (!focus)
+        return {};
+    for (QQuickItem *item = focus; item; item = item->parentItem()) {
+        if (QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(item)) {
+            if (const QString nom = interface->text(QAccessible::Name); !nom.isEmpty())
+                return nom;
+        }
+    }
+    return focus->objectName();
+}
+
+// The names met walking the focus chain with `touche` from where the focus is, once round.
+QStringList tourDuFocus(QQuickWindow *fenetre, Qt::KeyboardModifiers modificateurs)
+{
+    QStringList noms{nomDuFocus(fenetre)};
+    const QQuickItem *const depart = fenetre->activeFocusItem();
+    for (int pas = 0; pas < 60; ++pas) {
+        QTest::keyClick(fenetre, Qt::Key_Tab, modificateurs);
+        if (fenetre->activeFocusItem() == depart)
+            break;
+        noms.append(nomDuFocus(fenetre));
+    }
+    return noms;
+}
+
+// Every node under `interface`, as role and name, with whether it reads as disabled.
+struct NoeudLu {
+    QAccessible::Role role;
+    QString nom;
+    bool inactif;
+};
+
+void lireArbre(QAccessibleInterface *interface, QList<NoeudLu> &noeuds, int profondeur = 0)
+{
+    if (!interface || profondeur > 60)
+        return;
+    noeuds.append({interface->role(), interface->text(QAccessible::Name), bool(interface->state().disabled)});
+    for (int i = 0; i < interface->childCount(); ++i)
+        lireArbre(interface->child(i), noeuds, profondeur + 1);
+}
+
+// The panel's popup as the status item builds it: Alpaga has an update, Bourrasque none.
+struct PanneauOuvert {
+    BancMisesAJour banc;
+    std::unique_ptr<QQuickWindow> fenetre;
+
+    explicit PanneauOuvert(Composition &maison)
+    {
+        const AppDuMac alpaga = appBrew(u"Alpaga"_s, u"alpaga"_s);
+        const AppDuMac bourrasque = appDeFamille(u"Bourrasque"_s, FamilleApp::sparkle);
+        banc.installer({alpaga, bourrasque});
+        banc.proposer(alpaga, u"2.0"_s);
+        banc.proposer(bourrasque, u"1.0"_s);
+        fenetre = ControleurPanneau::construirePopup(maison.preparerServices().fenetres.moteur(), *banc.store,
+                                                     maison.servicesLignes(), {});
+    }
+};
+
+} // namespace
+
+class TestAccessibiliteEcrans : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Composition> m_maison;
+    // Qt Quick builds interfaces only while assistive technology listens: a bus of our own.
+    QProcess m_bus;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        m_bus.start(u"/usr/libexec/at-spi-bus-launcher"_s, {u"--launch-immediately"_s});
+        QVERIFY(m_bus.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 15000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_bus.terminate();
+        m_bus.waitForFinished(5000);
+    }
+
+    void init()
+    {
+        QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole"_s));
+        m_maison = std::make_unique<Composition>(optionsDeTest());
+        appliquer(*m_maison, Ambiance::jour());
+    }
+
+    void cleanup() { m_maison.reset(); }
+
+    // A control drawn disabled says so, follows its item when that changes, and keeps its name,
+    // role and actions.
+    void controleInactif_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("laque") << "BoutonLaque { ton: BoutonLaque.Blanc; text: \"Tout\" }"_ba << int(QAccessible::Button)
+                               << QAccessibleActionInterface::pressAction();
+        QTest::newRow("verre") << "BoutonVerre { teinte: Laque.accent; text: \"Tout\" }"_ba << int(QAccessible::Button)
+                               << QAccessibleActionInterface::pressAction();
+        QTest::newRow("rond") << "RondVerre { teinte: Laque.accent; taille: 30; symbole: \"info\"; Accessible.name: \"Tout\" }"_ba
+                              << int(QAccessible::Button) << QAccessibleActionInterface::pressAction();
+        QTest::newRow("interrupteur") << "Interrupteur { actif: true; hauteur: 22; Accessible.name: \"Tout\" }"_ba
+                                      << int(QAccessible::CheckBox) << QAccessibleActionInterface::toggleAction();
+        QTest::newRow("qt") << "Button { text: \"Tout\" }"_ba << int(QAccessible::Button)
+                            << QAccessibleActionInterface::pressAction();
+    }
+
+    void controleInactif()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(int, role);
+        QFETCH(QString, action);
+        qml.insert(qml.indexOf('{') + 1, " objectName: \"controle\"; enabled: false;");
+        const auto scene = montrerKit(*m_maison, "import QtQuick.Controls\nItem {\n" + qml + "\n}", QSize(300, 100));
+        QObject *objet = trouver(scene->racine(), u"controle"_s);
+        QVERIFY(objet);
+        QAccessibleInterface *interface = interfaceDe(*scene, u"controle"_s);
+        QVERIFY(interface && interface->isValid());
+        QCOMPARE(interface->text(QAccessible::Name), u"Tout"_s);
+        QCOMPARE(int(interface->role()), role);
+        QVERIFY(interface->state().disabled);
+        QVERIFY(!interface->state().focusable);
+        QVERIFY(interface->actionInterface());
+        QVERIFY(interface->actionInterface()->actionNames().contains(action));
+        QVERIFY(interface->parent());
+        QCOMPARE(QAccessible::queryAccessibleInterface(objet), interface);
+
+        AnnoncesEtat::recues.clear();
+        QAccessible::installUpdateHandler(&AnnoncesEtat::noter);
+        objet->setProperty("enabled", true);
+        QAccessible::installUpdateHandler(nullptr);
+        QVERIFY(!interface->state().disabled);
+        QVERIFY(interface->state().focusable);
+        QVERIFY(std::ranges::any_of(AnnoncesEtat::recues,
+                                    [objet](const auto &a) { return a.first == objet && a.second.disabled; }));
+    }
+
+    // The panel without a pointer: every control reached with Tab and Shift+Tab in reading order.
+    void clavierPanneau()
+    {
+        BancMisesAJour banc;
+        const AppDuMac alpaga = appBrew(u"Alpaga"_s, u"alpaga"_s);
+        const AppDuMac bourrasque = appDeFamille(u"Bourrasque"_s, FamilleApp::sparkle);
+        banc.installer({alpaga, bourrasque});
+        banc.proposer(alpaga, u"2.0"_s);
+        banc.proposer(bourrasque, u"1.0"_s);
+        std::unique_ptr<QQuickWindow> fenetre = ControleurPanneau::construirePopup(
+            m_maison->preparerServices().fenetres.moteur(), *banc.store, m_maison->servicesLignes(), {});
+        QVERIFY(fenetre);
+        fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
+        fenetre->requestActivate();
+        QTRY_VERIFY(fenetre->activeFocusItem());
+        // From the search field where it opens, through the rows and their buttons (Alpaga is in
+        // both sections), the footer, then round to the header and the hero card above the field.
+        const QStringList ordre{u"Rechercher une app"_s, u"Mettre à jour"_s,       u"Plus d'actions"_s,
+                                u"Mettre à jour"_s,      u"Plus d'actions"_s,      u"Réglages…"_s,
+                                u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s,     u"Ouvrir Ilvaren"_s,
+                                u"Vérifier maintenant"_s, u"Tout mettre à jour"_s};
+        QCOMPARE(tourDuFocus(fenetre.get(), Qt::NoModifier), ordre);
+        QStringList retour = ordre.mid(1);
+        std::ranges::reverse(retour);
+        QCOMPARE(tourDuFocus(fenetre.get(), Qt::ShiftModifier), QStringList{ordre.constFirst()} + retour);
+
+        // Space works the control that has the focus: the row's menu opens.
+        QTest::keyClick(fenetre.get(), Qt::Key_Tab);
+        QTest::keyClick(fenetre.get(), Qt::Key_Tab);
+        QCOMPARE(nomDuFocus(fenetre.get()), u"Plus d'actions"_s);
+        QQuickItem *const plus = fenetre->activeFocusItem();
+        QObject *const menu = [plus]() -> QObject * {
+            for (QObject *enfant : plus->children()) {
+                if (enfant->inherits("QQuickMenu"))
+                    return enfant;
+            }
+            return nullptr;
+        }();
+        QVERIFY(menu);
+        QVERIFY(!menu->property("visible").toBool());
+        QTest::keyClick(fenetre.get(), Qt::Key_Space);
+        QTRY_VERIFY(menu->property("visible").toBool());
+    }
+
+    // The panel as a reader meets it, in the four languages: its buttons by their labels, the
+    // search field by its prompt, the section titles with their counts.
+    void lecturePanneau_data()
+    {
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("inactif");
+        const QList<std::pair<Language, QStringList>> textes{
+            {Language::fr,
+             {u"Vérifier maintenant"_s, u"Tout mettre à jour"_s, u"Rechercher une app"_s, u"Réglages…"_s,
+              u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s, u"Ouvrir Ilvaren"_s, u"Mises à jour (1)"_s,
+              u"Toutes les apps (2)"_s}},
+            {Language::en,
+             {u"Check now"_s, u"Update all"_s, u"Search apps"_s, u"Settings…"_s, u"About Ilvaren"_s,
+              u"Quit Ilvaren"_s, u"Open Ilvaren"_s, u"Updates (1)"_s, u"All apps (2)"_s}},
+            {Language::es,
+             {u"Comprobar ahora"_s, u"Actualizar todo"_s, u"Buscar una app"_s, u"Ajustes…"_s,
+              u"Acerca de Ilvaren"_s, u"Salir de Ilvaren"_s, u"Abrir Ilvaren"_s, u"Actualizaciones (1)"_s,
+              u"Todas las apps (2)"_s}},
+            {Language::de,
+             {u"Jetzt prüfen"_s, u"Alle aktualisieren"_s, u"App suchen"_s, u"Einstellungen…"_s, u"Über Ilvaren"_s,
+              u"Ilvaren beenden"_s, u"Ilvaren öffnen"_s, u"Updates (1)"_s, u"Alle Apps (2)"_s}},
+        };
+        const QList<QAccessible::Role> roles{QAccessible::Button, QAccessible::Button, QAccessible::EditableText,
+                                             QAccessible::Button, QAccessible::Button, QAccessible::Button,
+                                             QAccessible::Button, QAccessible::StaticText, QAccessible::StaticText};
+        for (const auto &[langue, noms] : textes) {
+            for (int i = 0; i < noms.size(); ++i)
+                QTest::addRow("%s/%s", qPrintable(nom(langue)), qPrintable(noms.at(i)))
+                    << int(langue) << int(roles.at(i)) << noms.at(i) << false;
+        }
+    }
+
+    void lecturePanneau()
+    {
+        QFETCH(int, langue);
+        QFETCH(int, role);
+        QFETCH(QString, nom);
+        QFETCH(bool, inactif);
+        appliquer(*m_maison, Ambiance::jour(static_cast<Language>(langue)));
+        PanneauOuvert panneau(*m_maison);
+        QVERIFY(panneau.fenetre);
+        panneau.fenetre->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panneau.fenetre.get()));
+        QList<NoeudLu> noeuds;
+        lireArbre(QAccessible::queryAccessibleInterface(panneau.fenetre.get()), noeuds);
+        const auto trouve = std::ranges::find_if(noeuds, [&](const NoeudLu &n) { return n.nom == nom && n.role == role; });
+        QStringList lus;
+        for (const NoeudLu &n : noeuds)
+            lus.append(u"%1 « %2 »"_s.arg(int(n.role), 0, 16).arg(n.nom));
+        QVERIFY2(trouve != noeuds.end(), qPrintable(lus.join(u'\n')));
+        QCOMPARE(trouve->inactif, inactif);
+    }
+
+    // The interfaces go with their items, and a new item gets a new one.
+    void interfaceSuitSonElement()
+    {
+        auto scene = montrerKit(
+            *m_maison, "BoutonLaque { objectName: \"controle\"; ton: BoutonLaque.Blanc; text: \"Tout\"; enabled: false }"_ba,
+            QSize(300, 100));
+        QAccessibleInterface *interface = interfaceDe(*scene, u"controle"_s);
+        QVERIFY(interface);
+        const QAccessible::Id id = QAccessible::uniqueId(interface);
+        scene.reset();
+        QVERIFY(!QAccessible::accessibleInterface(id));
+    }
+};
+
+QTEST_MAIN(TestAccessibiliteEcrans)
+#include "tst_accessibiliteecrans.moc"
