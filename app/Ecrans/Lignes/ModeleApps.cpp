@@ -46,7 +46,40 @@ QList<int> rolesDifferents(const RangeeApp &avant, const RangeeApp &apres)
     return roles;
 }
 
+// A case's name, made once per case: thousands of rows share the few names.
+template<class E>
+QString nomDuCas(E cas)
+{
+    static const QHash<int, QString> noms = [] {
+        QHash<int, QString> table;
+        for (const E c : Tessolin::allCases<E>())
+            table.insert(static_cast<int>(c), Tessolin::nom(c));
+        return table;
+    }();
+    return noms.value(static_cast<int>(cas));
+}
+
 } // namespace
+
+QString RangeeApp::nomFamille() const
+{
+    return nomDuCas(famille);
+}
+
+QString RangeeApp::nomStatut() const
+{
+    return nomDuCas(statut);
+}
+
+QString RangeeApp::nomEtatAuto() const
+{
+    return nomDuCas(etatAuto);
+}
+
+QString RangeeApp::nomCasResultat() const
+{
+    return avecResultat ? nomDuCas(casResultat) : QString();
+}
 
 RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, Language langue,
     QDate aujourdHui, bool reglagesOuvrables, std::optional<bool> autoDemande)
@@ -60,10 +93,10 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     r.chemin = app.chemin();
     r.nom = app.nom();
     r.identifiant = app.identifiant();
-    r.famille = Tessolin::nom(app.famille());
+    r.famille = app.famille();
     r.titreFamille = Ilvaren::titreFamille(app, langue);
     r.teinteFamille = static_cast<int>(Ilvaren::teinteFamille(app.famille()));
-    r.statut = Tessolin::nom(statut);
+    r.statut = statut;
     r.versionInstallee = VersionsApp::installee(app, statut, versions);
     if (statut == StatutApp::miseAJour)
         r.versionNouvelle = versions.nouvelle;
@@ -85,7 +118,7 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
         r.libellePlusDActions = BoutonMettreAJour::libellePlusDActions(langue);
     }
 
-    r.etatAuto = Tessolin::nom(auto_);
+    r.etatAuto = auto_;
     r.formeAuto = InterrupteurAuto::forme(auto_);
     r.autoActif = autoDemande.value_or(auto_ == Tessolin::EtatAuto::actif);
     if (r.formeAuto == FormeAuto::Interrupteur) {
@@ -99,7 +132,7 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     if (resultat != store.etat().resultats.cend()) {
         const Tessolin::ResultatAction::Cas cas = resultat->resultat.cas();
         r.avecResultat = true;
-        r.casResultat = Tessolin::nom(cas);
+        r.casResultat = cas;
         r.symboleResultat = ResultatLigne::symbole(cas);
         r.tonResultat = ResultatLigne::ton(cas);
         r.aideResultat = ResultatLigne::texte(resultat->resultat, app, langue);

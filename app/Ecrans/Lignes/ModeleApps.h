@@ -24,9 +24,9 @@ namespace Ilvaren {
 
 // Everything an application row shows, worked out in C++ from the store and the interface
 // language. QML reads it as the value type `rangeeApp`; each property is also a role of
-// ModeleApps, named after it. A case of the engine's enumerations is carried as its name
-// (Tessolin::nom, "miseAJour"): QML reads no lower-case enumeration key, and a name needs no
-// copy of the enumeration on this side.
+// ModeleApps, named after it. A case of the engine's enumerations is kept as the case and read
+// as its name (Tessolin::nom, "miseAJour"): QML reads no lower-case enumeration key, and a name
+// needs no copy of the enumeration on this side.
 struct RangeeApp {
     Q_GADGET
     QML_VALUE_TYPE(rangeeApp)
@@ -34,10 +34,10 @@ struct RangeeApp {
     Q_PROPERTY(QString chemin MEMBER chemin)
     Q_PROPERTY(QString nom MEMBER nom)
     Q_PROPERTY(QString identifiant MEMBER identifiant)
-    Q_PROPERTY(QString famille MEMBER famille)
+    Q_PROPERTY(QString famille READ nomFamille)
     Q_PROPERTY(QString titreFamille MEMBER titreFamille)
     Q_PROPERTY(int teinteFamille MEMBER teinteFamille)
-    Q_PROPERTY(QString statut MEMBER statut)
+    Q_PROPERTY(QString statut READ nomStatut)
     Q_PROPERTY(QString versionInstallee MEMBER versionInstallee)
     Q_PROPERTY(QString versionNouvelle MEMBER versionNouvelle)
     Q_PROPERTY(QString texteNouvelle MEMBER texteNouvelle)
@@ -51,14 +51,14 @@ struct RangeeApp {
     Q_PROPERTY(QString aideAction MEMBER aideAction)
     Q_PROPERTY(QString texteIgnorer MEMBER texteIgnorer)
     Q_PROPERTY(QString libellePlusDActions MEMBER libellePlusDActions)
-    Q_PROPERTY(QString etatAuto MEMBER etatAuto)
+    Q_PROPERTY(QString etatAuto READ nomEtatAuto)
     Q_PROPERTY(int formeAuto MEMBER formeAuto)
     Q_PROPERTY(bool autoActif MEMBER autoActif)
     Q_PROPERTY(QString titreAuto MEMBER titreAuto)
     Q_PROPERTY(QString aideAuto MEMBER aideAuto)
     Q_PROPERTY(QString texteReglageDansLApp MEMBER texteReglageDansLApp)
     Q_PROPERTY(bool avecResultat MEMBER avecResultat)
-    Q_PROPERTY(QString casResultat MEMBER casResultat)
+    Q_PROPERTY(QString casResultat READ nomCasResultat)
     Q_PROPERTY(QString symboleResultat MEMBER symboleResultat)
     Q_PROPERTY(int tonResultat MEMBER tonResultat)
     Q_PROPERTY(QString texteResultat MEMBER texteResultat)
@@ -75,10 +75,10 @@ public:
     QString chemin;
     QString nom;
     QString identifiant;
-    QString famille; // Tessolin::FamilleApp
+    Tessolin::FamilleApp famille = Tessolin::FamilleApp::autre;
     QString titreFamille;
     int teinteFamille = 0; // Laque::Teinte, as Teinte in QML
-    QString statut; // Tessolin::StatutApp
+    Tessolin::StatutApp statut = Tessolin::StatutApp::aJour;
     QString versionInstallee;
     // The new version shown while an update is shown; empty otherwise.
     QString versionNouvelle;
@@ -93,7 +93,7 @@ public:
     QString aideAction;
     QString texteIgnorer;
     QString libellePlusDActions;
-    QString etatAuto; // Tessolin::EtatAuto
+    Tessolin::EtatAuto etatAuto = Tessolin::EtatAuto::indisponible;
     int formeAuto = FormeAuto::Rien;
     // The switch's position: the store's state, or the one asked for while the store sets it.
     bool autoActif = false;
@@ -101,7 +101,8 @@ public:
     QString aideAuto;
     QString texteReglageDansLApp;
     bool avecResultat = false;
-    QString casResultat; // Tessolin::ResultatAction::Cas, when there is a result
+    // When there is a result.
+    Tessolin::ResultatAction::Cas casResultat = Tessolin::ResultatAction::Cas::fait;
     QString symboleResultat;
     int tonResultat = Ton::Secondaire;
     // The message, " · " and the date; the help is the message alone.
@@ -116,6 +117,11 @@ public:
     QString cleTriAction;
 
     bool operator==(const RangeeApp &) const = default;
+
+    QString nomFamille() const;
+    QString nomStatut() const;
+    QString nomEtatAuto() const;
+    QString nomCasResultat() const;
 
     // The row of an application as the store sees it now, in a language, on the local date of
     // today. "Open settings" follows a refusal only where the desktop can open System Settings
