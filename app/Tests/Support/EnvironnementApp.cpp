@@ -33,7 +33,23 @@ struct Serveur {
     pid_t pid = -1;
     std::string ligne;
 
+    // Xvfb started beside others may lose the race for a display number it had found free and
+    // end: a few tries.
     void lancer(const std::vector<std::string> &arguments)
+    {
+        for (int essai = 0; essai < 3; ++essai) {
+            if (essayer(arguments))
+                return;
+            ::kill(pid, SIGKILL);
+            int statut = 0;
+            while (::waitpid(pid, &statut, 0) < 0 && errno == EINTR) {
+            }
+            pid = -1;
+        }
+        echec(arguments[0] + " ne démarre pas (installé par scripts/installer-dependances ?)");
+    }
+
+    bool essayer(const std::vector<std::string> &arguments)
     {
         std::vector<char *> argv;
         for (const std::string &argument : arguments)
@@ -65,8 +81,7 @@ struct Serveur {
         ::close(tube[1]);
         ligne = lireLigne(tube[0]);
         ::close(tube[0]);
-        if (ligne.empty())
-            echec(arguments[0] + " ne démarre pas (installé par scripts/installer-dependances ?)");
+        return !ligne.empty();
     }
 
     static std::string lireLigne(int descripteur)
