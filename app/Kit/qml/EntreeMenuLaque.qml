@@ -8,6 +8,8 @@ T.MenuItem {
 
     checkable: true
     hoverEnabled: true
+    // A reader's Press is a click: the entry is triggered and the menu closes.
+    Accessible.onPressAction: if (entree.enabled) entree.clicked()
     leftPadding: 24
     rightPadding: 12
     topPadding: 4

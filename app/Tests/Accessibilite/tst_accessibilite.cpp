@@ -2,7 +2,8 @@
 // (see Fumee/Bureau.h) with its accessibility bus, read and worked only through that bus by
 // lecteur.py. One copy per language and group of screens: the welcome window in one, the main
 // window, the panel, the settings, the about window and the quit alert in another; every row of
-// a table is read from the tree that its screen gave once.
+// a table is read from the tree that its screen gave once. A third copy is worked: its chips and
+// its pickers, each action checked by what it changed.
 
 #include "Bureau.h"
 #include "FabriqueBundles.h"
@@ -181,6 +182,17 @@ int agir(qint64 pid, const QString &role, const QString &nom, const QString &act
     return code;
 }
 
+// Whether the application's tree meets `critere`, read again until `delai`.
+bool arbreTient(qint64 pid, const std::function<bool(const Noeud &)> &critere, std::chrono::milliseconds delai)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const std::optional<Noeud> a = arbre(pid);
+            return a && critere(*a);
+        },
+        static_cast<int>(delai.count()));
+}
+
 // What a row checks on its screen's tree.
 enum class Regle {
     present,       // a node of that role and name
@@ -274,6 +286,18 @@ const QStringList toutMettreAJour{u"Tout mettre à jour"_s, u"Update all"_s, u"A
 const QStringList boutonReglages{u"Réglages…"_s, u"Settings…"_s, u"Ajustes…"_s, u"Einstellungen…"_s};
 const QStringList invite{u"Rechercher une app"_s, u"Search apps"_s, u"Buscar una app"_s, u"App suchen"_s};
 const QStringList auto_ = partout(u"Auto"_s);
+
+// What the actions work: the chips of the main window, the check-period picker.
+const QStringList puceToutes{u"Toutes · 2"_s, u"All · 2"_s, u"Todas · 2"_s, u"Alle · 2"_s};
+const QStringList puceAMettreAJour{u"À mettre à jour · 1"_s, u"To update · 1"_s, u"Por actualizar · 1"_s,
+                                   u"Zu aktualisieren · 1"_s};
+// The picker is read as a button that opens its menu.
+const QString selecteurRole = u"push button"_s;
+const QString entreeMenu = u"menu item"_s;
+const QStringList titreFrequence{u"Vérifier les mises à jour"_s, u"Check for updates"_s, u"Buscar actualizaciones"_s,
+                                 u"Nach Updates suchen"_s};
+const QStringList toutesLes12Heures{u"Toutes les 12 heures"_s, u"Every 12 hours"_s, u"Cada 12 horas"_s,
+                                    u"Alle 12 Stunden"_s};
 
 // The main window, the panel, the settings, the about window and the quit alert, in the order
 // the copy shows them; Palette has an update that Homebrew is installing, so the store is busy.
@@ -444,19 +468,22 @@ class TestAccessibilite : public QObject
         m_session->palette = preparerMaison();
         if (m_session->palette.isEmpty())
             return false;
-        if (groupe == u"fenetres") {
-            // A tray, for the panel; Homebrew upgrading Palette, set to "Auto", until the
-            // session ends: the store stays busy.
+        if (groupe != u"accueil") {
+            // A tray, for the panel; Homebrew, which runs until the session ends. In the
+            // windows' group Palette is set to "Auto" and upgraded at once: the store stays
+            // busy. In the actions' group it waits for the reader.
             m_session->observateur = std::make_unique<Ilvaren::Tests::ObservateurEnFil>();
             if (!m_session->observateur->enregistre())
                 return false;
+            // The cask of a previous copy goes: its link would stand in the way.
+            QFile::remove(u"/opt/homebrew/Caskroom/palette/4.2/Palette.app"_s);
             const bool pret = FabriqueBundles::lienCask(u"/opt/homebrew/Caskroom"_s, u"palette"_s, u"4.2"_s, m_session->palette)
                 && FabriqueBundles::ecrire(u"/opt/homebrew/bin/brew"_s,
                                            "#!/bin/sh\n"
                                            "echo \"$*\" > \"$HOME/brew-lance\"\n"
                                            "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"_ba)
                 && QFile::setPermissions(u"/opt/homebrew/bin/brew"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-                && FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba);
+                && (groupe != u"fenetres" || FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba));
             if (!pret)
                 return false;
             reglagesUtilisateur().setValue(u"ilvaren.premierLancementFait"_s, true);
@@ -564,6 +591,42 @@ class TestAccessibilite : public QObject
         }
         application.enfants = nouvelles;
         return &application;
+    }
+
+    // The main window of the actions' copy, once its check has found Palette's update; its pid.
+    qint64 principaleActions(int langue)
+    {
+        if (!demarrer(u"actions"_s, langue))
+            return 0;
+        const qint64 pid = m_session->pid();
+        if (!m_session->principale) {
+            // The copy is up once its status item is; started again, it shows its main window.
+            if (!QTest::qWaitFor([&] { return !(*m_session->observateur)->dernier().isEmpty(); }, 60000))
+                return 0;
+            Copie seconde(m_session->executable, environnementLecteur(langue));
+            if (!seconde.processus().waitForFinished(30000))
+                return 0;
+            m_session->principale = attendreFenetre(
+                [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
+            if (!m_session->principale)
+                return 0;
+        }
+        const QString tout = toutMettreAJour.at(langue);
+        const bool pret = arbreTient(
+            pid,
+            [&](const Noeud &a) {
+                const QList<const Noeud *> boutons = a.chercher(bouton, tout);
+                return !boutons.isEmpty() && boutons.constFirst()->etats.contains(u"enabled"_s);
+            },
+            60s);
+        return pret ? pid : 0;
+    }
+
+    static void parLangue()
+    {
+        QTest::addColumn<int>("langue");
+        for (int langue : languesDuPassage())
+            QTest::addRow("%s", qPrintable(langues.at(langue).code)) << langue;
     }
 
     void lignes(const QList<Attente> &attentes)
@@ -714,6 +777,79 @@ private Q_SLOTS:
         QFETCH(int, langue);
         QFETCH(int, ligne);
         verifier(attentesFenetres.at(ligne), langue);
+    }
+
+    // A chip pressed through the bus filters the table as its click does, and the tree says
+    // which chip is selected.
+    void puces_data() { parLangue(); }
+
+    void puces()
+    {
+        QFETCH(int, langue);
+        const qint64 pid = principaleActions(langue);
+        QVERIFY2(pid, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
+        const QString toutes = puceToutes.at(langue);
+        const QString aMettreAJour = puceAMettreAJour.at(langue);
+        const auto choisie = [](const Noeud &a, const QString &puce) {
+            const QList<const Noeud *> trouves = a.chercher(bouton, puce);
+            return !trouves.isEmpty() && trouves.constFirst()->etats.contains(u"selected"_s);
+        };
+        const auto lueur = [](const Noeud &a) { return !a.chercher(etiquette, u"Lueur"_s).isEmpty(); };
+        const std::optional<Noeud> avant = arbre(pid);
+        QVERIFY(avant);
+        const QByteArray contexte = avant->raconter().toUtf8();
+        QVERIFY2(choisie(*avant, toutes) && !choisie(*avant, aMettreAJour) && lueur(*avant), contexte.constData());
+
+        QCOMPARE(agir(pid, bouton, aMettreAJour, u"Press"_s), 0);
+        QVERIFY2(arbreTient(
+                     pid,
+                     [&](const Noeud &a) {
+                         return choisie(a, aMettreAJour) && !choisie(a, toutes) && !lueur(a)
+                             && !a.chercher(etiquette, u"Palette"_s).isEmpty();
+                     },
+                     15s),
+                 arbre(pid).value_or(Noeud{}).raconter().toUtf8().constData());
+
+        QCOMPARE(agir(pid, bouton, toutes, u"Press"_s), 0);
+        QVERIFY(arbreTient(pid, [&](const Noeud &a) { return choisie(a, toutes) && lueur(a); }, 15s));
+    }
+
+    // A choice of the check-period picker made through the bus, its pop-up opened and one entry
+    // pressed, is stored as a click stores it, and the picker then reads it.
+    void selecteur_data() { parLangue(); }
+
+    void selecteur()
+    {
+        QFETCH(int, langue);
+        const qint64 pid = principaleActions(langue);
+        QVERIFY2(pid, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
+        const QString titre = titreReglages.at(langue);
+        if (!attendreFenetre([&titre](const Fenetre &f) { return f.nom == titre; }, 1s)) {
+            QVERIFY(taper(m_session->principale->id, u"ctrl+comma"_s));
+            QVERIFY(attendreFenetre([&titre](const Fenetre &f) { return f.nom == titre; }, 15s));
+        }
+        const QString frequence = titreFrequence.at(langue);
+        const QString douze = toutesLes12Heures.at(langue);
+        const std::optional<Noeud> reglages = arbreAvec(pid, selecteurRole, frequence, 15s);
+        QVERIFY2(reglages && !reglages->chercher(selecteurRole, frequence).isEmpty(),
+                 reglages.value_or(Noeud{}).raconter().toUtf8().constData());
+        QVERIFY(reglagesUtilisateur().value(u"ilvaren.frequenceHeures"_s, 6).toInt() != 12);
+
+        QCOMPARE(agir(pid, selecteurRole, frequence, u"Press"_s), 0);
+        const std::optional<Noeud> ouvert = arbreAvec(pid, entreeMenu, douze, 10s);
+        QVERIFY2(ouvert && !ouvert->chercher(entreeMenu, douze).isEmpty(),
+                 ouvert.value_or(Noeud{}).raconter().toUtf8().constData());
+        QCOMPARE(agir(pid, entreeMenu, douze, u"Press"_s), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(reglagesUtilisateur().value(u"ilvaren.frequenceHeures"_s).toInt(), 12, 10000);
+        QVERIFY2(arbreTient(
+                     pid,
+                     [&](const Noeud &a) {
+                         const QList<const Noeud *> s = a.chercher(selecteurRole, frequence);
+                         return !s.isEmpty() && s.constFirst()->description == douze
+                             && a.chercher(entreeMenu, douze).isEmpty();
+                     },
+                     10s),
+                 arbre(pid).value_or(Noeud{}).raconter().toUtf8().constData());
     }
 };
 
