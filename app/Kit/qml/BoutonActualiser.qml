@@ -13,6 +13,8 @@ RondVerre {
     teinte: Laque.accent
     enabled: !enCours
     Accessible.name: aide
+    // The help that the tooltip shows under the pointer, for a reader.
+    Accessible.description: aide
     ToolTip.text: aide
     ToolTip.visible: hovered && aide.length > 0
     ToolTip.delay: 700

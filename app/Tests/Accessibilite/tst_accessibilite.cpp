@@ -202,6 +202,7 @@ enum class Regle {
     coche,         // present and checked
     valeur,        // present, and its value (its text, or its chosen entry) is `detail`
     action,        // present, and offers the action `detail`
+    aide,          // present, and its help (its description) is `detail`
 };
 
 // A row of the tables: on which screen, which node, what must hold, by language (fr, en, es, de),
@@ -316,6 +317,7 @@ const QList<Attente> attentesFenetres{
       u"Ilvaren prüft beim Start, dann im Abstand, der in den Einstellungen gewählt ist. Eine geöffnete App wird nie "
       u"aktualisiert."_s}},
     {u"principale"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s)},
+    {u"principale"_s, bouton, Regle::aide, verifierMaintenant, verifierMaintenant},
     {u"principale"_s, bouton, Regle::present, boutonReglages},
     {u"principale"_s, champ, Regle::present, invite},
     // Busy: Homebrew runs, so "Update all" is drawn disabled and must say so.
@@ -331,8 +333,9 @@ const QList<Attente> attentesFenetres{
      {u"Mise à jour…"_s, u"Updating…"_s, u"Actualizando…"_s, u"Wird aktualisiert …"_s}},
 
     // The panel, opened from the status item.
-    // The check-now help is a tooltip, shown under the pointer only.
-    {u"panneau"_s, etiquette, Regle::present, verifierMaintenant, {}, true},
+    // The check-now button's help, a tooltip under the pointer, is given to a reader as the
+    // button's description.
+    {u"panneau"_s, bouton, Regle::aide, verifierMaintenant, verifierMaintenant},
     {u"panneau"_s, bouton, Regle::action, verifierMaintenant, partout(u"Press"_s)},
     {u"panneau"_s, champ, Regle::present, invite},
     {u"panneau"_s, bouton, Regle::present, boutonReglages},
@@ -692,6 +695,9 @@ class TestAccessibilite : public QObject
         }
         case Regle::action:
             QVERIFY2(n.actions.contains(detail), contexte.constData());
+            break;
+        case Regle::aide:
+            QVERIFY2(n.description == detail, contexte.constData());
             break;
         }
     }
