@@ -2,7 +2,9 @@
 """What a screen reader gets from one running copy of the application, over the accessibility bus.
 
     lecteur.py arbre PID                      the copy's tree as JSON on standard output
-    lecteur.py agir PID ROLE NOM ACTION       performs the action named ACTION ("Press", "Toggle"...)
+    lecteur.py agir PID ROLE NOM ACTION [ROLE_FENETRE NOM_FENETRE]
+                                              performs the action named ACTION ("Press", "Toggle"...),
+                                              on a node of that window only when one is named
     lecteur.py valeur PID ROLE NOM VALEUR     sets the node's value (a number)
     lecteur.py choisir PID ROLE NOM           selects the node in its parent's selection
 
@@ -117,7 +119,18 @@ def principal(arguments):
         return 0
     if len(arguments) < 4:
         return 64
-    noeud = chercher(app, arguments[2], arguments[3])
+    racine = app
+    if commande == "agir" and len(arguments) >= 7:
+        # An alert's button may bear the name of a button of the window behind it.
+        racine = None
+        for i in range(app.childCount):
+            fenetre = app.getChildAtIndex(i)
+            if fenetre is not None and fenetre.getRoleName() == arguments[5] and (fenetre.name or "") == arguments[6]:
+                racine = fenetre
+        if racine is None:
+            print(json.dumps({"erreur": "fenetre absente"}))
+            return 2
+    noeud = chercher(racine, arguments[2], arguments[3])
     if noeud is None:
         print(json.dumps({"erreur": "noeud absent"}))
         return 2

@@ -2,8 +2,8 @@
 // (see Fumee/Bureau.h) with its accessibility bus, read and worked only through that bus by
 // lecteur.py. One copy per language and group of screens: the welcome window in one, the main
 // window, the panel, the settings, the about window and the quit alert in another; every row of
-// a table is read from the tree that its screen gave once. A third copy is worked: its chips and
-// its pickers, each action checked by what it changed.
+// a table is read from the tree that its screen gave once. A third copy is worked: its chips,
+// its pickers and its alerts, each action checked by what it changed.
 
 #include "Bureau.h"
 #include "FabriqueBundles.h"
@@ -173,11 +173,16 @@ std::optional<Noeud> arbreAvec(qint64 pid, const QString &role, const QString &n
     return dernier;
 }
 
-// Performs an action of a node through the bus: 0 done, 2 no such node or action, 3 refused.
-int agir(qint64 pid, const QString &role, const QString &nom, const QString &action)
+// Performs an action of a node through the bus, of the last window of role and name `dans` when
+// one is given: 0 done, 2 no such node or action, 3 refused.
+int agir(qint64 pid, const QString &role, const QString &nom, const QString &action,
+         const std::optional<std::pair<QString, QString>> &dans = std::nullopt)
 {
+    QStringList arguments{u"agir"_s, QString::number(pid), role, nom, action};
+    if (dans)
+        arguments << dans->first << dans->second;
     int code = -1;
-    if (!lire({u"agir"_s, QString::number(pid), role, nom, action}, &code))
+    if (!lire(arguments, &code))
         return -1;
     return code;
 }
@@ -288,7 +293,8 @@ const QStringList boutonReglages{u"Réglages…"_s, u"Settings…"_s, u"Ajustes�
 const QStringList invite{u"Rechercher une app"_s, u"Search apps"_s, u"Buscar una app"_s, u"App suchen"_s};
 const QStringList auto_ = partout(u"Auto"_s);
 
-// What the actions work: the chips of the main window, the check-period picker.
+// What the actions work: the chips of the main window, the check-period picker, the alert of
+// "Update all".
 const QStringList puceToutes{u"Toutes · 2"_s, u"All · 2"_s, u"Todas · 2"_s, u"Alle · 2"_s};
 const QStringList puceAMettreAJour{u"À mettre à jour · 1"_s, u"To update · 1"_s, u"Por actualizar · 1"_s,
                                    u"Zu aktualisieren · 1"_s};
@@ -299,6 +305,12 @@ const QStringList titreFrequence{u"Vérifier les mises à jour"_s, u"Check for u
                                  u"Nach Updates suchen"_s};
 const QStringList toutesLes12Heures{u"Toutes les 12 heures"_s, u"Every 12 hours"_s, u"Cada 12 horas"_s,
                                     u"Alle 12 Stunden"_s};
+const QStringList questionToutMettreAJour{u"Tout mettre à jour ?"_s, u"Update all?"_s, u"¿Actualizar todo?"_s,
+                                          u"Alle aktualisieren?"_s};
+const QStringList planPalette{u"Homebrew installe : Palette"_s, u"Homebrew installs: Palette"_s,
+                              u"Homebrew instala: Palette"_s, u"Homebrew installiert: Palette"_s};
+const QStringList confirmerToutMettreAJour{u"Mettre à jour"_s, u"Update"_s, u"Actualizar"_s, u"Aktualisieren"_s};
+const QStringList annuler{u"Annuler"_s, u"Cancel"_s, u"Cancelar"_s, u"Abbrechen"_s};
 
 // The main window, the panel, the settings, the about window and the quit alert, in the order
 // the copy shows them; Palette has an update that Homebrew is installing, so the store is busy.
@@ -385,7 +397,7 @@ const QList<Attente> attentesFenetres{
      {u"Une mise à jour est en cours. Quitter quand même ?"_s, u"An update is in progress. Quit anyway?"_s,
       u"Hay una actualización en curso. ¿Salir de todos modos?"_s, u"Ein Update läuft gerade. Trotzdem beenden?"_s}},
     {u"alerte"_s, bouton, Regle::action, {u"Quitter"_s, u"Quit"_s, u"Salir"_s, u"Beenden"_s}, partout(u"Press"_s)},
-    {u"alerte"_s, bouton, Regle::actif, {u"Annuler"_s, u"Cancel"_s, u"Cancelar"_s, u"Abbrechen"_s}},
+    {u"alerte"_s, bouton, Regle::actif, annuler},
 };
 
 // A copy of the application as a screen reader's user runs it, with everything it needs on the
@@ -856,6 +868,48 @@ private Q_SLOTS:
                      },
                      10s),
                  arbre(pid).value_or(Noeud{}).raconter().toUtf8().constData());
+    }
+
+    // "Update all" pressed through the bus asks first, as its click does; the alert is read, then
+    // cancelled, which starts nothing, then confirmed, which hands Palette to Homebrew.
+    void confirmationToutMettreAJour_data() { parLangue(); }
+
+    void confirmationToutMettreAJour()
+    {
+        QFETCH(int, langue);
+        const qint64 pid = principaleActions(langue);
+        QVERIFY2(pid, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
+        const QString tout = toutMettreAJour.at(langue);
+        const std::pair<QString, QString> dansAlerte{alerte, u"Ilvaren"_s};
+        const QString lance = QDir::homePath() + u"/brew-lance"_s;
+        const auto demander = [&]() -> std::optional<Noeud> {
+            if (agir(pid, bouton, tout, u"Press"_s) != 0)
+                return std::nullopt;
+            return arbreAvec(pid, etiquette, questionToutMettreAJour.at(langue), 15s);
+        };
+
+        for (const bool confirmer : {false, true}) {
+            const std::optional<Noeud> lu = demander();
+            QVERIFY(lu);
+            const QByteArray contexte = lu->raconter().toUtf8();
+            const QList<const Noeud *> alertes = lu->chercher(alerte, u"Ilvaren"_s);
+            QVERIFY2(!alertes.isEmpty(), contexte.constData());
+            const Noeud &a = *alertes.constLast();
+            QVERIFY2(!a.chercher(etiquette, questionToutMettreAJour.at(langue)).isEmpty(), contexte.constData());
+            QVERIFY2(!a.chercher(etiquette, planPalette.at(langue)).isEmpty(), contexte.constData());
+            QVERIFY2(!a.chercher(bouton, confirmerToutMettreAJour.at(langue)).isEmpty(), contexte.constData());
+            QVERIFY2(!a.chercher(bouton, annuler.at(langue)).isEmpty(), contexte.constData());
+
+            const QString choix = (confirmer ? confirmerToutMettreAJour : annuler).at(langue);
+            QCOMPARE(agir(pid, bouton, choix, u"Press"_s, dansAlerte), 0);
+            QVERIFY(arbreTient(pid, [](const Noeud &x) { return x.chercher(alerte, u"Ilvaren"_s).isEmpty(); }, 10s));
+            if (!confirmer)
+                QVERIFY2(!QFile::exists(lance), "annulée par le lecteur, la mise à jour est lancée");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lance), 15000);
+        QFile lu(lance);
+        QVERIFY(lu.open(QIODevice::ReadOnly));
+        QVERIFY2(lu.readAll().contains("palette"), "Homebrew lancé pour autre chose que Palette");
     }
 };
 
