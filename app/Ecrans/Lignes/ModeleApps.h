@@ -225,10 +225,37 @@ private:
     QDateTime instant() const;
     bool reglagesOuvrables() const;
 
+    // What a row was worked out from, beside the language, the date, the desktop and the
+    // store's busy flag, which all rows share: a row whose inputs are the same is not made again.
+    struct Entrees {
+        Tessolin::AppDuMac app;
+        std::optional<Tessolin::VersionDatee> proposee;
+        std::optional<QString> ignoree;
+        std::optional<Tessolin::ResultatDate> resultat;
+        std::optional<QString> echecAuto;
+        Tessolin::EtatAuto etatAuto = Tessolin::EtatAuto::indisponible;
+        bool enCours = false;
+        std::optional<bool> autoDemande;
+
+        bool operator==(const Entrees &) const = default;
+    };
+    struct Communes {
+        Language langue = Language::en;
+        QDate aujourdHui;
+        bool reglagesOuvrables = false;
+        bool occupe = false;
+
+        bool operator==(const Communes &) const = default;
+    };
+    Entrees entrees(const Tessolin::AppDuMac &app) const;
+
     ServicesLignes m_services;
     QPointer<Tessolin::VaviVaVidStore> m_store;
     QList<QMetaObject::Connection> m_connexions;
     QList<RangeeApp> m_rangees;
+    // By row; none for a row made outside a whole refresh.
+    QList<std::optional<Entrees>> m_entrees;
+    std::optional<Communes> m_communes;
     QHash<QString, int> m_rangs;
     // The switch positions asked for, by path, while the store sets them.
     QHash<QString, bool> m_autosDemandes;
