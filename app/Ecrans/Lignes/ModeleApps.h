@@ -184,8 +184,9 @@ public:
     Q_INVOKABLE int rang(const QString &chemin) const;
     const RangeeApp &rangee(int rang) const [[clang::lifetimebound]] { return m_rangees.at(rang); }
 
-    // Works every row out again from the store now and tells views what changed. The store's
-    // signals and the language ask for it once per turn of the event loop.
+    // Works the rows out again from the store now and tells views what changed; a row whose
+    // inputs are those it was made from is kept as it is. The store's signals and the language
+    // ask for it once per turn of the event loop.
     void rafraichir();
 
     // The clock of the result and check texts; the current date when empty.
