@@ -3,6 +3,7 @@
 #include "MaisonDeTest.h"
 #include "Magasin.h"
 #include "ModeleTableau.h"
+#include "StoreDeTest.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -136,6 +137,53 @@ private Q_SLOTS:
         auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();
         QVERIFY(vue);
         QCOMPARE(vue->size(), QSizeF(900, 620));
+    }
+
+    // Once its opening is over, a window that shows a long list and nothing changing draws no
+    // more frames: nothing on it (nor in the rows beyond its edge) keeps moving.
+    void reposSansImages()
+    {
+        auto store = Magasin::fabriquerPourTests();
+        QList<Tessolin::AppDuMac> apps;
+        Tessolin::Etat etat;
+        const QList<Tessolin::FamilleApp> familles{Tessolin::FamilleApp::homebrew, Tessolin::FamilleApp::appStore,
+                                                   Tessolin::FamilleApp::sparkle, Tessolin::FamilleApp::autre};
+        for (int rang = 0; rang < 500; ++rang) {
+            const Tessolin::FamilleApp famille = familles.at(rang % familles.size());
+            apps.append(Tessolin::Tests::appDeTest(
+                {.nom = u"Application %1"_s.arg(rang),
+                 .famille = famille,
+                 .version = u"1.%1"_s.arg(rang % 7),
+                 .cask = famille == Tessolin::FamilleApp::homebrew ? std::optional(u"app%1"_s.arg(rang))
+                                                                   : std::nullopt}));
+            if (rang % 3 == 0)
+                etat.proposees.insert(apps.constLast().chemin(),
+                                      {{u"9.0"_s, u"9.0"_s, std::nullopt}, QDateTime::currentDateTimeUtc()});
+        }
+        store->setApps(apps);
+        store->setEtat(etat);
+        Composition maison(Tests::optionsDeTest(store.get()));
+        Composition::Services &services = maison.preparerServices();
+        FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres, true);
+        principale.preparer();
+        QQuickWindow *const fenetre = principale.fenetre();
+        QVERIFY(fenetre);
+        int images = 0;
+        connect(fenetre, &QQuickWindow::frameSwapped, this, [&images] { ++images; });
+        fenetre->show();
+        fenetre->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(fenetre));
+        QTRY_VERIFY(images > 0);
+
+        // The opening's animations end within a few seconds; then a quiet spell of half a
+        // second must come, with not one frame in it.
+        bool calme = false;
+        for (int essai = 0; essai < 20 && !calme; ++essai) {
+            images = 0;
+            QTest::qWait(500);
+            calme = images == 0;
+        }
+        QVERIFY2(calme, qPrintable(u"%1 frames in the last half second"_s.arg(images)));
     }
 };
 

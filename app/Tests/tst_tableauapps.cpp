@@ -4,6 +4,7 @@
 #include "ProxyTableauApps.h"
 #include "Reglages.h"
 #include "StoreDeTest.h"
+#include "Store/FiltresApps.h"
 #include "TableauApps.h"
 
 #include <QAbstractItemModelTester>
@@ -258,6 +259,69 @@ private Q_SLOTS:
         proxy.relire();
         QCOMPARE(noms(proxy), (QStringList{u"Zèbre"_s, u"agenda"_s, u"Dessin"_s, u"Bloc 10"_s, u"Bloc 9"_s,
                                            u"Carnet"_s}));
+    }
+
+    // The keys a sort keeps by row follow the rows: a listing that drops some applications and
+    // brings new ones between the others, then changes a name, keeps the order by name right.
+    void clesSuiventLaListe()
+    {
+        Banc banc;
+        remplir(banc);
+        const auto modele = source(banc);
+        ProxyTableauApps proxy;
+        QAbstractItemModelTester testeur(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        proxy.setSourceModel(modele.get());
+        proxy.setStore(&banc.store());
+        QCOMPARE(noms(proxy).constFirst(), u"agenda"_s);
+
+        QList<Tessolin::AppDuMac> apps = banc.apps;
+        apps.removeAt(1);
+        apps.insert(1, appDeTest({.nom = u"Ardoise"_s}));
+        apps.insert(3, appDeTest({.nom = u"Bloc 2"_s}));
+        apps.removeLast();
+        banc.store().setApps(apps);
+        QTRY_COMPARE(modele->rang(apps.at(3).chemin()), 3);
+        // The store's new filter, as the table reads it again at each change of the store.
+        proxy.relire();
+        QCOMPARE(noms(proxy), (QStringList{u"Ardoise"_s, u"Bloc 2"_s, u"Bloc 9"_s, u"Bloc 10"_s, u"Carnet"_s,
+                                                u"Zèbre"_s}));
+
+        apps[0] = appDeTest({.nom = u"Abaque"_s, .famille = FamilleApp::homebrew, .version = u"1.10"_s,
+                             .cask = u"zebre"_s, .chemin = apps.at(0).chemin()});
+        banc.store().setApps(apps);
+        QTRY_COMPARE(noms(proxy).constFirst(), u"Abaque"_s);
+        proxy.relire();
+        QCOMPARE(noms(proxy).mid(1), (QStringList{u"Ardoise"_s, u"Bloc 2"_s, u"Bloc 9"_s, u"Bloc 10"_s,
+                                                  u"Carnet"_s}));
+    }
+
+    // The table's counts and rows go by flags worked out once per application; they keep the
+    // store's filters, whatever the status and the Auto state.
+    void comptesCommeLeStore()
+    {
+        Banc banc;
+        remplir(banc);
+        banc.ajouter({.nom = u"Écran"_s, .famille = FamilleApp::homebrew, .version = u"2.0"_s, .cask = u"ecran"_s},
+                     u"3.0"_s, true, true);
+        banc.ajouter({.nom = u"Téléphone"_s, .famille = FamilleApp::appStore, .version = u"1.0"_s,
+                      .appIPhone = true}, u"2.0"_s);
+        const QList<int> nombres = Tessolin::FiltresApps::nombres(banc.store());
+        for (const FiltreApps filtre : Tessolin::allCases<FiltreApps>()) {
+            QCOMPARE(nombres.value(static_cast<int>(filtre)), banc.store().filtrer(filtre, QString()).size());
+            for (const QString &recherche : {QString(), u" BLOC "_s, u"com.exemple"_s, u"é"_s}) {
+                const QList<bool> gardees = Tessolin::FiltresApps::gardees(banc.store(), filtre, recherche);
+                QStringList chemins;
+                for (qsizetype i = 0; i < gardees.size(); ++i) {
+                    if (gardees.at(i))
+                        chemins.append(banc.store().apps().at(i).chemin());
+                }
+                QStringList attendus;
+                for (const Tessolin::AppDuMac &app : banc.store().filtrer(filtre, recherche))
+                    attendus.append(app.chemin());
+                QCOMPARE(chemins, attendus);
+            }
+        }
+        QCOMPARE(nombres, (QList<int>{8, 2, 2, 2, 1, 2}));
     }
 
     // The store's filter, then the search, in the store's order before the sort.

@@ -268,25 +268,62 @@ QDateTime ModeleApps::instant() const
     return maintenant ? maintenant() : QDateTime::currentDateTime();
 }
 
+ModeleApps::Entrees ModeleApps::entrees(const AppDuMac &app) const
+{
+    const Tessolin::Etat &etat = m_store->etat();
+    const auto valeur = [&app](const auto &table) {
+        const auto trouvee = table.constFind(app.chemin());
+        return trouvee == table.cend() ? std::nullopt : std::optional(*trouvee);
+    };
+    const auto demande = m_autosDemandes.constFind(app.chemin());
+    return {
+        .app = app,
+        .proposee = valeur(etat.proposees),
+        .ignoree = valeur(etat.ignorees),
+        .resultat = valeur(etat.resultats),
+        .echecAuto = valeur(etat.echecsAuto),
+        .etatAuto = m_store->etatAuto(app),
+        .enCours = m_store->enCours().contains(app.chemin()),
+        .autoDemande = demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande),
+    };
+}
+
 void ModeleApps::rafraichir()
 {
     m_planifie = false;
     const QList<AppDuMac> apps = m_store ? m_store->apps() : QList<AppDuMac>();
-    const Language langue = m_services.reglages.language();
-    const QDate aujourdHui = instant().toLocalTime().date();
-    const bool ouvrables = reglagesOuvrables();
+    const Communes communes{
+        .langue = m_services.reglages.language(),
+        .aujourdHui = instant().toLocalTime().date(),
+        .reglagesOuvrables = reglagesOuvrables(),
+        .occupe = m_store && m_store->occupe(),
+    };
+    const bool memesCommunes = communes == m_communes;
     QList<RangeeApp> nouvelles;
     nouvelles.reserve(apps.size());
-    for (const AppDuMac &app : apps) {
-        const auto demande = m_autosDemandes.constFind(app.chemin());
-        nouvelles.append(RangeeApp::calculer(*m_store, app, langue, aujourdHui, ouvrables,
-            demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
+    QList<std::optional<Entrees>> nouvellesEntrees;
+    nouvellesEntrees.reserve(apps.size());
+    // Rows kept as they were, at the same place.
+    QList<bool> reprises(apps.size(), false);
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        const AppDuMac &app = apps.at(i);
+        Entrees lues = entrees(app);
+        const int ancien = rang(app.chemin());
+        if (memesCommunes && ancien >= 0 && ancien < m_entrees.size() && m_entrees.at(ancien) == lues) {
+            nouvelles.append(m_rangees.at(ancien));
+            reprises[i] = ancien == i;
+        } else {
+            nouvelles.append(RangeeApp::calculer(*m_store, app, communes.langue, communes.aujourdHui,
+                                                 communes.reglagesOuvrables, lues.autoDemande));
+        }
+        nouvellesEntrees.append(std::move(lues));
     }
 
     const qsizetype avant = m_rangees.size();
     if (!suivreLaListe(apps, nouvelles)) {
         beginResetModel();
         m_rangees = std::move(nouvelles);
+        m_entrees = std::move(nouvellesEntrees);
         indexer();
         endResetModel();
     } else {
@@ -299,7 +336,7 @@ void ModeleApps::rafraichir()
             debut = -1;
         };
         for (int i = 0; i < nouvelles.size(); ++i) {
-            if (m_rangees.at(i) == nouvelles.at(i)) {
+            if (reprises.at(i) || m_rangees.at(i) == nouvelles.at(i)) {
                 emettre(i - 1);
                 continue;
             }
@@ -313,7 +350,9 @@ void ModeleApps::rafraichir()
             }
         }
         emettre(int(nouvelles.size()) - 1);
+        m_entrees = std::move(nouvellesEntrees);
     }
+    m_communes = communes;
     if (m_rangees.size() != avant)
         Q_EMIT countChanged();
 }
@@ -404,6 +443,9 @@ void ModeleApps::rafraichirRangee(const QString &chemin)
     const auto application = app(chemin);
     if (i < 0 || !application)
         return;
+    // Made apart from the others: the next refresh makes it again.
+    if (i < m_entrees.size())
+        m_entrees[i].reset();
     const auto demande = m_autosDemandes.constFind(chemin);
     remplacer(i,
         RangeeApp::calculer(*m_store, *application, m_services.reglages.language(), instant().toLocalTime().date(),

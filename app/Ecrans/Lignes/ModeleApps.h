@@ -184,8 +184,9 @@ public:
     Q_INVOKABLE int rang(const QString &chemin) const;
     const RangeeApp &rangee(int rang) const [[clang::lifetimebound]] { return m_rangees.at(rang); }
 
-    // Works every row out again from the store now and tells views what changed. The store's
-    // signals and the language ask for it once per turn of the event loop.
+    // Works the rows out again from the store now and tells views what changed; a row whose
+    // inputs are those it was made from is kept as it is. The store's signals and the language
+    // ask for it once per turn of the event loop.
     void rafraichir();
 
     // The clock of the result and check texts; the current date when empty.
@@ -225,10 +226,37 @@ private:
     QDateTime instant() const;
     bool reglagesOuvrables() const;
 
+    // What a row was worked out from, beside the language, the date, the desktop and the
+    // store's busy flag, which all rows share: a row whose inputs are the same is not made again.
+    struct Entrees {
+        Tessolin::AppDuMac app;
+        std::optional<Tessolin::VersionDatee> proposee;
+        std::optional<QString> ignoree;
+        std::optional<Tessolin::ResultatDate> resultat;
+        std::optional<QString> echecAuto;
+        Tessolin::EtatAuto etatAuto = Tessolin::EtatAuto::indisponible;
+        bool enCours = false;
+        std::optional<bool> autoDemande;
+
+        bool operator==(const Entrees &) const = default;
+    };
+    struct Communes {
+        Language langue = Language::en;
+        QDate aujourdHui;
+        bool reglagesOuvrables = false;
+        bool occupe = false;
+
+        bool operator==(const Communes &) const = default;
+    };
+    Entrees entrees(const Tessolin::AppDuMac &app) const;
+
     ServicesLignes m_services;
     QPointer<Tessolin::VaviVaVidStore> m_store;
     QList<QMetaObject::Connection> m_connexions;
     QList<RangeeApp> m_rangees;
+    // By row; none for a row made outside a whole refresh.
+    QList<std::optional<Entrees>> m_entrees;
+    std::optional<Communes> m_communes;
     QHash<QString, int> m_rangs;
     // The switch positions asked for, by path, while the store sets them.
     QHash<QString, bool> m_autosDemandes;

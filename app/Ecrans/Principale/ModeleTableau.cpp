@@ -2,6 +2,7 @@
 
 #include "Reglages.h"
 
+#include "Store/FiltresApps.h"
 #include "Store/VaviVaVidStore.h"
 
 using namespace Qt::StringLiterals;
@@ -56,9 +57,8 @@ void ModeleTableau::planifier()
 void ModeleTableau::rafraichir()
 {
     m_planifie = false;
-    QList<int> nombres;
-    for (const FiltreApps filtre : Tessolin::allCases<FiltreApps>())
-        nombres.append(m_store ? TableauApps::nombre(*m_store, filtre) : 0);
+    QList<int> nombres = m_store ? Tessolin::FiltresApps::nombres(*m_store)
+                                 : QList<int>(Tessolin::allCases<FiltreApps>().size(), 0);
     const bool bandeau = m_store && TableauApps::avecBandeauStore(m_store->apps());
     const bool verification = m_store && m_store->verificationEnCours();
     const Language choisie = langue();

@@ -1,5 +1,6 @@
 #include "ProxyTableauApps.h"
 
+#include "Store/FiltresApps.h"
 #include "Store/VaviVaVidStore.h"
 
 #include <QCollator>
@@ -42,6 +43,8 @@ ProxyTableauApps::~ProxyTableauApps() = default;
 void ProxyTableauApps::setSourceModel(QAbstractItemModel *source)
 {
     m_lignes = qobject_cast<ModeleApps *>(source);
+    // Before the proxy's own connections, so that a row's keys are gone when it is sorted again.
+    suivreLesCles(source);
     // Every change of a row names the role "ligne": any change may move the row.
     setSortRole(ModeleApps::roleLigne);
     QSortFilterProxyModel::setSourceModel(source);
@@ -80,11 +83,49 @@ void ProxyTableauApps::setTri(TableauApps::Tri tri)
     invalidate();
 }
 
+void ProxyTableauApps::suivreLesCles(QAbstractItemModel *source)
+{
+    for (const QMetaObject::Connection &connexion : std::as_const(m_connexionsCles))
+        disconnect(connexion);
+    m_connexionsCles.clear();
+    oublierLesCles();
+    if (!source)
+        return;
+    m_connexionsCles = {
+        connect(source, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex &debut, const QModelIndex &fin, const QList<int> &roles) {
+                    if (!roles.isEmpty() && !roles.contains(ModeleApps::roleLigne))
+                        return;
+                    for (int rang = debut.row(); rang <= fin.row() && rang < m_clesTri.size(); ++rang)
+                        m_clesTri[rang] = {};
+                }),
+        connect(source, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex &parent, int debut, int fin) {
+                    if (!parent.isValid() && debut <= m_clesTri.size())
+                        m_clesTri.insert(debut, fin - debut + 1, ClesLigne{});
+                    else
+                        oublierLesCles();
+                }),
+        connect(source, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &parent, int debut, int fin) {
+                    if (!parent.isValid() && fin < m_clesTri.size())
+                        m_clesTri.remove(debut, fin - debut + 1);
+                    else
+                        oublierLesCles();
+                }),
+        connect(source, &QAbstractItemModel::rowsMoved, this, &ProxyTableauApps::oublierLesCles),
+        connect(source, &QAbstractItemModel::layoutChanged, this, &ProxyTableauApps::oublierLesCles),
+        connect(source, &QAbstractItemModel::modelReset, this, &ProxyTableauApps::oublierLesCles),
+    };
+}
+
+void ProxyTableauApps::oublierLesCles()
+{
+    m_clesTri.clear();
+}
+
 void ProxyTableauApps::relire()
 {
-    // Keys of texts no row shows any more go now and then.
-    if (m_clesTri.size() > 8 * (sourceModel() ? sourceModel()->rowCount() : 0) + 64)
-        m_clesTri.clear();
     garder();
     // Sorted again whole: rows of equal keys keep the store's order, which moving each changed
     // row alone would not.
@@ -96,8 +137,13 @@ void ProxyTableauApps::garder()
     m_gardees.clear();
     if (!m_store)
         return;
-    for (const Tessolin::AppDuMac &app : m_store->filtrer(m_filtre, m_recherche))
-        m_gardees.insert(app.chemin());
+    const QList<Tessolin::AppDuMac> &apps = m_store->apps();
+    const QList<bool> gardees = Tessolin::FiltresApps::gardees(*m_store, m_filtre, m_recherche);
+    m_gardees.reserve(apps.size());
+    for (qsizetype i = 0; i < apps.size(); ++i) {
+        if (gardees.at(i))
+            m_gardees.insert(apps.at(i).chemin());
+    }
 }
 
 bool ProxyTableauApps::filterAcceptsRow(int rangSource, const QModelIndex &parent) const
@@ -105,11 +151,11 @@ bool ProxyTableauApps::filterAcceptsRow(int rangSource, const QModelIndex &paren
     return !parent.isValid() && m_lignes && m_gardees.contains(m_lignes->rangee(rangSource).chemin);
 }
 
-QCollatorSortKey ProxyTableauApps::cleTri(const QString &texte) const
+const QCollatorSortKey &ProxyTableauApps::cleTri(int rangSource, Colonne colonne, const QString &texte) const
 {
-    auto cle = m_clesTri.find(texte);
-    if (cle == m_clesTri.end())
-        cle = m_clesTri.insert(texte, TableauApps::collateur().sortKey(texte));
+    std::optional<QCollatorSortKey> &cle = m_clesTri[rangSource][static_cast<size_t>(colonne)];
+    if (!cle)
+        cle = TableauApps::collateur().sortKey(texte);
     return *cle;
 }
 
@@ -120,15 +166,18 @@ bool ProxyTableauApps::lessThan(const QModelIndex &gauche, const QModelIndex &dr
     // The rows themselves rather than their roles' variants: a sort compares thousands of pairs.
     const RangeeApp &ligneA = m_lignes->rangee(gauche.row());
     const RangeeApp &ligneB = m_lignes->rangee(droite.row());
+    // Rows the keys do not know yet have none; the keys are not moved while they are compared.
+    const qsizetype rangs = std::max({m_lignes->rowCount(), gauche.row() + 1, droite.row() + 1});
+    if (m_clesTri.size() < rangs)
+        m_clesTri.resize(rangs);
     for (const TableauApps::CritereTri &critere : m_tri) {
         const QString RangeeApp::*champ = champDeLaCle(critere.colonne);
         const QString &a = ligneA.*champ;
         const QString &b = ligneB.*champ;
         if (a == b)
             continue;
-        // Copies (shared): a second key may move the first within the table.
-        const QCollatorSortKey cleA = cleTri(a);
-        const int resultat = cleA.compare(cleTri(b));
+        const int resultat = cleTri(gauche.row(), critere.colonne, a)
+                                 .compare(cleTri(droite.row(), critere.colonne, b));
         if (resultat != 0)
             return critere.ordre == Qt::AscendingOrder ? resultat < 0 : resultat > 0;
     }

@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QSortFilterProxyModel>
 
+#include <array>
+#include <optional>
+
 
 namespace Ilvaren {
 
@@ -44,7 +47,11 @@ protected:
     bool lessThan(const QModelIndex &gauche, const QModelIndex &droite) const override;
 
 private:
-    QCollatorSortKey cleTri(const QString &texte) const;
+    // The key of a source row's text in a column, made at its first comparison and kept until
+    // the row changes.
+    const QCollatorSortKey &cleTri(int rangSource, Colonne colonne, const QString &texte) const;
+    void suivreLesCles(QAbstractItemModel *source);
+    void oublierLesCles();
     void garder();
 
     QPointer<Tessolin::VaviVaVidStore> m_store;
@@ -53,8 +60,10 @@ private:
     TableauApps::Tri m_tri = TableauApps::triInitial();
     QSet<QString> m_gardees;
     QPointer<ModeleApps> m_lignes;
-    // By key text: many rows share theirs (families, ranks), and a key outlives the row's changes.
-    mutable QHash<QString, QCollatorSortKey> m_clesTri;
+    // By source row, then by column.
+    using ClesLigne = std::array<std::optional<QCollatorSortKey>, 6>;
+    mutable QList<ClesLigne> m_clesTri;
+    QList<QMetaObject::Connection> m_connexionsCles;
 };
 
 } // namespace Ilvaren

@@ -1,4 +1,5 @@
 #include "Store/VaviVaVidStore.h"
+#include "Store/FiltresApps.h"
 
 #include "Plateforme/Textes.h"
 
@@ -13,6 +14,28 @@ namespace Tessolin {
 namespace {
 
 using ComparateurVersions::Resultat;
+
+// Whether a filter keeps an application; its status and Auto state are read only when the
+// filter needs them.
+template<class LireStatut, class LireAuto>
+bool garde(FiltreApps filtre, const LireStatut &statut, const LireAuto &etatAuto)
+{
+    switch (filtre) {
+    case FiltreApps::toutes:
+        return true;
+    case FiltreApps::aMettreAJour:
+        return statut() == StatutApp::miseAJour;
+    case FiltreApps::enAuto:
+        return etatAuto() == EtatAuto::actif;
+    case FiltreApps::ignorees:
+        return statut() == StatutApp::ignoree;
+    case FiltreApps::gereesAilleurs:
+        return statut() == StatutApp::gereeAilleurs;
+    case FiltreApps::inconnue:
+        return statut() == StatutApp::inconnue;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -144,36 +167,47 @@ EtatAuto VaviVaVidStore::calculerAuto(const AppDuMac &app) const
 
 QList<AppDuMac> VaviVaVidStore::filtrer(FiltreApps filtre, const QString &recherche) const
 {
+    const QList<bool> gardes = FiltresApps::gardees(*this, filtre, recherche);
+    QList<AppDuMac> resultat;
+    for (qsizetype i = 0; i < m_apps.size(); ++i) {
+        if (gardes.at(i))
+            resultat.append(m_apps.at(i));
+    }
+    return resultat;
+}
+
+QList<bool> FiltresApps::gardees(const VaviVaVidStore &store, FiltreApps filtre, const QString &recherche)
+{
     const QLocale locale = QLocale::system();
     const QString q = locale.toLower(Plateforme::rognerEspacesEtTabulations(recherche).toString());
-
-    const auto garde = [&](const AppDuMac &app) {
-        switch (filtre) {
-        case FiltreApps::toutes:
-            return true;
-        case FiltreApps::aMettreAJour:
-            return statut(app) == StatutApp::miseAJour;
-        case FiltreApps::enAuto:
-            return etatAuto(app) == EtatAuto::actif;
-        case FiltreApps::ignorees:
-            return statut(app) == StatutApp::ignoree;
-        case FiltreApps::gereesAilleurs:
-            return statut(app) == StatutApp::gereeAilleurs;
-        case FiltreApps::inconnue:
-            return statut(app) == StatutApp::inconnue;
-        }
-        return false;
-    };
     const auto trouve = [&](const AppDuMac &app) {
         return q.isEmpty() || locale.toLower(app.nom()).contains(q) || locale.toLower(app.identifiant()).contains(q);
     };
 
-    QList<AppDuMac> resultat;
-    for (const AppDuMac &app : m_apps) {
-        if (garde(app) && trouve(app))
-            resultat.append(app);
+    QList<bool> resultat;
+    resultat.reserve(store.apps().size());
+    for (const AppDuMac &app : store.apps()) {
+        resultat.append(garde(filtre, [&] { return store.statut(app); }, [&] { return store.etatAuto(app); })
+                        && trouve(app));
     }
     return resultat;
+}
+
+QList<int> FiltresApps::nombres(const VaviVaVidStore &store)
+{
+    const QList<FiltreApps> filtres = allCases<FiltreApps>();
+    QList<int> nombres(filtres.size(), 0);
+    for (const AppDuMac &app : store.apps()) {
+        std::optional<StatutApp> statut;
+        std::optional<EtatAuto> etatAuto;
+        const auto lireStatut = [&] { return statut ? *statut : *(statut = store.statut(app)); };
+        const auto lireAuto = [&] { return etatAuto ? *etatAuto : *(etatAuto = store.etatAuto(app)); };
+        for (const FiltreApps filtre : filtres) {
+            if (garde(filtre, lireStatut, lireAuto))
+                ++nombres[static_cast<int>(filtre)];
+        }
+    }
+    return nombres;
 }
 
 } // namespace Tessolin
