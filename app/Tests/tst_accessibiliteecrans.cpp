@@ -73,6 +73,22 @@ QStringList tourDuFocus(QQuickWindow *fenetre, Qt::KeyboardModifiers modificateu
     return noms;
 }
 
+// Tabs until the control named `nom` has the focus, once round at most.
+bool atteindre(QQuickWindow *fenetre, const QString &nom)
+{
+    if (!fenetre->isActive()) {
+        fenetre->requestActivate();
+        if (!QTest::qWaitForWindowActive(fenetre))
+            return false;
+    }
+    for (int pas = 0; pas < 80; ++pas) {
+        if (nomDuFocus(fenetre) == nom)
+            return true;
+        QTest::keyClick(fenetre, Qt::Key_Tab);
+    }
+    return false;
+}
+
 // Every node under `interface`, as role and name, with whether it reads as disabled.
 struct NoeudLu {
     QAccessible::Role role;
@@ -148,7 +164,7 @@ QString decrire(const QList<NoeudComplet> &noeuds)
 }
 
 // The application's windows, made by a composition over a store where Alpaga has an update and
-// Bourrasque none, shown in `langue`.
+// Bourrasque none, and Cerise one too, shown in `langue`; the main window's search keeps Alpaga.
 struct EcranOuvert {
     BancMisesAJour banc;
     std::unique_ptr<Composition> maison;
@@ -159,9 +175,11 @@ struct EcranOuvert {
     {
         const AppDuMac alpaga = appBrew(u"Alpaga"_s, u"alpaga"_s);
         const AppDuMac bourrasque = appDeFamille(u"Bourrasque"_s, FamilleApp::sparkle);
-        banc.installer({alpaga, bourrasque});
+        const AppDuMac cerise = appBrew(u"Cerise"_s, u"cerise"_s);
+        banc.installer({alpaga, bourrasque, cerise});
         banc.proposer(alpaga, u"2.0"_s);
         banc.proposer(bourrasque, u"1.0"_s);
+        banc.proposer(cerise, u"3.0"_s);
         banc.store->modifierEtat([&](Etat &etat) {
             etat.resultats.insert(alpaga.chemin(), {ResultatAction::appOuverte(), *banc.horloge});
         });
@@ -304,7 +322,8 @@ private Q_SLOTS:
         // From the search field where it opens, through the rows and their buttons (Alpaga is in
         // both sections), the footer, then round to the header and the hero card above the field.
         const QStringList ordre{u"Rechercher une app"_s, u"Mettre à jour"_s,       u"Plus d'actions"_s,
-                                u"Mettre à jour"_s,      u"Plus d'actions"_s,      u"Réglages…"_s,
+                                u"Auto"_s,               u"Mettre à jour"_s,       u"Plus d'actions"_s,
+                                u"Auto"_s,               u"Réglages…"_s,
                                 u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s,     u"Ouvrir Ilvaren"_s,
                                 u"Vérifier maintenant"_s, u"Tout mettre à jour"_s};
         QCOMPARE(tourDuFocus(fenetre.get(), Qt::NoModifier), ordre);
@@ -461,7 +480,7 @@ private Q_SLOTS:
             ligne("principale", langue, QAccessible::Button, p.at(2));
             ligne("principale", langue, QAccessible::Button, p.at(3), {}, u"ef"_s);
             ligne("principale", langue, QAccessible::Button, p.at(4), {}, u"ef"_s);
-            ligne("principale", langue, QAccessible::StaticText, CartePhareMisesAJour::titre(1, langue, std::nullopt));
+            ligne("principale", langue, QAccessible::StaticText, CartePhareMisesAJour::titre(2, langue, std::nullopt));
             ligne("principale", langue, QAccessible::Button, p.at(5), {}, u"ef"_s);
             ligne("principale", langue, QAccessible::ColumnHeader, p.at(8), {}, u"ef"_s);
             ligne("principale", langue, QAccessible::StaticText, u"Alpaga"_s);
@@ -536,6 +555,123 @@ private Q_SLOTS:
                 QVERIFY2(!n.classe.startsWith(decor), qPrintable(n.classe + u'\n' + decrire(noeuds)));
             QVERIFY2(n.enfants > 0 || !n.nom.isEmpty() || n.role == QAccessible::ScrollBar, qPrintable(n.classe + u'\n' + decrire(noeuds)));
         }
+    }
+
+
+    // Every control of a window reached with Tab in reading order, and with Shift+Tab in the
+    // opposite one.
+    void clavierFenetres_data()
+    {
+        QTest::addColumn<QString>("ecran");
+        QTest::addColumn<QStringList>("ordre");
+        QTest::newRow("accueil") << u"accueil"_s
+                                 << QStringList{u"Ouvrir à l'ouverture de session"_s,
+                                                u"Prévenir quand une nouvelle version est disponible"_s, u"Commencer"_s};
+        QTest::newRow("reglages") << u"reglages"_s
+                                  << QStringList{u"Ouvrir à l'ouverture de session"_s, u"Afficher dans le Dock"_s,
+                                                 u"Prévenir quand une nouvelle version est disponible"_s,
+                                                 u"Vérifier les mises à jour"_s, u"Langue"_s, u"Oranthe"_s};
+        QTest::newRow("apropos") << u"apropos"_s << QStringList{u"Oranthe"_s};
+        // The header, the hero card, the chips, the columns, then the row that the search keeps.
+        QTest::newRow("principale") << u"principale"_s
+                                    << QStringList{u"Rechercher une app"_s,  u"Effacer la recherche"_s,
+                                                   u"Vérifier maintenant"_s, u"Réglages…"_s,
+                                                   u"Tout mettre à jour"_s,  u"Toutes · 3"_s,
+                                                   u"À mettre à jour · 2"_s, u"En auto · 0"_s,
+                                                   u"Ignorées · 0"_s,        u"Gérées ailleurs · 0"_s,
+                                                   u"Version inconnue · 0"_s, u"App"_s,
+                                                   u"Installée"_s,           u"Nouvelle"_s,
+                                                   u"Action"_s,              u"Auto"_s,
+                                                   u"Mise à jour par"_s,     u"Mettre à jour"_s,
+                                                   u"Plus d'actions"_s,      u"Auto"_s};
+        QTest::newRow("miseAJour") << u"miseAJour"_s << QStringList{u"Fermer"_s, u"Voir la nouvelle version"_s};
+    }
+
+    void clavierFenetres()
+    {
+        QFETCH(QString, ecran);
+        QFETCH(QStringList, ordre);
+        m_maison.reset();
+        EcranOuvert ouvert(ecran, Language::fr);
+        QVERIFY(ouvert.fenetre);
+        ouvert.fenetre->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ouvert.fenetre));
+        // Into the window's first control.
+        for (int pas = 0; pas < 80 && nomDuFocus(ouvert.fenetre) != ordre.constFirst(); ++pas)
+            QTest::keyClick(ouvert.fenetre, Qt::Key_Tab);
+        QCOMPARE(tourDuFocus(ouvert.fenetre, Qt::NoModifier), ordre);
+        QStringList retour = ordre.mid(1);
+        std::ranges::reverse(retour);
+        QCOMPARE(tourDuFocus(ouvert.fenetre, Qt::ShiftModifier), QStringList{ordre.constFirst()} + retour);
+    }
+
+
+    // Space and Return work the control that has the focus, as a click does.
+    void clavierActions()
+    {
+        m_maison.reset();
+        {
+            EcranOuvert accueil(u"accueil"_s, Language::fr);
+            QVERIFY(accueil.fenetre);
+            AppSettings &reglages = accueil.maison->services()->reglages;
+            QVERIFY(atteindre(accueil.fenetre, u"Ouvrir à l'ouverture de session"_s));
+            QObject *const caseSession = trouver(accueil.fenetre->contentItem(), u"caseSession"_s);
+            QVERIFY(caseSession->property("checked").toBool());
+            QTest::keyClick(accueil.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(!caseSession->property("checked").toBool());
+            QVERIFY(atteindre(accueil.fenetre, u"Commencer"_s));
+            QTest::keyClick(accueil.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(!accueil.fenetre->isVisible());
+            QVERIFY(reglages.premierLancementFait());
+        }
+        {
+            EcranOuvert fenetre(u"reglages"_s, Language::fr);
+            QVERIFY(fenetre.fenetre);
+            AppSettings &reglages = fenetre.maison->services()->reglages;
+            QVERIFY(!reglages.montrerDansLeDock());
+            QVERIFY(atteindre(fenetre.fenetre, u"Afficher dans le Dock"_s));
+            QTest::keyClick(fenetre.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(reglages.montrerDansLeDock());
+            // A picker opens its menu.
+            QVERIFY(atteindre(fenetre.fenetre, u"Langue"_s));
+            QTest::keyClick(fenetre.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(trouverTexte(fenetre.fenetre->contentItem(), u"Deutsch"_s));
+        }
+    }
+
+    // The table's rows walked with Up and Down: from a row's control to the same one of the next
+    // row that has it, past the rows that have none; the search field's clear button empties the
+    // search and gives the field the focus back.
+    void clavierTableau()
+    {
+        m_maison.reset();
+        EcranOuvert ouvert(u"principale"_s, Language::fr);
+        QVERIFY(ouvert.fenetre);
+        QQuickWindow *const fenetre = ouvert.fenetre;
+        ModeleTableau &tableau = *ouvert.maison->ecrans()->principale.tableau();
+        QVERIFY(atteindre(fenetre, u"Effacer la recherche"_s));
+        QTest::keyClick(fenetre, Qt::Key_Space);
+        QTRY_COMPARE(tableau.recherche(), QString());
+        QCOMPARE(nomDuFocus(fenetre), u"Rechercher une app"_s);
+
+        // Alpaga, Bourrasque (nothing to update, no control) and Cerise.
+        QVERIFY(atteindre(fenetre, u"Mettre à jour"_s));
+        QQuickItem *const premier = fenetre->activeFocusItem();
+        QTest::keyClick(fenetre, Qt::Key_Down);
+        QQuickItem *const dernier = fenetre->activeFocusItem();
+        QVERIFY(dernier != premier);
+        QCOMPARE(nomDuFocus(fenetre), u"Mettre à jour"_s);
+        QCOMPARE(dernier->objectName(), u"mettreAJour"_s);
+        QTest::keyClick(fenetre, Qt::Key_Down);
+        QCOMPARE(fenetre->activeFocusItem(), dernier);
+        QTest::keyClick(fenetre, Qt::Key_Up);
+        QCOMPARE(fenetre->activeFocusItem(), premier);
+        // The same column: from a row's menu button to the next row's.
+        QTest::keyClick(fenetre, Qt::Key_Tab);
+        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions"_s);
+        QTest::keyClick(fenetre, Qt::Key_Down);
+        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions"_s);
+        QVERIFY(fenetre->activeFocusItem() != premier);
     }
 
     // The interfaces go with their items, and a new item gets a new one.
