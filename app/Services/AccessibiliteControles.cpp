@@ -52,10 +52,24 @@ public:
     QAccessibleInterface *child(int index) const override { return m_quick->child(index); }
     int childCount() const override { return m_quick->childCount(); }
     int indexOfChild(const QAccessibleInterface *enfant) const override { return m_quick->indexOfChild(enfant); }
-    QString text(QAccessible::Text t) const override { return m_quick->text(t); }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value && m_item) {
+            if (const QVariant valeur = m_item->property("valeurAccessible"); valeur.isValid())
+                return valeur.toString();
+        }
+        return m_quick->text(t);
+    }
     void setText(QAccessible::Text t, const QString &texte) override { m_quick->setText(t, texte); }
     QRect rect() const override { return m_quick->rect(); }
-    QAccessible::Role role() const override { return m_quick->role(); }
+    QAccessible::Role role() const override
+    {
+        if (m_item) {
+            if (const QVariant role = m_item->property("roleAccessible"); role.isValid())
+                return static_cast<QAccessible::Role>(role.toInt());
+        }
+        return m_quick->role();
+    }
     QAccessible::State state() const override
     {
         QAccessible::State etat = m_quick->state();

@@ -2,10 +2,15 @@
 // the accessibility bus serves is built from these interfaces.
 
 #include "Captures.h"
+#include "CartePhareMisesAJour.h"
 #include "ControleurPanneau.h"
+#include "FenetreMiseAJour.h"
 #include "L10n.h"
 #include "MaisonDeTest.h"
 #include "MisesAJourDeTest.h"
+#include "ModeleReglages.h"
+#include "ModeleTableau.h"
+#include "ResultatLigne.h"
 
 #include <QAccessible>
 #include <QProcess>
@@ -68,6 +73,22 @@ QStringList tourDuFocus(QQuickWindow *fenetre, Qt::KeyboardModifiers modificateu
     return noms;
 }
 
+// Tabs until the control named `nom` has the focus, once round at most.
+bool atteindre(QQuickWindow *fenetre, const QString &nom)
+{
+    if (!fenetre->isActive()) {
+        fenetre->requestActivate();
+        if (!QTest::qWaitForWindowActive(fenetre))
+            return false;
+    }
+    for (int pas = 0; pas < 80; ++pas) {
+        if (nomDuFocus(fenetre) == nom)
+            return true;
+        QTest::keyClick(fenetre, Qt::Key_Tab);
+    }
+    return false;
+}
+
 // Every node under `interface`, as role and name, with whether it reads as disabled.
 struct NoeudLu {
     QAccessible::Role role;
@@ -98,6 +119,104 @@ struct PanneauOuvert {
         banc.proposer(bourrasque, u"1.0"_s);
         fenetre = ControleurPanneau::construirePopup(maison.preparerServices().fenetres.moteur(), *banc.store,
                                                      maison.servicesLignes(), {});
+    }
+};
+
+
+// Every node of a window as a reader meets it, and the class of the object behind it.
+struct NoeudComplet {
+    QAccessible::Role role;
+    QString nom;
+    QString valeur;
+    QAccessible::State etat;
+    QString classe;
+    int enfants;
+};
+
+void lireTout(QAccessibleInterface *interface, QList<NoeudComplet> &noeuds, int profondeur = 0)
+{
+    // What is not shown is not read.
+    if (!interface || profondeur > 80 || interface->state().invisible)
+        return;
+    QObject *const objet = interface->object();
+    const QString valeur = interface->text(QAccessible::Value);
+    noeuds.append({interface->role(), interface->text(QAccessible::Name), valeur, interface->state(),
+                   objet ? QString::fromLatin1(objet->metaObject()->className()) : QString(), interface->childCount()});
+    for (int i = 0; i < interface->childCount(); ++i)
+        lireTout(interface->child(i), noeuds, profondeur + 1);
+}
+
+QList<NoeudComplet> lireFenetre(QQuickWindow *fenetre)
+{
+    QList<NoeudComplet> noeuds;
+    lireTout(QAccessible::queryAccessibleInterface(fenetre), noeuds);
+    return noeuds;
+}
+
+QString decrire(const QList<NoeudComplet> &noeuds)
+{
+    QStringList lus;
+    for (const NoeudComplet &n : noeuds)
+        lus.append(u"%1 « %2 » = « %3 »%4%5 %6"_s.arg(int(n.role), 0, 16)
+                       .arg(n.nom, n.valeur, n.etat.checked ? u" coché"_s : QString(),
+                            n.etat.disabled ? u" inactif"_s : QString(), n.classe));
+    return lus.join(u'\n');
+}
+
+// The application's windows, made by a composition over a store where Alpaga has an update and
+// Bourrasque none, and Cerise one too, shown in `langue`; the main window's search keeps Alpaga.
+struct EcranOuvert {
+    BancMisesAJour banc;
+    std::unique_ptr<Composition> maison;
+    QQuickWindow *fenetre = nullptr;
+    std::unique_ptr<Prise> prise;
+
+    EcranOuvert(const QString &ecran, Language langue)
+    {
+        const AppDuMac alpaga = appBrew(u"Alpaga"_s, u"alpaga"_s);
+        const AppDuMac bourrasque = appDeFamille(u"Bourrasque"_s, FamilleApp::sparkle);
+        const AppDuMac cerise = appBrew(u"Cerise"_s, u"cerise"_s);
+        banc.installer({alpaga, bourrasque, cerise});
+        banc.proposer(alpaga, u"2.0"_s);
+        banc.proposer(bourrasque, u"1.0"_s);
+        banc.proposer(cerise, u"3.0"_s);
+        banc.store->modifierEtat([&](Etat &etat) {
+            etat.resultats.insert(alpaga.chemin(), {ResultatAction::appOuverte(), *banc.horloge});
+        });
+        maison = std::make_unique<Composition>(optionsDeTest(banc.store.get()));
+        appliquer(*maison, Ambiance::jour(langue));
+        Composition::Ecrans &ecrans = maison->preparerEcrans();
+        maison->services()->menu.installer();
+        AppSettings &reglages = maison->services()->reglages;
+        reglages.setMontrerDansLeDock(false);
+        reglages.setNotifications(true);
+        reglages.setFrequenceHeures(6);
+        if (ecran == u"accueil") {
+            maison->services()->reglages.setPremierLancementFait(false);
+            ecrans.accueil.preparer();
+            fenetre = ecrans.accueil.fenetre();
+        } else if (ecran == u"reglages") {
+            ecrans.reglages.preparer(RubriqueReglages::general);
+            fenetre = ecrans.reglages.fenetre();
+        } else if (ecran == u"apropos") {
+            ecrans.aPropos.preparer();
+            fenetre = ecrans.aPropos.fenetre();
+        } else if (ecran == u"principale") {
+            ecrans.principale.preparer();
+            // The search field's clear button shows with a search text.
+            ecrans.principale.tableau()->setRecherche(u"Alp"_s);
+            fenetre = ecrans.principale.fenetre();
+        } else if (ecran == u"miseAJour") {
+            ecrans.miseAJourIlvaren.preparer(
+                {IssueVerification::Cas::trouvee,
+                 MiseAJourIlvaren{u"9.0"_s, u"9.0"_s, QUrl(u"https://127.0.0.1:9/notes"_s)}});
+            fenetre = ecrans.miseAJourIlvaren.fenetre();
+        }
+        if (fenetre) {
+            prise = std::make_unique<Prise>(fenetre, u"accessibilite"_s);
+            if (!prise->afficher())
+                fenetre = nullptr;
+        }
     }
 };
 
@@ -203,7 +322,8 @@ private Q_SLOTS:
         // From the search field where it opens, through the rows and their buttons (Alpaga is in
         // both sections), the footer, then round to the header and the hero card above the field.
         const QStringList ordre{u"Rechercher une app"_s, u"Mettre à jour"_s,       u"Plus d'actions"_s,
-                                u"Mettre à jour"_s,      u"Plus d'actions"_s,      u"Réglages…"_s,
+                                u"Auto"_s,               u"Mettre à jour"_s,       u"Plus d'actions"_s,
+                                u"Auto"_s,               u"Réglages…"_s,
                                 u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s,     u"Ouvrir Ilvaren"_s,
                                 u"Vérifier maintenant"_s, u"Tout mettre à jour"_s};
         QCOMPARE(tourDuFocus(fenetre.get(), Qt::NoModifier), ordre);
@@ -282,6 +402,276 @@ private Q_SLOTS:
             lus.append(u"%1 « %2 »"_s.arg(int(n.role), 0, 16).arg(n.nom));
         QVERIFY2(trouve != noeuds.end(), qPrintable(lus.join(u'\n')));
         QCOMPARE(trouve->inactif, inactif);
+    }
+
+
+    // Each window as a reader meets it, in the four languages: its texts, its controls by their
+    // names with their values and states.
+    void lectureFenetres_data()
+    {
+        QTest::addColumn<QString>("ecran");
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("nom");
+        // Null: not read.
+        QTest::addColumn<QString>("valeur");
+        // c: checked, u: not checked, d: disabled, e: enabled, f: focusable.
+        QTest::addColumn<QString>("etats");
+        const auto ligne = [](const char *ecran, Language langue, QAccessible::Role role, const QString &nom,
+                              const QString &valeur = {}, const QString &etats = {}) {
+            QTest::addRow("%s/%s/%s", ecran, qPrintable(Ilvaren::nom(langue)), qPrintable(nom.left(40)))
+                << QString::fromLatin1(ecran) << int(langue) << int(role) << nom << valeur << etats;
+        };
+        const IssueVerification trouvee{IssueVerification::Cas::trouvee,
+                                        MiseAJourIlvaren{u"9.0"_s, u"9.0"_s, QUrl(u"https://127.0.0.1:9/notes"_s)}};
+        const QHash<Language, QStringList> principale{
+            {Language::fr,
+             {u"Pas encore vérifié"_s, u"Rechercher une app"_s, u"Effacer la recherche"_s, u"Vérifier maintenant"_s,
+              u"Réglages…"_s, u"Tout mettre à jour"_s, u"Mettre à jour"_s, u"Plus d'actions"_s, u"Installée"_s}},
+            {Language::en,
+             {u"Not checked yet"_s, u"Search apps"_s, u"Clear search"_s, u"Check now"_s, u"Settings…"_s,
+              u"Update all"_s, u"Update"_s, u"More actions"_s, u"Installed"_s}},
+            {Language::es,
+             {u"Aún sin comprobar"_s, u"Buscar una app"_s, u"Borrar la búsqueda"_s, u"Comprobar ahora"_s,
+              u"Ajustes…"_s, u"Actualizar todo"_s, u"Actualizar"_s, u"Más acciones"_s, u"Instalada"_s}},
+            {Language::de,
+             {u"Noch nicht geprüft"_s, u"App suchen"_s, u"Suche löschen"_s, u"Jetzt prüfen"_s, u"Einstellungen…"_s,
+              u"Alle aktualisieren"_s, u"Aktualisieren"_s, u"Weitere Aktionen"_s, u"Installiert"_s}},
+        };
+        for (const Language langue : {Language::fr, Language::en, Language::es, Language::de}) {
+            const QVariantMap accueil = PremierLancement::textes(langue);
+            const auto texteAccueil = [&](const QString &cle) { return accueil.value(cle).toString(); };
+            for (const QString &cle : {u"titre"_s, u"sousTitre"_s, u"titreFait"_s, u"titreJamais"_s, u"indice"_s})
+                ligne("accueil", langue, QAccessible::StaticText, texteAccueil(cle));
+            ligne("accueil", langue, QAccessible::StaticText, accueil.value(u"fait"_s).toList().constFirst().toString());
+            ligne("accueil", langue, QAccessible::StaticText, accueil.value(u"jamais"_s).toList().constLast().toString());
+            ligne("accueil", langue, QAccessible::CheckBox, texteAccueil(u"caseSession"_s), {}, u"cef"_s);
+            ligne("accueil", langue, QAccessible::CheckBox, texteAccueil(u"caseNotifications"_s), {}, u"cef"_s);
+            ligne("accueil", langue, QAccessible::Button, texteAccueil(u"commencer"_s), {}, u"ef"_s);
+            ligne("accueil", langue, QAccessible::MenuItem, u"Ilvaren"_s);
+
+            const QVariantMap reglages = ModeleReglages::textes(langue);
+            const auto texteReglages = [&](const QString &cle) { return reglages.value(cle).toString(); };
+            for (const QString &cle : {u"general"_s, u"misesAJour"_s, u"inactives"_s, u"internet"_s})
+                ligne("reglages", langue, QAccessible::StaticText, texteReglages(cle));
+            ligne("reglages", langue, QAccessible::CheckBox, texteReglages(u"session"_s), {}, u"uef"_s);
+            ligne("reglages", langue, QAccessible::CheckBox, texteReglages(u"dock"_s), {}, u"uef"_s);
+            ligne("reglages", langue, QAccessible::CheckBox, texteReglages(u"notifications"_s), {}, u"cef"_s);
+            ligne("reglages", langue, QAccessible::ComboBox, texteReglages(u"frequence"_s),
+                  ModeleReglages::texteFrequence(6, langue), u"ef"_s);
+            const QString langueChoisie = [&] {
+                for (const QVariant &choix : reglages.value(u"choixLangue"_s).toList()) {
+                    if (choix.toMap().value(u"valeur"_s).toString() == Ilvaren::nom(langue))
+                        return choix.toMap().value(u"texte"_s).toString();
+                }
+                return QString();
+            }();
+            ligne("reglages", langue, QAccessible::ComboBox, texteReglages(u"langue"_s), langueChoisie, u"ef"_s);
+            ligne("reglages", langue, QAccessible::Link, u"Oranthe"_s);
+
+            ligne("apropos", langue, QAccessible::StaticText, u"Ilvaren"_s);
+            ligne("apropos", langue, QAccessible::StaticText, FenetreAPropos::description(langue));
+            ligne("apropos", langue, QAccessible::Link, u"Oranthe"_s);
+
+            const QStringList &p = principale.value(langue);
+            ligne("principale", langue, QAccessible::StaticText, u"Ilvaren"_s);
+            ligne("principale", langue, QAccessible::StaticText, p.at(0));
+            ligne("principale", langue, QAccessible::EditableText, p.at(1), u"Alp"_s, u"ef"_s);
+            ligne("principale", langue, QAccessible::Button, p.at(2));
+            ligne("principale", langue, QAccessible::Button, p.at(3), {}, u"ef"_s);
+            ligne("principale", langue, QAccessible::Button, p.at(4), {}, u"ef"_s);
+            ligne("principale", langue, QAccessible::StaticText, CartePhareMisesAJour::titre(2, langue, std::nullopt));
+            ligne("principale", langue, QAccessible::Button, p.at(5), {}, u"ef"_s);
+            ligne("principale", langue, QAccessible::ColumnHeader, p.at(8), {}, u"ef"_s);
+            ligne("principale", langue, QAccessible::StaticText, u"Alpaga"_s);
+            ligne("principale", langue, QAccessible::StaticText, u"1.0"_s);
+            ligne("principale", langue, QAccessible::StaticText, u"2.0"_s);
+            ligne("principale", langue, QAccessible::StaticText, u"Homebrew"_s);
+            // The result line ends with the moment of the result.
+            ligne("principale", langue, QAccessible::StaticText,
+                  ResultatLigne::texte(ResultatAction::appOuverte(), appBrew(u"Alpaga"_s, u"alpaga"_s), langue) + u" · "_s);
+            ligne("principale", langue, QAccessible::Button, p.at(6), {}, u"ef"_s);
+            ligne("principale", langue, QAccessible::Button, p.at(7), {}, u"ef"_s);
+
+            const QVariantMap miseAJour = FenetreMiseAJour::textes(trouvee, langue);
+            ligne("miseAJour", langue, QAccessible::StaticText, miseAJour.value(u"message"_s).toString());
+            ligne("miseAJour", langue, QAccessible::Button, miseAJour.value(u"bouton"_s).toString(), {}, u"ef"_s);
+            ligne("miseAJour", langue, QAccessible::Button, miseAJour.value(u"fermer"_s).toString(), {}, u"ef"_s);
+        }
+    }
+
+    void lectureFenetres()
+    {
+        QFETCH(QString, ecran);
+        QFETCH(int, langue);
+        QFETCH(int, role);
+        QFETCH(QString, nom);
+        QFETCH(QString, valeur);
+        QFETCH(QString, etats);
+        m_maison.reset();
+        EcranOuvert ouvert(ecran, static_cast<Language>(langue));
+        QVERIFY(ouvert.fenetre);
+        const QList<NoeudComplet> noeuds = lireFenetre(ouvert.fenetre);
+        const bool debut = nom.endsWith(u" · "_s);
+        const auto trouve = std::ranges::find_if(noeuds, [&](const NoeudComplet &n) {
+            return (debut ? n.nom.startsWith(nom) : n.nom == nom) && int(n.role) == role;
+        });
+        QVERIFY2(trouve != noeuds.end(), qPrintable(decrire(noeuds)));
+        if (!valeur.isNull())
+            QCOMPARE(trouve->valeur, valeur);
+        const QAccessible::State etat = trouve->etat;
+        for (const QChar c : etats) {
+            switch (c.unicode()) {
+            case 'c': QVERIFY(etat.checked); break;
+            case 'u': QVERIFY(!etat.checked); break;
+            case 'd': QVERIFY(etat.disabled); break;
+            case 'e': QVERIFY(!etat.disabled); break;
+            case 'f': QVERIFY(etat.focusable); break;
+            default: QFAIL("unknown state");
+            }
+        }
+    }
+
+    // Decorative shapes are left out: every node a reader meets says something or holds nodes
+    // that do.
+    void decorsCaches_data()
+    {
+        QTest::addColumn<QString>("ecran");
+        for (const char *ecran : {"accueil", "reglages", "apropos", "principale", "miseAJour"})
+            QTest::newRow(ecran) << QString::fromLatin1(ecran);
+    }
+
+    void decorsCaches()
+    {
+        QFETCH(QString, ecran);
+        m_maison.reset();
+        EcranOuvert ouvert(ecran, Language::fr);
+        QVERIFY(ouvert.fenetre);
+        const QList<NoeudComplet> noeuds = lireFenetre(ouvert.fenetre);
+        static const QStringList decors{u"TuileLaquee"_s, u"TuilePhare"_s, u"PastilleStatut"_s, u"LogoIlvaren"_s,
+                                        u"IconeAppDuMac"_s, u"Symbole"_s};
+        for (const NoeudComplet &n : noeuds) {
+            for (const QString &decor : decors)
+                QVERIFY2(!n.classe.startsWith(decor), qPrintable(n.classe + u'\n' + decrire(noeuds)));
+            QVERIFY2(n.enfants > 0 || !n.nom.isEmpty() || n.role == QAccessible::ScrollBar, qPrintable(n.classe + u'\n' + decrire(noeuds)));
+        }
+    }
+
+
+    // Every control of a window reached with Tab in reading order, and with Shift+Tab in the
+    // opposite one.
+    void clavierFenetres_data()
+    {
+        QTest::addColumn<QString>("ecran");
+        QTest::addColumn<QStringList>("ordre");
+        QTest::newRow("accueil") << u"accueil"_s
+                                 << QStringList{u"Ouvrir à l'ouverture de session"_s,
+                                                u"Prévenir quand une nouvelle version est disponible"_s, u"Commencer"_s};
+        QTest::newRow("reglages") << u"reglages"_s
+                                  << QStringList{u"Ouvrir à l'ouverture de session"_s, u"Afficher dans le Dock"_s,
+                                                 u"Prévenir quand une nouvelle version est disponible"_s,
+                                                 u"Vérifier les mises à jour"_s, u"Langue"_s, u"Oranthe"_s};
+        QTest::newRow("apropos") << u"apropos"_s << QStringList{u"Oranthe"_s};
+        // The header, the hero card, the chips, the columns, then the row that the search keeps.
+        QTest::newRow("principale") << u"principale"_s
+                                    << QStringList{u"Rechercher une app"_s,  u"Effacer la recherche"_s,
+                                                   u"Vérifier maintenant"_s, u"Réglages…"_s,
+                                                   u"Tout mettre à jour"_s,  u"Toutes · 3"_s,
+                                                   u"À mettre à jour · 2"_s, u"En auto · 0"_s,
+                                                   u"Ignorées · 0"_s,        u"Gérées ailleurs · 0"_s,
+                                                   u"Version inconnue · 0"_s, u"App"_s,
+                                                   u"Installée"_s,           u"Nouvelle"_s,
+                                                   u"Action"_s,              u"Auto"_s,
+                                                   u"Mise à jour par"_s,     u"Mettre à jour"_s,
+                                                   u"Plus d'actions"_s,      u"Auto"_s};
+        QTest::newRow("miseAJour") << u"miseAJour"_s << QStringList{u"Fermer"_s, u"Voir la nouvelle version"_s};
+    }
+
+    void clavierFenetres()
+    {
+        QFETCH(QString, ecran);
+        QFETCH(QStringList, ordre);
+        m_maison.reset();
+        EcranOuvert ouvert(ecran, Language::fr);
+        QVERIFY(ouvert.fenetre);
+        ouvert.fenetre->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(ouvert.fenetre));
+        // Into the window's first control.
+        for (int pas = 0; pas < 80 && nomDuFocus(ouvert.fenetre) != ordre.constFirst(); ++pas)
+            QTest::keyClick(ouvert.fenetre, Qt::Key_Tab);
+        QCOMPARE(tourDuFocus(ouvert.fenetre, Qt::NoModifier), ordre);
+        QStringList retour = ordre.mid(1);
+        std::ranges::reverse(retour);
+        QCOMPARE(tourDuFocus(ouvert.fenetre, Qt::ShiftModifier), QStringList{ordre.constFirst()} + retour);
+    }
+
+
+    // Space and Return work the control that has the focus, as a click does.
+    void clavierActions()
+    {
+        m_maison.reset();
+        {
+            EcranOuvert accueil(u"accueil"_s, Language::fr);
+            QVERIFY(accueil.fenetre);
+            AppSettings &reglages = accueil.maison->services()->reglages;
+            QVERIFY(atteindre(accueil.fenetre, u"Ouvrir à l'ouverture de session"_s));
+            QObject *const caseSession = trouver(accueil.fenetre->contentItem(), u"caseSession"_s);
+            QVERIFY(caseSession->property("checked").toBool());
+            QTest::keyClick(accueil.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(!caseSession->property("checked").toBool());
+            QVERIFY(atteindre(accueil.fenetre, u"Commencer"_s));
+            QTest::keyClick(accueil.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(!accueil.fenetre->isVisible());
+            QVERIFY(reglages.premierLancementFait());
+        }
+        {
+            EcranOuvert fenetre(u"reglages"_s, Language::fr);
+            QVERIFY(fenetre.fenetre);
+            AppSettings &reglages = fenetre.maison->services()->reglages;
+            QVERIFY(!reglages.montrerDansLeDock());
+            QVERIFY(atteindre(fenetre.fenetre, u"Afficher dans le Dock"_s));
+            QTest::keyClick(fenetre.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(reglages.montrerDansLeDock());
+            // A picker opens its menu.
+            QVERIFY(atteindre(fenetre.fenetre, u"Langue"_s));
+            QTest::keyClick(fenetre.fenetre, Qt::Key_Space);
+            QTRY_VERIFY(trouverTexte(fenetre.fenetre->contentItem(), u"Deutsch"_s));
+        }
+    }
+
+    // The table's rows walked with Up and Down: from a row's control to the same one of the next
+    // row that has it, past the rows that have none; the search field's clear button empties the
+    // search and gives the field the focus back.
+    void clavierTableau()
+    {
+        m_maison.reset();
+        EcranOuvert ouvert(u"principale"_s, Language::fr);
+        QVERIFY(ouvert.fenetre);
+        QQuickWindow *const fenetre = ouvert.fenetre;
+        ModeleTableau &tableau = *ouvert.maison->ecrans()->principale.tableau();
+        QVERIFY(atteindre(fenetre, u"Effacer la recherche"_s));
+        QTest::keyClick(fenetre, Qt::Key_Space);
+        QTRY_COMPARE(tableau.recherche(), QString());
+        QCOMPARE(nomDuFocus(fenetre), u"Rechercher une app"_s);
+
+        // Alpaga, Bourrasque (nothing to update, no control) and Cerise.
+        QVERIFY(atteindre(fenetre, u"Mettre à jour"_s));
+        QQuickItem *const premier = fenetre->activeFocusItem();
+        QTest::keyClick(fenetre, Qt::Key_Down);
+        QQuickItem *const dernier = fenetre->activeFocusItem();
+        QVERIFY(dernier != premier);
+        QCOMPARE(nomDuFocus(fenetre), u"Mettre à jour"_s);
+        QCOMPARE(dernier->objectName(), u"mettreAJour"_s);
+        QTest::keyClick(fenetre, Qt::Key_Down);
+        QCOMPARE(fenetre->activeFocusItem(), dernier);
+        QTest::keyClick(fenetre, Qt::Key_Up);
+        QCOMPARE(fenetre->activeFocusItem(), premier);
+        // The same column: from a row's menu button to the next row's.
+        QTest::keyClick(fenetre, Qt::Key_Tab);
+        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions"_s);
+        QTest::keyClick(fenetre, Qt::Key_Down);
+        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions"_s);
+        QVERIFY(fenetre->activeFocusItem() != premier);
     }
 
     // The interfaces go with their items, and a new item gets a new one.

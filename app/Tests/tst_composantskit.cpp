@@ -83,7 +83,8 @@ private Q_SLOTS:
         QTest::keyClick(scene->fenetre(), Qt::Key_A);
         QCOMPARE(scene->racine()->property("texte").toString(), u"a"_s);
         QVERIFY(effacer->isVisible());
-        QCOMPARE(effacer->property("focusPolicy").toInt(), int(Qt::NoFocus));
+        // Reached with Tab, never focused by a click.
+        QCOMPARE(effacer->property("focusPolicy").toInt(), int(Qt::TabFocus));
 
         QVERIFY(scene->attendreUneImage());
         cliquer(*scene, effacer);

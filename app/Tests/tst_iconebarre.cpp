@@ -383,6 +383,26 @@ private Q_SLOTS:
         QCOMPARE(banc.icone->popover()->findChild<ControleurPanneau *>()->recherche(), QString());
     }
 
+    // Escape closes the popup, also from its search field with a search typed.
+    void echapFerme()
+    {
+        BancBarre banc;
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
+        banc.icone->installer();
+        banc.element()->auClic();
+        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        popup->requestActivate();
+        QTRY_VERIFY(popup->activeFocusItem());
+        for (const char lettre : {'a', 'l', 'p'})
+            QTest::keyClick(popup.data(), lettre);
+        QTRY_COMPARE(popup->findChild<ControleurPanneau *>()->recherche(), u"alp"_s);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!banc.icone->popover());
+        QTRY_VERIFY(!popup || !popup->isVisible());
+    }
+
     // A press outside closes the popup; the click on the item that follows at once does not
     // open it again, one after the delay does.
     void clicHorsDuPopup()

@@ -18,6 +18,8 @@ T.MenuBar {
     delegate: T.MenuBarItem {
         id: titre
         hoverEnabled: true
+        // Qt gives the bar's items the role of the bar itself (see installerAccessibiliteControles).
+        readonly property int roleAccessible: Accessible.MenuItem
         leftPadding: 9
         rightPadding: 9
         topPadding: 4

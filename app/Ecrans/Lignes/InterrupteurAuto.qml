@@ -45,7 +45,6 @@ Loader {
                 objectName: "interrupteurAuto"
                 actif: auto.ligne.autoActif
                 hauteur: 16
-                focusPolicy: Qt.NoFocus
                 Accessible.name: auto.ligne.titreAuto
                 onModifie: valeur => auto.modele.poserAuto(auto.ligne.chemin, valeur)
 

@@ -61,7 +61,8 @@ Item {
 
         Text {
             Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            // Read whole: what is cut short on screen, its help tells.
+            Accessible.name: resultat.ligne.texteResultat
             id: message
             objectName: "texteResultat"
             x: symbole.width + 6

@@ -13,6 +13,8 @@ T.AbstractButton {
     // The table's sort order, the first comparator first: [{ cle, croissant }].
     required property var tri
 
+    // What a reader meets (see installerAccessibiliteControles).
+    readonly property int roleAccessible: Accessible.ColumnHeader
     readonly property bool premiere: tri.length > 0 && tri[0].cle === cle
     readonly property bool croissant: premiere && tri[0].croissant
 
@@ -25,7 +27,6 @@ T.AbstractButton {
     topPadding: 5
     bottomPadding: 5
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    Accessible.role: Accessible.ColumnHeader
     Accessible.name: titre
 
     MainAuSurvol {

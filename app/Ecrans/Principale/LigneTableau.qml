@@ -16,6 +16,22 @@ Item {
     required property ModeleApps modele
     required property var largeurs
 
+    // The control named `nom` in this row, when the keyboard can reach it; null otherwise.
+    function controle(nom) {
+        const chercher = item => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const enfant = item.children[i]
+                if (enfant.objectName === nom && enfant.visible && enfant.enabled && enfant.activeFocusOnTab)
+                    return enfant
+                const trouve = chercher(enfant)
+                if (trouve)
+                    return trouve
+            }
+            return null
+        }
+        return nom.length > 0 ? chercher(rangee) : null
+    }
+
     implicitHeight: Math.max(36, app.implicitHeight, action.implicitHeight, interrupteur.implicitHeight) + 8
 
     Row {

@@ -209,14 +209,44 @@ Item {
                 width: parent.width
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
+                // The rows' own keys walk them (allerA).
+                keyNavigationEnabled: false
                 model: vue.modele.lignes
 
                 ScrollBar.vertical: ScrollBar {}
 
+                // Up and Down take the focus from a row's control to the same one of the row
+                // above or below (to its first control when that one has none).
+                // Rows without a control are passed over.
+                function allerA(depart, pas, nom) {
+                    for (let rang = depart + pas; rang >= 0 && rang < count; rang += pas) {
+                        positionViewAtIndex(rang, ListView.Contain)
+                        const rangee = itemAtIndex(rang)
+                        if (!rangee)
+                            continue
+                        const cible = rangee.controle(nom) ?? rangee.nextItemInFocusChain(true)
+                        let dans = cible
+                        while (dans && dans !== rangee)
+                            dans = dans.parent
+                        if (dans) {
+                            cible.forceActiveFocus(Qt.TabFocusReason)
+                            return true
+                        }
+                    }
+                    return false
+                }
+
                 delegate: LigneTableau {
+                    id: rangee
+                    required property int index
+
                     width: liste.width
                     largeurs: vue.largeurs
                     modele: vue.modele.source
+
+                    // At the first or last row the focus stays where it is.
+                    Keys.onUpPressed: liste.allerA(index, -1, rangee.Window.activeFocusItem?.objectName ?? "")
+                    Keys.onDownPressed: liste.allerA(index, 1, rangee.Window.activeFocusItem?.objectName ?? "")
                 }
             }
 

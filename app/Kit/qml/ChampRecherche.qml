@@ -111,11 +111,18 @@ Item {
             visible: champ.texte.length > 0
             Layout.preferredWidth: Typo.callout + 2
             Layout.preferredHeight: Typo.callout + 2
-            focusPolicy: Qt.NoFocus
+            // Reached with Tab; a click leaves the focus where it is.
+            focusPolicy: Qt.TabFocus
             Accessible.name: Kit.libelleEffacer(Langue.effective)
             Accessible.onPressAction: effacer.clicked()
 
-            onClicked: champ.effacer()
+            onClicked: {
+                // The button goes with the text: the keyboard's focus goes back to the field.
+                const auClavier = effacer.activeFocus
+                champ.effacer()
+                if (auClavier)
+                    saisie.forceActiveFocus(Qt.TabFocusReason)
+            }
 
             MainAuSurvol {
                 actif: true
@@ -123,7 +130,7 @@ Item {
 
             contentItem: Symbole {
                 nom: "xmark.circle.fill"
-                couleur: Theme.secondaryText
+                couleur: effacer.visualFocus ? Laque.accent : Theme.secondaryText
             }
         }
     }

@@ -36,6 +36,12 @@ Row {
         implicitHeight: marque.implicitHeight
         Accessible.role: Accessible.Link
         Accessible.name: marque.text
+        Accessible.onPressAction: lien.active()
+        // Reached with Tab, followed with Space or Return.
+        activeFocusOnTab: true
+        Keys.onSpacePressed: lien.active()
+        Keys.onReturnPressed: lien.active()
+        Keys.onEnterPressed: lien.active()
         ToolTip.text: credit.adresse.toString()
         ToolTip.visible: survol.hovered
         ToolTip.delay: 700
@@ -61,6 +67,16 @@ Row {
             police: marque.font
             debut: Laque.credit(0, credit.nuit)
             fin: Laque.credit(1, credit.nuit)
+        }
+
+        // Where the keyboard's focus is: a line under the name.
+        Rectangle {
+            objectName: "focus"
+            visible: lien.activeFocus
+            anchors.top: marque.bottom
+            width: marque.width
+            height: 1
+            color: Laque.accent
         }
 
         MainAuSurvol {

@@ -20,8 +20,11 @@ LigneReglage {
     BoutonVerre {
         id: bouton
 
+        // What a reader meets (see installerAccessibiliteControles).
+        readonly property int roleAccessible: Accessible.ComboBox
+        readonly property string valeurAccessible: ligne.texteChoisi
+
         teinte: Laque.accent
-        Accessible.role: Accessible.ComboBox
         Accessible.name: ligne.titre
         Accessible.description: ligne.texteChoisi
 
