@@ -6,6 +6,16 @@ namespace Tessolin {
 
 namespace {
 
+QStringView vueNomDuChemin(QStringView chemin)
+{
+    while (chemin.size() > 1 && chemin.endsWith(u'/'))
+        chemin.chop(1);
+    QStringView nom = chemin.sliced(chemin.lastIndexOf(u'/') + 1);
+    if (nom.endsWith(u".app"))
+        nom.chop(4);
+    return nom;
+}
+
 template<class T>
 size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
 {
@@ -17,23 +27,28 @@ size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
 } // namespace
 
 AppDuMac::AppDuMac(Champs champs)
-    : appIPhone(champs.appIPhone)
+    : microsoftID(std::move(champs.microsoftID))
     , itemId(champs.itemId)
-    , storeNonGere(champs.storeNonGere)
-    , setapp(champs.setapp)
-    , microsoftID(std::move(champs.microsoftID))
     , electron(std::move(champs.electron))
     , gestionnaire(champs.gestionnaire)
+    , appIPhone(champs.appIPhone)
+    , storeNonGere(champs.storeNonGere)
+    , setapp(champs.setapp)
     , m_chemin(std::move(champs.chemin))
-    , m_nom(std::move(champs.nom))
     , m_identifiant(std::move(champs.identifiant))
     , m_version(std::move(champs.version))
     , m_build(std::move(champs.build))
-    , m_famille(champs.famille)
     , m_flux(std::move(champs.flux))
     , m_cask(std::move(champs.cask))
+    , m_famille(champs.famille)
     , m_autoPermiseParLApp(champs.autoPermiseParLApp)
 {
+    // Identical texts share one buffer.
+    if (!m_build.isEmpty() && m_build == m_version)
+        m_build = m_version;
+    m_nomDuChemin = champs.nom == vueNomDuChemin(m_chemin);
+    if (!m_nomDuChemin)
+        m_nom = std::move(champs.nom);
 }
 
 const QString &AppDuMac::cleNotification() const noexcept [[clang::lifetimebound]]
@@ -48,6 +63,11 @@ QString AppDuMac::nomFichier() const
         chemin.chop(1);
     const qsizetype barre = chemin.lastIndexOf(u'/');
     return chemin.sliced(barre + 1).toString();
+}
+
+QString AppDuMac::nomDuChemin(QStringView chemin)
+{
+    return vueNomDuChemin(chemin).toString();
 }
 
 size_t qHash(const AppDuMac &app, size_t graine) noexcept

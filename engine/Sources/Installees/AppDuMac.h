@@ -70,7 +70,8 @@ public:
     explicit AppDuMac(Champs champs);
 
     const QString &chemin() const noexcept [[clang::lifetimebound]] { return m_chemin; }
-    const QString &nom() const noexcept [[clang::lifetimebound]] { return m_nom; }
+    // Made on each call: most names are the bundle's file name and are not kept apart.
+    QString nom() const { return m_nomDuChemin ? nomDuChemin(m_chemin) : m_nom; }
     const QString &identifiant() const noexcept [[clang::lifetimebound]] { return m_identifiant; }
     const QString &version() const noexcept [[clang::lifetimebound]] { return m_version; }
     const QString &build() const noexcept [[clang::lifetimebound]] { return m_build; }
@@ -79,19 +80,22 @@ public:
     const std::optional<QString> &cask() const noexcept [[clang::lifetimebound]] { return m_cask; }
     bool autoPermiseParLApp() const noexcept { return m_autoPermiseParLApp; }
 
-    bool appIPhone = false;
-    std::optional<qint64> itemId;
-    bool storeNonGere = false;
-    bool setapp = false;
+    // Ordered by size: the record is kept once per installed bundle.
     std::optional<QString> microsoftID;
+    std::optional<qint64> itemId;
     std::optional<SourceElectron> electron;
     std::optional<Gestionnaire> gestionnaire;
+    bool appIPhone = false;
+    bool storeNonGere = false;
+    bool setapp = false;
 
     const QString &id() const noexcept [[clang::lifetimebound]] { return m_chemin; }
     // Names the application in the announced versions and in notification identifiers.
     const QString &cleNotification() const noexcept [[clang::lifetimebound]];
     // The bundle's own file name, ".app" included.
     QString nomFichier() const;
+    // The name shown for a bundle at `chemin`: its file name without ".app".
+    static QString nomDuChemin(QStringView chemin);
 
     bool operator==(const AppDuMac &) const = default;
 
@@ -107,14 +111,16 @@ private:
     }
 
     QString m_chemin;
+    // Empty while the name is the one the path gives.
     QString m_nom;
     QString m_identifiant;
     QString m_version;
     QString m_build;
-    FamilleApp m_famille = FamilleApp::autre;
     std::optional<QString> m_flux;
     std::optional<QString> m_cask;
+    FamilleApp m_famille = FamilleApp::autre;
     bool m_autoPermiseParLApp = true;
+    bool m_nomDuChemin = true;
 };
 
 size_t qHash(const AppDuMac &app, size_t graine = 0) noexcept;
