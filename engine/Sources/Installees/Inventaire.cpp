@@ -481,7 +481,7 @@ QList<AppDuMac> avecSpotlight(QList<AppDuMac> apps, const MetadonneesSpotlight &
         if (!meta)
             apps[i].storeNonGere = true;
         else if (meta->adamId)
-            apps[i].itemId = meta->adamId;
+            apps[i].setItemId(meta->adamId);
     }
     return apps;
 }
