@@ -54,7 +54,7 @@ AppDuMac uneApp(FamilleApp famille, std::optional<QString> cask = {}, const QStr
 AppDuMac appMicrosoft(std::optional<QString> id = u"MSWD2019"_s)
 {
     AppDuMac app = uneApp(FamilleApp::microsoft, std::nullopt, u"16.79"_s, u"16.79.23111019"_s);
-    app.microsoftID = std::move(id);
+    app.setMicrosoftID(std::move(id));
     return app;
 }
 

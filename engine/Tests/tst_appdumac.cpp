@@ -41,6 +41,62 @@ private Q_SLOTS:
         QCOMPARE(sansIdentifiant.cleNotification(), u"/Applications/Sans.app"_s);
     }
 
+    // The name is kept apart only when it is not the path's: either way it reads back as given.
+    void nomCommeDonne_data()
+    {
+        QTest::addColumn<QString>("chemin");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("celui du chemin") << u"/Applications/Foo Bar.app"_s << u"Foo Bar"_s;
+        QTest::newRow("chemin terminé par une barre") << u"/Applications/Foo Bar.app/"_s << u"Foo Bar"_s;
+        QTest::newRow("un autre") << u"/Applications/Foo Bar.app"_s << u"Foo"_s;
+        QTest::newRow("vide") << u"/Applications/Foo Bar.app"_s << u""_s;
+        QTest::newRow("avec .app") << u"/Applications/Foo Bar.app"_s << u"Foo Bar.app"_s;
+        QTest::newRow("chemin sans .app") << u"/Applications/Foo"_s << u"Foo"_s;
+    }
+
+    void nomCommeDonne()
+    {
+        QFETCH(QString, chemin);
+        QFETCH(QString, nom);
+        const AppDuMac app({.chemin = chemin, .nom = nom});
+        QCOMPARE(app.nom(), nom);
+        const AppDuMac copie = app;
+        QCOMPARE(copie.nom(), nom);
+        QCOMPARE(copie, app);
+        const AppDuMac autre({.chemin = chemin, .nom = nom + u'x'});
+        QVERIFY(autre != app);
+        QVERIFY(qHash(autre) != qHash(app));
+    }
+
+    // A copy keeps its own values when the other one changes; a field set and then cleared leaves
+    // a record equal to one that never had it.
+    void champsRaresModifies()
+    {
+        AppDuMac app(exemple());
+        const AppDuMac avant = app;
+        app.setItemId(42);
+        app.setMicrosoftID(u"MSWD2019"_s);
+        app.setElectron(SourceElectron{QUrl(u"https://exemple.com/latest-mac.yml"_s)});
+        QCOMPARE(app.itemId(), std::optional<qint64>(42));
+        QCOMPARE(app.microsoftID(), std::optional(u"MSWD2019"_s));
+        QCOMPARE(app.flux(), exemple().flux);
+        QVERIFY(!avant.itemId() && !avant.microsoftID() && !avant.electron());
+        QVERIFY(app != avant);
+
+        app.setItemId(std::nullopt);
+        app.setMicrosoftID(std::nullopt);
+        app.setElectron(std::nullopt);
+        QCOMPARE(app, avant);
+        QCOMPARE(qHash(app), qHash(avant));
+
+        AppDuMac simple({.chemin = u"/Applications/Simple.app"_s, .nom = u"Simple"_s});
+        const AppDuMac simpleAvant = simple;
+        simple.setItemId(7);
+        simple.setItemId(std::nullopt);
+        QCOMPARE(simple, simpleAvant);
+        QVERIFY(!simple.flux() && !simple.cask());
+    }
+
     void egaliteSurLesSeizeChamps_data()
     {
         QTest::addColumn<int>("champ");

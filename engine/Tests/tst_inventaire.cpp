@@ -216,12 +216,12 @@ private Q_SLOTS:
         QCOMPARE(app.identifiant(), texteIdentifiant(bundle.infos));
         QCOMPARE(nom(app.famille()), attendu.famille);
         QCOMPARE(app.cask().value_or(QString()), attendu.cask);
-        QCOMPARE(app.microsoftID.value_or(QString()), attendu.microsoftID);
+        QCOMPARE(app.microsoftID().value_or(QString()), attendu.microsoftID);
         QCOMPARE(app.gestionnaire ? nom(*app.gestionnaire) : QString(), attendu.gestionnaire);
         QCOMPARE(app.setapp, attendu.gestionnaire == u"setapp");
         QCOMPARE(app.flux().value_or(QString()), attendu.flux);
-        QCOMPARE(app.electron ? app.electron->adresse.toString() : QString(), attendu.electron);
-        QVERIFY(!app.appIPhone && !app.itemId && !app.storeNonGere);
+        QCOMPARE(app.electron() ? app.electron()->adresse.toString() : QString(), attendu.electron);
+        QVERIFY(!app.appIPhone && !app.itemId() && !app.storeNonGere);
     }
 
     void versions_data()
@@ -469,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(app);
         QCOMPARE(app->version(), version);
         QCOMPARE(app->build(), build);
-        QCOMPARE(app->itemId, itemId);
+        QCOMPARE(app->itemId(), itemId);
     }
 
     // Files written by strangers: none of them may block the scan or stop it.
@@ -555,7 +555,7 @@ private Q_SLOTS:
         QVERIFY(parNom(apps, u"Témoin"_s));
         const AppDuMac *x = parNom(apps, u"X"_s);
         QCOMPARE(x ? nom(x->famille()) : QString(), famille);
-        QVERIFY(!x || !x->itemId);
+        QVERIFY(!x || !x->itemId());
     }
 
     // The readers of an installed bundle's version and of its identifier refuse a link the same way.
@@ -587,14 +587,14 @@ private Q_SLOTS:
         const QList<AppDuMac> sansIndex = scene.lister(muet);
         QCOMPARE(muet.demandes, (QStringList{a + u"/S1.app"_s, a + u"/S2.app"_s, a + u"/S3.app"_s}));
         for (const AppDuMac &app : sansIndex)
-            QVERIFY(!app.storeNonGere && app.itemId == (app.appIPhone ? std::optional<qint64>(5) : std::nullopt));
+            QVERIFY(!app.storeNonGere && app.itemId() == (app.appIPhone ? std::optional<qint64>(5) : std::nullopt));
 
         SpotlightFactice index;
         index.reponses.insert(a + u"/S1.app"_s, MetaStoreSpotlight{true, 77});
         index.reponses.insert(a + u"/S2.app"_s, MetaStoreSpotlight{true, std::nullopt});
         const QList<AppDuMac> apps = scene.lister(index);
         QCOMPARE(chemins(apps), chemins(sansIndex));
-        QCOMPARE(parNom(apps, u"S1"_s)->itemId, std::optional<qint64>(77));
+        QCOMPARE(parNom(apps, u"S1"_s)->itemId(), std::optional<qint64>(77));
         QVERIFY(!parNom(apps, u"S1"_s)->storeNonGere);
         QCOMPARE(*parNom(apps, u"S2"_s), *parNom(sansIndex, u"S2"_s));
         QVERIFY(parNom(apps, u"S3"_s)->storeNonGere);

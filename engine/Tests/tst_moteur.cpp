@@ -300,8 +300,8 @@ private Q_SLOTS:
                                       u"Tisseur | electron | 3.1.0 | aJour"_s,
                                   }));
         QCOMPARE(mac->app(u"Cadran"_s).cask(), std::optional(u"cadran"_s));
-        QCOMPARE(mac->app(u"Microsoft Word"_s).microsoftID, std::optional(u"MSWD2019"_s));
-        QCOMPARE(mac->app(u"Tisseur"_s).electron,
+        QCOMPARE(mac->app(u"Microsoft Word"_s).microsoftID(), std::optional(u"MSWD2019"_s));
+        QCOMPARE(mac->app(u"Tisseur"_s).electron(),
                  std::optional(SourceElectron{mac->serveurEditeurs.url(u"/tisseur/latest-mac.yml"_s)}));
         QCOMPARE(mac->app(u"Adobe Photoshop"_s).gestionnaire, std::optional(Gestionnaire::creativeCloud));
 

@@ -224,10 +224,10 @@ QCoro::Task<ResultatAction> ActionsMiseAJour::mettreAJour(AppDuMac app, std::opt
         co_return ResultatAction::ouvert();
     }
     case FamilleApp::microsoft:
-        if (!app.microsoftID)
+        if (!app.microsoftID())
             co_return ResultatAction::echec(QString());
         if (!ouverte)
-            co_return co_await installerMicrosoft(app, *app.microsoftID, std::move(proposee));
+            co_return co_await installerMicrosoft(app, *app.microsoftID(), std::move(proposee));
         if (!microsoft->disponible())
             co_return ResultatAction::microsoftIntrouvable();
         journal.ecrire(u"Microsoft "_s + app.identifiant() + u" : app ouverte, Microsoft AutoUpdate ouvert"_s);

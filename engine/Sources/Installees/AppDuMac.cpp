@@ -6,6 +6,16 @@ namespace Tessolin {
 
 namespace {
 
+QStringView vueNomDuChemin(QStringView chemin)
+{
+    while (chemin.size() > 1 && chemin.endsWith(u'/'))
+        chemin.chop(1);
+    QStringView nom = chemin.sliced(chemin.lastIndexOf(u'/') + 1);
+    if (nom.endsWith(u".app"))
+        nom.chop(4);
+    return nom;
+}
+
 template<class T>
 size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
 {
@@ -16,24 +26,86 @@ size_t hacherOptionnel(const std::optional<T> &valeur, size_t graine) noexcept
 
 } // namespace
 
+const AppDuMac::Rares AppDuMac::aucune;
+
+bool AppDuMac::Rares::operator==(const Rares &autre) const noexcept
+{
+    return flux == autre.flux && cask == autre.cask && microsoftID == autre.microsoftID && itemId == autre.itemId
+        && electron == autre.electron;
+}
+
 AppDuMac::AppDuMac(Champs champs)
-    : appIPhone(champs.appIPhone)
-    , itemId(champs.itemId)
+    : gestionnaire(champs.gestionnaire)
+    , appIPhone(champs.appIPhone)
     , storeNonGere(champs.storeNonGere)
     , setapp(champs.setapp)
-    , microsoftID(std::move(champs.microsoftID))
-    , electron(std::move(champs.electron))
-    , gestionnaire(champs.gestionnaire)
     , m_chemin(std::move(champs.chemin))
-    , m_nom(std::move(champs.nom))
     , m_identifiant(std::move(champs.identifiant))
     , m_version(std::move(champs.version))
     , m_build(std::move(champs.build))
     , m_famille(champs.famille)
-    , m_flux(std::move(champs.flux))
-    , m_cask(std::move(champs.cask))
     , m_autoPermiseParLApp(champs.autoPermiseParLApp)
 {
+    // Identical texts share one buffer.
+    if (!m_build.isEmpty() && m_build == m_version)
+        m_build = m_version;
+    m_nomDuChemin = champs.nom == vueNomDuChemin(m_chemin);
+    if (!m_nomDuChemin)
+        m_nom = std::move(champs.nom);
+    if (champs.flux || champs.cask || champs.microsoftID || champs.itemId || champs.electron) {
+        Rares &rares = raresModifiables();
+        rares.flux = std::move(champs.flux);
+        rares.cask = std::move(champs.cask);
+        rares.microsoftID = std::move(champs.microsoftID);
+        rares.itemId = champs.itemId;
+        rares.electron = std::move(champs.electron);
+    }
+}
+
+bool AppDuMac::operator==(const AppDuMac &autre) const
+{
+    return m_chemin == autre.m_chemin && m_nom == autre.m_nom && m_nomDuChemin == autre.m_nomDuChemin
+        && m_identifiant == autre.m_identifiant && m_version == autre.m_version && m_build == autre.m_build
+        && m_famille == autre.m_famille && m_autoPermiseParLApp == autre.m_autoPermiseParLApp
+        && appIPhone == autre.appIPhone && storeNonGere == autre.storeNonGere && setapp == autre.setapp
+        && gestionnaire == autre.gestionnaire && rares() == autre.rares();
+}
+
+AppDuMac::Rares &AppDuMac::raresModifiables()
+{
+    if (!m_rares)
+        m_rares = new Rares;
+    return *m_rares;
+}
+
+void AppDuMac::allegerRares()
+{
+    if (m_rares && m_rares.constData()->vide())
+        m_rares.reset();
+}
+
+void AppDuMac::setItemId(std::optional<qint64> valeur)
+{
+    if (!valeur && !rares().itemId)
+        return;
+    raresModifiables().itemId = valeur;
+    allegerRares();
+}
+
+void AppDuMac::setMicrosoftID(std::optional<QString> valeur)
+{
+    if (!valeur && !rares().microsoftID)
+        return;
+    raresModifiables().microsoftID = std::move(valeur);
+    allegerRares();
+}
+
+void AppDuMac::setElectron(std::optional<SourceElectron> valeur)
+{
+    if (!valeur && !rares().electron)
+        return;
+    raresModifiables().electron = std::move(valeur);
+    allegerRares();
 }
 
 const QString &AppDuMac::cleNotification() const noexcept [[clang::lifetimebound]]
@@ -50,6 +122,11 @@ QString AppDuMac::nomFichier() const
     return chemin.sliced(barre + 1).toString();
 }
 
+QString AppDuMac::nomDuChemin(QStringView chemin)
+{
+    return vueNomDuChemin(chemin).toString();
+}
+
 size_t qHash(const AppDuMac &app, size_t graine) noexcept
 {
     size_t h = qHashMulti(graine, app.chemin(), app.nom(), app.identifiant(), app.version(), app.build(),
@@ -57,10 +134,10 @@ size_t qHash(const AppDuMac &app, size_t graine) noexcept
     h = hacherOptionnel(app.flux(), h);
     h = hacherOptionnel(app.cask(), h);
     h = qHashMulti(h, app.autoPermiseParLApp(), app.appIPhone);
-    h = hacherOptionnel(app.itemId, h);
+    h = hacherOptionnel(app.itemId(), h);
     h = qHashMulti(h, app.storeNonGere, app.setapp);
-    h = hacherOptionnel(app.microsoftID, h);
-    h = hacherOptionnel(app.electron, h);
+    h = hacherOptionnel(app.microsoftID(), h);
+    h = hacherOptionnel(app.electron(), h);
     h = hacherOptionnel(app.gestionnaire, h);
     return h;
 }

@@ -154,16 +154,6 @@ Version versionDe(const QVariantMap &infos)
     return {std::move(version), std::move(build)};
 }
 
-QString nomAffiche(QStringView chemin)
-{
-    while (chemin.size() > 1 && chemin.endsWith(u'/'))
-        chemin.chop(1);
-    QStringView nom = chemin.sliced(chemin.lastIndexOf(u'/') + 1);
-    if (nom.endsWith(u".app"))
-        nom.chop(4);
-    return nom.toString();
-}
-
 bool dansSetapp(QStringView chemin)
 {
     for (const QStringView composant : chemin.tokenize(u'/'))
@@ -206,7 +196,7 @@ std::optional<AppDuMac> lireEnveloppe(const QString &chemin, QByteArray &tampon)
     const auto itemId = meta.contains(u"itemId"_s) ? entier(meta.value(u"itemId"_s)) : std::nullopt;
 
     return AppDuMac({.chemin = chemin,
-                     .nom = nomAffiche(chemin),
+                     .nom = AppDuMac::nomDuChemin(chemin),
                      .identifiant = std::move(*identifiant),
                      .version = std::move(version),
                      .build = std::move(build),
@@ -295,7 +285,7 @@ Lu lireResolu(const Paquet &paquet, const Casks &casks, const QString &hoteGitHu
     const bool autoPermise = autorise == infos->cend() ? true : Plateforme::booleenSouple(*autorise).value_or(true);
 
     lu.app = AppDuMac({.chemin = chemin,
-                       .nom = nomAffiche(chemin),
+                       .nom = AppDuMac::nomDuChemin(chemin),
                        .identifiant = std::move(identifiant),
                        .version = std::move(version),
                        .build = std::move(build),
@@ -322,9 +312,12 @@ QList<AppDuMac> trierParNom(QList<AppDuMac> apps)
     std::vector<size_t> ordre(n);
     std::iota(ordre.begin(), ordre.end(), 0);
     AppDuMac *const records = apps.data();
-    std::stable_sort(ordre.begin(), ordre.end(), [&](size_t a, size_t b) {
-        return collateur.compare(records[a].nom(), records[b].nom()) < 0;
-    });
+    std::vector<QString> noms(n);
+    for (size_t i = 0; i < n; ++i)
+        noms[i] = records[i].nom();
+    std::stable_sort(ordre.begin(), ordre.end(),
+                     [&](size_t a, size_t b) { return collateur.compare(noms[a], noms[b]) < 0; });
+    noms = {};
     // Place k receives record ordre[k]: each cycle of the permutation is followed once.
     std::vector<bool> place(n);
     for (size_t debut = 0; debut < n; ++debut) {
@@ -488,7 +481,7 @@ QList<AppDuMac> avecSpotlight(QList<AppDuMac> apps, const MetadonneesSpotlight &
         if (!meta)
             apps[i].storeNonGere = true;
         else if (meta->adamId)
-            apps[i].itemId = meta->adamId;
+            apps[i].setItemId(meta->adamId);
     }
     return apps;
 }

@@ -58,13 +58,13 @@ QCoro::Task<ReponseSource> chercherUne(AppDuMac app, std::shared_ptr<ReseauVaviV
             co_return ReponseSource::absente();
         co_return co_await FluxSparkle::chercher(*app.flux(), std::move(reseau));
     case FamilleApp::microsoft:
-        if (!app.microsoftID)
+        if (!app.microsoftID())
             co_return ReponseSource::absente();
-        co_return co_await chercherMicrosoft(*app.microsoftID, app.nomFichier(), std::move(reseau), std::move(hotes));
+        co_return co_await chercherMicrosoft(*app.microsoftID(), app.nomFichier(), std::move(reseau), std::move(hotes));
     case FamilleApp::electron:
-        if (!app.electron)
+        if (!app.electron())
             co_return ReponseSource::absente();
-        co_return co_await FluxElectron::chercher(*app.electron, std::move(reseau));
+        co_return co_await FluxElectron::chercher(*app.electron(), std::move(reseau));
     case FamilleApp::homebrew:
     case FamilleApp::autre: {
         if (app.setapp)
@@ -108,7 +108,7 @@ struct LotStore {
 
 QString identifiantStore(const AppDuMac &app, bool parId)
 {
-    return parId ? QString::number(*app.itemId) : app.identifiant();
+    return parId ? QString::number(*app.itemId()) : app.identifiant();
 }
 
 } // namespace
@@ -135,12 +135,12 @@ QCoro::Task<VaviVaVidStore::Reponses> VaviVaVidStore::chercher(QList<AppDuMac> a
         if (!app.appIPhone) {
             if (app.storeNonGere)
                 file->reponses.insert(app.chemin(), ReponseSource::absente());
-            if (app.itemId)
+            if (app.itemId())
                 lots[0].apps.append(app);
             else if (!app.storeNonGere)
                 lots[1].apps.append(app);
         } else {
-            lots[app.itemId ? 3 : 2].apps.append(app);
+            lots[app.itemId() ? 3 : 2].apps.append(app);
         }
     }
 

@@ -20,7 +20,7 @@ std::optional<QString> cleCask(const AppDuMac &app)
 
 std::optional<QString> cleMicrosoft(const AppDuMac &app)
 {
-    return app.microsoftID;
+    return app.microsoftID();
 }
 
 // The version proposed now, which may differ from the one the run was started for.
@@ -393,7 +393,7 @@ PlanMiseAJourGenerale VaviVaVidStore::plan(const Ouvertes &ouvertes) const
             plan.store.append(app);
             break;
         case FamilleApp::microsoft:
-            if (!app.microsoftID)
+            if (!app.microsoftID())
                 plan.uneParUne.append(app);
             else if (!microsoft)
                 plan.sansOutil.append(app);
@@ -555,7 +555,7 @@ QCoro::Task<IssueToutMettreAJour> VaviVaVidStore::toutMettreAJour(PlanMiseAJourG
         const ActionsMiseAJour copie = actions;
         std::optional<ResultatAction> reponse;
         if (groupe.microsoft)
-            reponse = co_await copie.installerMicrosoft(premier, premier.microsoftID.value_or(QString()), p);
+            reponse = co_await copie.installerMicrosoft(premier, premier.microsoftID().value_or(QString()), p);
         else
             reponse = co_await copie.upgrade(premier, premier.cask().value_or(QString()), p);
         if (!garde)
