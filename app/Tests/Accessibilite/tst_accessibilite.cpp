@@ -298,8 +298,8 @@ const QStringList auto_ = partout(u"Auto"_s);
 const QStringList puceToutes{u"Toutes · 2"_s, u"All · 2"_s, u"Todas · 2"_s, u"Alle · 2"_s};
 const QStringList puceAMettreAJour{u"À mettre à jour · 1"_s, u"To update · 1"_s, u"Por actualizar · 1"_s,
                                    u"Zu aktualisieren · 1"_s};
-// The picker is read as a button that opens its menu.
-const QString selecteurRole = u"push button"_s;
+// The picker is a combo box whose Press opens its menu.
+const QString selecteurRole = u"combo box"_s;
 const QString entreeMenu = u"menu item"_s;
 const QStringList titreFrequence{u"Vérifier les mises à jour"_s, u"Check for updates"_s, u"Buscar actualizaciones"_s,
                                  u"Nach Updates suchen"_s};
@@ -567,7 +567,7 @@ class TestAccessibilite : public QObject
             // The about item is the first of the application's menu, which the bus shows but
             // does not open: a click on its title, then the keyboard.
             const std::optional<Noeud> avant = arbre(pid);
-            const QList<const Noeud *> menus = avant ? avant->chercher(u"menu bar"_s, u"Ilvaren"_s) : QList<const Noeud *>{};
+            const QList<const Noeud *> menus = avant ? avant->chercher(u"menu item"_s, u"Ilvaren"_s) : QList<const Noeud *>{};
             const auto place = std::ranges::find_if(menus, [](const Noeud *n) { return !n->cadre.isEmpty(); });
             if (place == menus.end())
                 return nullptr;
