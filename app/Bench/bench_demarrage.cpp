@@ -51,19 +51,9 @@ struct Bac {
     // `nombre` installed applications, the first one known to the catalogue.
     explicit Bac(int nombre = 1)
     {
-        maison = racine.filePath(u"maison"_s);
+        maison = Ilvaren::Bench::maisonAPart(racine.path(), environnement);
         donnees = racine.filePath(u"donnees"_s);
-        for (const QString &dossier : {maison + u"/.config"_s, maison + u"/.local/share"_s, maison + u"/.cache"_s,
-                                       maison + u"/.local/state"_s, racine.filePath(u"runtime"_s), donnees})
-            QDir().mkpath(dossier);
-        QFile::setPermissions(racine.filePath(u"runtime"_s),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environnement.insert(u"HOME"_s, maison);
-        environnement.insert(u"XDG_CONFIG_HOME"_s, maison + u"/.config"_s);
-        environnement.insert(u"XDG_DATA_HOME"_s, maison + u"/.local/share"_s);
-        environnement.insert(u"XDG_CACHE_HOME"_s, maison + u"/.cache"_s);
-        environnement.insert(u"XDG_STATE_HOME"_s, maison + u"/.local/state"_s);
-        environnement.insert(u"XDG_RUNTIME_DIR"_s, racine.filePath(u"runtime"_s));
+        QDir().mkpath(donnees);
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         environnement.remove(u"DISPLAY"_s);
         environnement.remove(u"WAYLAND_DISPLAY"_s);
@@ -240,51 +230,81 @@ std::optional<Lancement> accueilIlvaren(Bac &bac, const QProcessEnvironment &env
     return Lancement{static_cast<double>(chrono.nsecsElapsed()) / 1e6, cpuMs(ilvaren.pid()).value_or(0), {}};
 }
 
-void accueil(benchmark::State &etat)
+// Every figure of a paired run.
+struct Mesures {
+    Paire temps;
+    Paire cpu;
+    Paire rss;
+    Paire pss;
+
+    // `a` Ilvaren, `b` the minimal application, `c` the minimal application in software.
+    void ajouter(const Lancement &a, const Lancement &b, const Lancement &c)
+    {
+        temps.ilvaren.append(a.ms);
+        temps.fenetre.append(b.ms);
+        temps.fenetreLogicielle.append(c.ms);
+        cpu.ilvaren.append(a.cpu);
+        cpu.fenetre.append(b.cpu);
+        cpu.fenetreLogicielle.append(c.cpu);
+        rss.ilvaren.append(a.memoire.rss);
+        rss.fenetre.append(b.memoire.rss);
+        rss.fenetreLogicielle.append(c.memoire.rss);
+        pss.ilvaren.append(a.memoire.pss);
+        pss.fenetre.append(b.memoire.pss);
+        pss.fenetreLogicielle.append(c.memoire.pss);
+    }
+};
+
+// Ilvaren, through `lancer`, and the minimal application in fresh processes, one pair per
+// iteration, alternated so that neither always comes after the other; then the minimal
+// application in software. Nothing when a process failed: the error is on `etat`.
+template<typename Lancer>
+std::optional<Mesures> alterner(benchmark::State &etat, Bac &bac, Lancer lancer)
 {
-    Bac bac;
     const Xvfb x;
     if (x.affichage().isEmpty()) {
         etat.SkipWithError("Xvfb did not start");
-        return;
+        return std::nullopt;
     }
     const QProcessEnvironment environnement = x.pour(bac.environnement);
     QProcessEnvironment logiciel = environnement;
     logiciel.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
-    Paire temps;
-    Paire cpu;
+    Mesures mesures;
     bool premier = true;
     for (auto _ : etat) {
-        // Alternated, so that neither always comes after the other.
         std::optional<Lancement> a;
         std::optional<Lancement> b;
         if (premier) {
-            a = accueilIlvaren(bac, environnement);
+            a = lancer(bac, environnement);
             b = fenetreVide(environnement);
         } else {
             b = fenetreVide(environnement);
-            a = accueilIlvaren(bac, environnement);
+            a = lancer(bac, environnement);
         }
         premier = !premier;
         if (!a || !b) {
-            etat.SkipWithError("a process did not draw its first frame");
-            return;
+            etat.SkipWithError("a process did not draw its first frame or could not be read");
+            return std::nullopt;
         }
         const std::optional<Lancement> c = fenetreVide(logiciel);
         if (!c) {
             etat.SkipWithError("the minimal application did not draw its first frame in software");
-            return;
+            return std::nullopt;
         }
-        temps.ilvaren.append(a->ms);
-        temps.fenetre.append(b->ms);
-        temps.fenetreLogicielle.append(c->ms);
-        cpu.ilvaren.append(a->cpu);
-        cpu.fenetre.append(b->cpu);
-        cpu.fenetreLogicielle.append(c->cpu);
+        mesures.ajouter(*a, *b, *c);
         etat.SetIterationTime(a->ms / 1000);
     }
-    temps.rapporter(etat, "ms", 1.15);
-    cpu.rapporter(etat, "cpu_ms");
+    return mesures;
+}
+
+void accueil(benchmark::State &etat)
+{
+    Bac bac;
+    const std::optional<Mesures> mesures = alterner(etat, bac, accueilIlvaren);
+    if (!mesures)
+        return;
+    mesures->temps.rapporter(etat, "ms", 1.15);
+    mesures->cpu.rapporter(etat, "cpu_ms");
 }
 BENCHMARK(accueil)->Iterations(tours)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -329,58 +349,14 @@ std::optional<Lancement> montrerIlvaren(Bac &bac, const QProcessEnvironment &env
 void montrer(benchmark::State &etat)
 {
     Bac bac(2000);
-    const Xvfb x;
-    if (x.affichage().isEmpty()) {
-        etat.SkipWithError("Xvfb did not start");
+    const std::optional<Mesures> mesures = alterner(etat, bac, montrerIlvaren);
+    if (!mesures)
         return;
-    }
-    const QProcessEnvironment environnement = x.pour(bac.environnement);
-    QProcessEnvironment logiciel = environnement;
-    logiciel.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
-    Paire temps;
-    Paire cpu;
-    Paire rss;
-    Paire pss;
-    bool premier = true;
-    for (auto _ : etat) {
-        std::optional<Lancement> a;
-        std::optional<Lancement> b;
-        if (premier) {
-            a = montrerIlvaren(bac, environnement);
-            b = fenetreVide(environnement);
-        } else {
-            b = fenetreVide(environnement);
-            a = montrerIlvaren(bac, environnement);
-        }
-        premier = !premier;
-        if (!a || !b) {
-            etat.SkipWithError("a process did not draw its window or could not be read");
-            return;
-        }
-        const std::optional<Lancement> c = fenetreVide(logiciel);
-        if (!c) {
-            etat.SkipWithError("the minimal application did not draw its first frame in software");
-            return;
-        }
-        temps.ilvaren.append(a->ms);
-        temps.fenetre.append(b->ms);
-        temps.fenetreLogicielle.append(c->ms);
-        cpu.ilvaren.append(a->cpu);
-        cpu.fenetre.append(b->cpu);
-        cpu.fenetreLogicielle.append(c->cpu);
-        rss.fenetreLogicielle.append(c->memoire.rss);
-        pss.fenetreLogicielle.append(c->memoire.pss);
-        rss.ilvaren.append(a->memoire.rss);
-        rss.fenetre.append(b->memoire.rss);
-        pss.ilvaren.append(a->memoire.pss);
-        pss.fenetre.append(b->memoire.pss);
-        etat.SetIterationTime(a->ms / 1000);
-    }
     // The show request against the minimal application's whole start.
-    temps.rapporter(etat, "ms", 0.8);
-    cpu.rapporter(etat, "cpu_ms");
-    rss.rapporter(etat, "rss_mio", 1.25);
-    pss.rapporter(etat, "pss_mio");
+    mesures->temps.rapporter(etat, "ms", 0.8);
+    mesures->cpu.rapporter(etat, "cpu_ms");
+    mesures->rss.rapporter(etat, "rss_mio", 1.25);
+    mesures->pss.rapporter(etat, "pss_mio");
 }
 BENCHMARK(montrer)->Iterations(tours)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -85,19 +85,9 @@ struct Bureau {
 
     Bureau()
     {
-        const QString maison = racine.filePath(u"maison"_s);
+        const QString maison = Ilvaren::Bench::maisonAPart(racine.path(), environnement);
         donnees = racine.filePath(u"donnees"_s);
-        for (const QString &dossier : {maison + u"/.config"_s, maison + u"/.local/share"_s, maison + u"/.cache"_s,
-                                       maison + u"/.local/state"_s, racine.filePath(u"runtime"_s), donnees})
-            QDir().mkpath(dossier);
-        QFile::setPermissions(racine.filePath(u"runtime"_s),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environnement.insert(u"HOME"_s, maison);
-        environnement.insert(u"XDG_CONFIG_HOME"_s, maison + u"/.config"_s);
-        environnement.insert(u"XDG_DATA_HOME"_s, maison + u"/.local/share"_s);
-        environnement.insert(u"XDG_CACHE_HOME"_s, maison + u"/.cache"_s);
-        environnement.insert(u"XDG_STATE_HOME"_s, maison + u"/.local/state"_s);
-        environnement.insert(u"XDG_RUNTIME_DIR"_s, racine.filePath(u"runtime"_s));
+        QDir().mkpath(donnees);
         environnement.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
         environnement.remove(u"WAYLAND_DISPLAY"_s);
 

@@ -1,5 +1,6 @@
 #include "Ecran.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -208,6 +209,23 @@ double mediane(QList<double> valeurs)
 double minimum(const QList<double> &valeurs)
 {
     return valeurs.isEmpty() ? 0 : *std::min_element(valeurs.begin(), valeurs.end());
+}
+
+QString maisonAPart(const QString &racine, QProcessEnvironment &environnement)
+{
+    const QString maison = racine + u"/maison"_s;
+    const QString runtime = racine + u"/runtime"_s;
+    for (const QString &dossier : {maison + u"/.config"_s, maison + u"/.local/share"_s, maison + u"/.cache"_s,
+                                   maison + u"/.local/state"_s, runtime})
+        QDir().mkpath(dossier);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environnement.insert(u"HOME"_s, maison);
+    environnement.insert(u"XDG_CONFIG_HOME"_s, maison + u"/.config"_s);
+    environnement.insert(u"XDG_DATA_HOME"_s, maison + u"/.local/share"_s);
+    environnement.insert(u"XDG_CACHE_HOME"_s, maison + u"/.cache"_s);
+    environnement.insert(u"XDG_STATE_HOME"_s, maison + u"/.local/state"_s);
+    environnement.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    return maison;
 }
 
 } // namespace Ilvaren::Bench

@@ -60,6 +60,10 @@ private:
     bool m_sautee = false;
 };
 
+// A home of its own under `racine` (settings, data, cache, state and runtime folders, made now), and
+// `environnement` pointed at it. Returns the home's path.
+QString maisonAPart(const QString &racine, QProcessEnvironment &environnement);
+
 // User and system CPU time of a process, in milliseconds; nullopt when it cannot be read.
 std::optional<double> cpuMs(qint64 pid);
 
