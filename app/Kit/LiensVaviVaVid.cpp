@@ -197,11 +197,12 @@ void GestionnairesAdresses::chercher(const QString &schema)
         if (generation != m_generation)
             return;
         const bool reponse = veille->result();
-        const auto connue = m_reponses.constFind(schema);
-        if (connue != m_reponses.cend() && *connue == reponse)
-            return;
+        // Until its first answer a scheme counts as not handled: a first "no" tells nothing new,
+        // and would have every screen work its rows out again for nothing.
+        const bool avant = m_reponses.value(schema, false);
         m_reponses.insert(schema, reponse);
-        Q_EMIT reponsesChanged();
+        if (reponse != avant)
+            Q_EMIT reponsesChanged();
     });
     veille->setFuture(QtConcurrent::run([recherche = m_recherche, schema] { return recherche && recherche(schema); }));
 }

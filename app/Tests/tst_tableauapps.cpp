@@ -1,3 +1,4 @@
+#include "GestionnaireReglages.h"
 #include "MaisonDeTest.h"
 #include "ModeleApps.h"
 #include "ModeleTableau.h"
@@ -11,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -472,6 +474,32 @@ private Q_SLOTS:
         reglages.setLanguageChoice(u"de"_s);
         QTRY_COMPARE(tableau.textes().value(u"aucune"_s), u"Keine passende App"_s);
         QCOMPARE(tableau.colonnes().last().toMap().value(u"titre"_s), u"Aktualisiert über"_s);
+    }
+
+    // The rows are worked out once when the table is set up: the desktop's first answer about
+    // System Settings, no, changes nothing and asks for no second pass; an answer that changes
+    // something still does.
+    void miseEnPlaceUnePasse()
+    {
+        Banc banc;
+        remplir(banc);
+        const auto modele = source(banc);
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages);
+        int passes = 0;
+        modele->maintenant = [&passes] {
+            ++passes;
+            return QDateTime::currentDateTime();
+        };
+        // The look-up the first pass started has answered, and what it asked for has run.
+        QThreadPool::globalInstance()->waitForDone();
+        for (int tour = 0; tour < 3; ++tour)
+            QCoreApplication::processEvents();
+        QCOMPARE(passes, 0);
+
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, true));
+        QTRY_COMPARE(passes, 1);
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, false));
+        QTRY_COMPARE(passes, 2);
     }
 
     void texteAucune_data()
