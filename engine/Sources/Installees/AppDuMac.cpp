@@ -49,9 +49,9 @@ AppDuMac::AppDuMac(Champs champs)
     // Identical texts share one buffer.
     if (!m_build.isEmpty() && m_build == m_version)
         m_build = m_version;
-    m_nomDuChemin = champs.nom == vueNomDuChemin(m_chemin);
+    m_nomDuChemin = !champs.nom || *champs.nom == vueNomDuChemin(m_chemin);
     if (!m_nomDuChemin)
-        m_nom = std::move(champs.nom);
+        m_nom = std::move(*champs.nom);
     if (champs.flux || champs.cask || champs.microsoftID || champs.itemId || champs.electron) {
         Rares &rares = raresModifiables();
         rares.flux = std::move(champs.flux);

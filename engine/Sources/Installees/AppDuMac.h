@@ -50,7 +50,8 @@ public:
     // Every field by name: `AppDuMac({.chemin = ..., .nom = ..., .famille = ...})`.
     struct Champs {
         QString chemin;
-        QString nom;
+        // None: the bundle's file name without ".app", as the inventory names every bundle.
+        std::optional<QString> nom;
         QString identifiant;
         QString version;
         QString build;
@@ -104,12 +105,13 @@ public:
     const QString &cleNotification() const noexcept [[clang::lifetimebound]];
     // The bundle's own file name, ".app" included.
     QString nomFichier() const;
-    // The name shown for a bundle at `chemin`: its file name without ".app".
-    static QString nomDuChemin(QStringView chemin);
 
     bool operator==(const AppDuMac &autre) const;
 
 private:
+    // The name shown for a bundle at `chemin`: its file name without ".app".
+    static QString nomDuChemin(QStringView chemin);
+
     // What most bundles do not have, kept apart and shared between copies: a record without any
     // of it holds a null pointer.
     struct Rares : QSharedData {

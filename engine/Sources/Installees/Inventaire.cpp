@@ -196,7 +196,6 @@ std::optional<AppDuMac> lireEnveloppe(const QString &chemin, QByteArray &tampon)
     const auto itemId = meta.contains(u"itemId"_s) ? entier(meta.value(u"itemId"_s)) : std::nullopt;
 
     return AppDuMac({.chemin = chemin,
-                     .nom = AppDuMac::nomDuChemin(chemin),
                      .identifiant = std::move(*identifiant),
                      .version = std::move(version),
                      .build = std::move(build),
@@ -285,7 +284,6 @@ Lu lireResolu(const Paquet &paquet, const Casks &casks, const QString &hoteGitHu
     const bool autoPermise = autorise == infos->cend() ? true : Plateforme::booleenSouple(*autorise).value_or(true);
 
     lu.app = AppDuMac({.chemin = chemin,
-                       .nom = AppDuMac::nomDuChemin(chemin),
                        .identifiant = std::move(identifiant),
                        .version = std::move(version),
                        .build = std::move(build),
