@@ -122,7 +122,7 @@ private Q_SLOTS:
         FenetresQml::suivrePolitique(fenetre, activation);
         QCOMPARE(fenetre.flags() & Qt::WindowType_Mask, Qt::Tool);
         fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre, 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
 
         // The setting goes back on while the window is shown, then off again.
@@ -136,7 +136,7 @@ private Q_SLOTS:
         fenetre.hide();
         QTRY_VERIFY(!fenetre.isExposed());
         fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre, 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
     }
 
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QWindow fenetre;
         fenetre.resize(100, 80);
         fenetre.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&fenetre, 30000));
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         const int appels = PremierPlan::appelsAuSysteme();
 
         PremierPlan::activer(&fenetre, TestHost::isActive());
