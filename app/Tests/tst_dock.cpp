@@ -1,3 +1,4 @@
+#include "Bureau.h"
 #include "Dock.h"
 #include "FenetresQml.h"
 #include "MaisonDeTest.h"
@@ -6,7 +7,6 @@
 #include "TestHost.h"
 
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -99,21 +99,8 @@ private Q_SLOTS:
     // task bars and pagers, shown or not, and come back with the Dock setting.
     void barreDesTaches()
     {
-        QProcess gestionnaire;
-        gestionnaire.start(u"openbox"_s, {u"--sm-disable"_s});
-        QVERIFY(gestionnaire.waitForStarted(10000));
-        const auto fin = qScopeGuard([&gestionnaire] {
-            gestionnaire.terminate();
-            gestionnaire.waitForFinished(10000);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                QProcess xprop;
-                xprop.start(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-                xprop.waitForFinished(10000);
-                return xprop.readAllStandardOutput().contains("window id");
-            }(),
-            15000);
+        Tests::Bureau::GestionnaireFenetres gestionnaire;
+        QVERIFY(gestionnaire.demarrer());
 
         Activation activation;
         Dock::poserReel(Politique::accessoire, false, activation);

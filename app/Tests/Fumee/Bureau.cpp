@@ -248,13 +248,15 @@ QString entreeOuverture()
 
 bool GestionnaireFenetres::demarrer()
 {
+    // The window manager's check window appears before it is ready: a window mapped in between
+    // is lost and never shown. It runs its start-up command once it is.
+    const QString pret = m_dossier.filePath(u"pret"_s);
     m_processus = std::make_unique<QProcess>();
     m_processus->setProcessChannelMode(QProcess::MergedChannels);
-    m_processus->start(u"openbox"_s, {u"--sm-disable"_s});
-    if (!m_processus->waitForStarted(10000))
+    m_processus->start(u"openbox"_s, {u"--sm-disable"_s, u"--startup"_s, u"touch '%1'"_s.arg(pret)});
+    if (!m_dossier.isValid() || !m_processus->waitForStarted(10000))
         return false;
-    return QTest::qWaitFor(
-        [] { return commande(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}).contains(u"window id"_s); }, 15000);
+    return QTest::qWaitFor([&pret] { return QFile::exists(pret); }, 15000);
 }
 
 GestionnaireFenetres::~GestionnaireFenetres()

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -73,11 +74,12 @@ QSettings reglagesUtilisateur();
 class GestionnaireFenetres
 {
 public:
-    // Started, and running once the X server says so; false when it does not come up.
+    // Started, and managing windows once it returns true.
     bool demarrer();
     ~GestionnaireFenetres();
 
 private:
+    QTemporaryDir m_dossier;
     std::unique_ptr<QProcess> m_processus;
 };
 
