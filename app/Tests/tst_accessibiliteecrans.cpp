@@ -122,7 +122,6 @@ struct PanneauOuvert {
     }
 };
 
-
 // Every node of a window as a reader meets it, and the class of the object behind it.
 struct NoeudComplet {
     QAccessible::Role role;
@@ -192,7 +191,7 @@ struct EcranOuvert {
         reglages.setNotifications(true);
         reglages.setFrequenceHeures(6);
         if (ecran == u"accueil") {
-            maison->services()->reglages.setPremierLancementFait(false);
+            reglages.setPremierLancementFait(false);
             ecrans.accueil.preparer();
             fenetre = ecrans.accueil.fenetre();
         } else if (ecran == u"reglages") {
@@ -404,7 +403,6 @@ private Q_SLOTS:
         QCOMPARE(trouve->inactif, inactif);
     }
 
-
     // Each window as a reader meets it, in the four languages: its texts, its controls by their
     // names with their values and states.
     void lectureFenetres_data()
@@ -557,7 +555,6 @@ private Q_SLOTS:
         }
     }
 
-
     // Every control of a window reached with Tab in reading order, and with Shift+Tab in the
     // opposite one.
     void clavierFenetres_data()
@@ -594,17 +591,13 @@ private Q_SLOTS:
         m_maison.reset();
         EcranOuvert ouvert(ecran, Language::fr);
         QVERIFY(ouvert.fenetre);
-        ouvert.fenetre->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(ouvert.fenetre));
         // Into the window's first control.
-        for (int pas = 0; pas < 80 && nomDuFocus(ouvert.fenetre) != ordre.constFirst(); ++pas)
-            QTest::keyClick(ouvert.fenetre, Qt::Key_Tab);
+        QVERIFY(atteindre(ouvert.fenetre, ordre.constFirst()));
         QCOMPARE(tourDuFocus(ouvert.fenetre, Qt::NoModifier), ordre);
         QStringList retour = ordre.mid(1);
         std::ranges::reverse(retour);
         QCOMPARE(tourDuFocus(ouvert.fenetre, Qt::ShiftModifier), QStringList{ordre.constFirst()} + retour);
     }
-
 
     // Space and Return work the control that has the focus, as a click does.
     void clavierActions()

@@ -14,7 +14,6 @@
 #include <array>
 #include <optional>
 
-
 namespace Ilvaren {
 
 // The main table's rows over the rows' model (ModeleApps, the only source it takes): the store's

@@ -6,11 +6,17 @@ namespace Tessolin {
 
 namespace {
 
-QStringView vueNomDuChemin(QStringView chemin)
+// The last component of `chemin`, trailing slashes aside.
+QStringView vueNomFichier(QStringView chemin [[clang::lifetimebound]])
 {
     while (chemin.size() > 1 && chemin.endsWith(u'/'))
         chemin.chop(1);
-    QStringView nom = chemin.sliced(chemin.lastIndexOf(u'/') + 1);
+    return chemin.sliced(chemin.lastIndexOf(u'/') + 1);
+}
+
+QStringView vueNomDuChemin(QStringView chemin [[clang::lifetimebound]])
+{
+    QStringView nom = vueNomFichier(chemin);
     if (nom.endsWith(u".app"))
         nom.chop(4);
     return nom;
@@ -115,11 +121,7 @@ const QString &AppDuMac::cleNotification() const noexcept [[clang::lifetimebound
 
 QString AppDuMac::nomFichier() const
 {
-    QStringView chemin(m_chemin);
-    while (chemin.endsWith(u'/') && chemin.size() > 1)
-        chemin.chop(1);
-    const qsizetype barre = chemin.lastIndexOf(u'/');
-    return chemin.sliced(barre + 1).toString();
+    return vueNomFichier(m_chemin).toString();
 }
 
 QString AppDuMac::nomDuChemin(QStringView chemin)
