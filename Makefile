@@ -10,10 +10,13 @@ LANCEUR    := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccac
 CMAKE_BASE := -G Ninja -DCMAKE_CXX_COMPILER=$(CXX_CLANG) $(LANCEUR)
 CMAKE_APP  := $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Release -DILVAREN_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: deps build app test bench fuzz run install clean
+.PHONY: deps deps-tests build app test bench fuzz run install clean
 
 deps:
 	bash scripts/installer-dependances
+
+deps-tests:
+	bash scripts/installer-dependances --tests
 
 build:
 	cmake -S . -B build $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Debug -DILVAREN_SANITIZE=ON -DILVAREN_TESTS=ON
@@ -27,7 +30,7 @@ app: deps
 # The application's tests also start an X server and a session bus of their own per process.
 # The smoke cases (label fumee) start the executable of make run as a user would; each spends
 # most of its time waiting on the application, so they all run at once whatever JOBS is.
-test: deps build app
+test: deps-tests build app
 	cd build && dbus-run-session -- xvfb-run -a ctest --output-on-failure -j $(JOBS) -LE fumee
 	cd build && ctest --output-on-failure -j 8 -L fumee
 	SECONDES=$(SECONDES) JOBS=$(JOBS) bash scripts/fuzz
