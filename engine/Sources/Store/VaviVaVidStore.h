@@ -291,6 +291,8 @@ public:
     std::optional<VersionProposee> proposee(const AppDuMac &app) const;
     StatutApp statut(const AppDuMac &app) const;
     FormatVersions::Paire versionsAffichees(const AppDuMac &app) const;
+    // The same for a version proposed elsewhere, as an announcement carries it.
+    static FormatVersions::Paire versionsAffichees(const AppDuMac &app, const VersionProposee &proposee);
     QList<AppDuMac> aMettreAJour() const;
     // How many aMettreAJour() holds, counted again only after the applications or the state
     // changed: the status item asks for it every few seconds.
