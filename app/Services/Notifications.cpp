@@ -19,7 +19,6 @@ namespace Ilvaren {
 namespace Annonces {
 
 using Tessolin::AnnonceMiseAJour;
-using Tessolin::FamilleApp;
 using Tessolin::Nouveaute;
 
 void brancher(Tessolin::VaviVaVidStore &store, AppSettings &reglages, std::function<CentreNotifications *()> centre)
@@ -83,13 +82,7 @@ std::optional<TexteNotification> texte(const AnnonceMiseAJour &annonce, Language
 
 Tessolin::FormatVersions::Paire versions(const Nouveaute &nouveaute)
 {
-    const Tessolin::AppDuMac &app = nouveaute.app;
-    const Tessolin::VersionProposee &proposee = nouveaute.proposee;
-    const bool buildsComparables = app.famille() == FamilleApp::sparkle || app.famille() == FamilleApp::microsoft;
-    std::optional<QString> buildPropose;
-    if (buildsComparables && proposee.version != proposee.affichage)
-        buildPropose = proposee.version;
-    return Tessolin::FormatVersions::paire(app.version(), app.build(), proposee.affichage, buildPropose);
+    return Tessolin::VaviVaVidStore::versionsAffichees(nouveaute.app, nouveaute.proposee);
 }
 
 } // namespace Annonces

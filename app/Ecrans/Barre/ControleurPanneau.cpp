@@ -242,9 +242,7 @@ void ControleurPanneau::rafraichir()
     m_liste->poser(ListePanneau::entrees(misesAJour, m_store->filtrer(FiltreApps::toutes, m_recherche),
                                          m_reglages.language()));
     // The hero card counts every update, whatever the search.
-    m_nombreMisesAJour = m_recherche.isEmpty()
-        ? static_cast<int>(misesAJour.size())
-        : static_cast<int>(m_store->filtrer(FiltreApps::aMettreAJour, QString()).size());
+    m_nombreMisesAJour = static_cast<int>(m_store->nombreAMettreAJour());
     Q_EMIT listeChanged();
 }
 

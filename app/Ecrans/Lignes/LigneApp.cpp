@@ -1,5 +1,6 @@
 #include "LigneApp.h"
 
+#include "ReglesFamille.h"
 #include "Store/VaviVaVidStore.h"
 
 using namespace Qt::StringLiterals;
@@ -182,7 +183,7 @@ bool actif(FormeAction::Valeur forme, FamilleApp famille, bool occupe)
 {
     if (forme != FormeAction::MettreAJour)
         return true;
-    return !(occupe && (famille == FamilleApp::homebrew || famille == FamilleApp::microsoft));
+    return !(occupe && Tessolin::regles(famille).outil);
 }
 
 QString texte(FormeAction::Valeur forme, Language langue)

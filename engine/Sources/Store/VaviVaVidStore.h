@@ -291,6 +291,8 @@ public:
     std::optional<VersionProposee> proposee(const AppDuMac &app) const;
     StatutApp statut(const AppDuMac &app) const;
     FormatVersions::Paire versionsAffichees(const AppDuMac &app) const;
+    // The same for a version proposed elsewhere, as an announcement carries it.
+    static FormatVersions::Paire versionsAffichees(const AppDuMac &app, const VersionProposee &proposee);
     QList<AppDuMac> aMettreAJour() const;
     // How many aMettreAJour() holds, counted again only after the applications or the state
     // changed: the status item asks for it every few seconds.
@@ -401,9 +403,34 @@ private:
     static bool caskOuvert(const AppDuMac &app, const Ouvertes &ouvertes);
     static QString raisonOuverte(const AppDuMac &app, bool entreTemps, const Ouvertes &ouvertes);
     PlanMiseAJourGenerale plan(const Ouvertes &ouvertes) const;
+    // The version proposed now, which may differ from the one a run was started for.
+    std::optional<QString> versionProposee(const AppDuMac &app) const;
     void noterEssaiBrew(const AppDuMac &app, const ResultatAction &resultat, const std::optional<QString> &version);
     void noter(const AppDuMac &app, const ResultatAction &resultat);
     void transmettreAnnonce(const AnnonceMiseAJour &annonce);
+
+    // The steps of the update of all applications: the tools' runs go by group, one run for the
+    // applications of one cask or of one Microsoft identifier.
+    struct GroupeOutil {
+        QList<AppDuMac> membres;
+        bool microsoft = false;
+    };
+    struct BilanTout {
+        qsizetype faites = 0;
+        qsizetype echecs = 0;
+        qsizetype sautees = 0;
+        bool installe = false;
+        void compter(const ResultatAction &resultat, qsizetype membres);
+    };
+    IssueToutMettreAJour refuserTout();
+    void noterOuvertes(const PlanMiseAJourGenerale &plan);
+    // Flags the run, journals the plan, opens the App Store's updates and notes what is open.
+    void commencerTout(const PlanMiseAJourGenerale &plan);
+    static QList<GroupeOutil> groupesOutils(const PlanMiseAJourGenerale &plan);
+    // The members that are neither running an update nor open, the others noted as skipped.
+    QList<AppDuMac> retenirFermees(const GroupeOutil &groupe, const Ouvertes &ouvertesMaintenant, BilanTout &bilan);
+    // Nothing when the store went away during the run.
+    QCoro::Task<std::optional<ResultatAction>> lancerGroupe(QList<AppDuMac> membres, bool microsoft);
 
     void programmerMinuteur();
     static QCoro::Task<> relireSiPresent(QPointer<VaviVaVidStore> store);

@@ -1,5 +1,6 @@
 #include "Store/VaviVaVidStore.h"
 #include "Store/FiltresApps.h"
+#include "ReglesFamille.h"
 
 #include "Plateforme/Textes.h"
 
@@ -56,24 +57,22 @@ StatutApp VaviVaVidStore::statut(const AppDuMac &app) const
         return StatutApp::inconnue;
 
     std::optional<Resultat> r;
-    switch (app.famille()) {
-    case FamilleApp::appStore:
-    case FamilleApp::electron:
+    switch (regles(app.famille()).comparaison) {
+    case ReglesFamille::Comparaison::version:
         r = ComparateurVersions::comparer(app.version(), p->version);
         break;
-    case FamilleApp::sparkle:
+    case ReglesFamille::Comparaison::build:
         r = ComparateurVersions::comparer(app.build().isEmpty() ? app.version() : app.build(), p->version);
         break;
-    case FamilleApp::microsoft:
+    case ReglesFamille::Comparaison::buildExige:
         if (app.build().isEmpty())
             return StatutApp::inconnue;
         r = ComparateurVersions::comparer(app.build(), p->version);
         break;
-    case FamilleApp::homebrew:
-    case FamilleApp::autre:
+    case ReglesFamille::Comparaison::catalogue:
         r = ComparateurVersions::comparerAuCatalogue(app.version(), app.build(), p->version);
         break;
-    case FamilleApp::gereeAilleurs:
+    case ReglesFamille::Comparaison::aucune:
         return StatutApp::gereeAilleurs;
     }
 
@@ -95,11 +94,15 @@ FormatVersions::Paire VaviVaVidStore::versionsAffichees(const AppDuMac &app) con
     const auto p = proposee(app);
     if (!p)
         return {app.version(), QString()};
+    return versionsAffichees(app, *p);
+}
+
+FormatVersions::Paire VaviVaVidStore::versionsAffichees(const AppDuMac &app, const VersionProposee &proposee)
+{
     std::optional<QString> buildPropose;
-    const bool parBuild = app.famille() == FamilleApp::sparkle || app.famille() == FamilleApp::microsoft;
-    if (parBuild && p->version != p->affichage)
-        buildPropose = p->version;
-    return FormatVersions::paire(app.version(), app.build(), p->affichage, buildPropose);
+    if (regles(app.famille()).buildPropose && proposee.version != proposee.affichage)
+        buildPropose = proposee.version;
+    return FormatVersions::paire(app.version(), app.build(), proposee.affichage, buildPropose);
 }
 
 QList<AppDuMac> VaviVaVidStore::aMettreAJour() const
