@@ -54,7 +54,9 @@ QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> r
 inline constexpr size_t tailleSuite = 32 * 1024;
 
 // Nothing at all when the bytes are not a JSON array of objects, as far as the brackets and
-// quotes between the casks show; a cask whose own text is not JSON is left out and counted.
+// quotes between the casks show; a cask whose own text is not JSON is left out and counted. So is
+// one whose brackets or quotes do not pair up, up to the next cask boundary, as long as those of
+// the whole document do.
 Catalogue lire(QByteArrayView donnees);
 // The same with runs of another size; 0 reads every cask on its own.
 Catalogue lire(QByteArrayView donnees, size_t tailleSuite);
