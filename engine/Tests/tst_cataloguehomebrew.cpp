@@ -453,6 +453,25 @@ private Q_SLOTS:
         QCOMPARE(EntreeCask(), (EntreeCask{{}, {}, {}, {}}));
     }
 
+    // A byte-order mark opening a token or a name is part of it: the entry gives it back, and the
+    // index finds the cask by what the entry gives.
+    void marqueDOrdreDansLesTextes()
+    {
+        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(
+            "[{\"token\":\"\xEF\xBB\xBF" "foo\",\"version\":\"\xEF\xBB\xBF" "1\","
+            "\"artifacts\":[{\"app\":[\"\xEF\xBB\xBF" "Foo.app\"]}]},{\"token\":\"foo\",\"version\":\"2\"}]"_ba);
+        QCOMPARE(casks.size(), 2);
+        const EntreeCask &marque = casks.first();
+        QCOMPARE(marque.jeton(), u"\uFEFFfoo"_s);
+        QCOMPARE(marque.version(), u"\uFEFF1"_s);
+        QCOMPARE(marque.apps(), QStringList{u"\uFEFFFoo.app"_s});
+        QCOMPARE(marque, (EntreeCask{u"\uFEFFfoo"_s, u"\uFEFF1"_s, {u"\uFEFFFoo.app"_s}, {}}));
+        const CatalogueHomebrew::Index index(casks);
+        QCOMPARE(index.parJeton(marque.jeton()), marque);
+        QCOMPARE(index.parJeton(u"foo"_s), casks.last());
+        QCOMPARE(index.parApp(marque.apps().first()), QList<EntreeCask>{marque});
+    }
+
     void index()
     {
         const QList<EntreeCask> casks{
