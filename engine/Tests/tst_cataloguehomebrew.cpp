@@ -724,6 +724,57 @@ private Q_SLOTS:
         QCOMPARE(contenu(cache), telecharge);
     }
 
+    // A download that lost most of its casks to faults does not replace a cache that holds far
+    // more: the cache's casks serve, and the download is set aside with what it could read.
+    void telechargementAppauvri_data()
+    {
+        QTest::addColumn<int>("lisibles"); // of the ten casks downloaded, against ten in the cache
+        QTest::addColumn<bool>("remplace");
+        QTest::newRow("deux sur dix") << 2 << false;
+        QTest::newRow("quatre sur dix") << 4 << false;
+        QTest::newRow("la moitié") << 5 << true;
+        QTest::newRow("tous") << 10 << true;
+    }
+
+    void telechargementAppauvri()
+    {
+        QFETCH(int, lisibles);
+        QFETCH(bool, remplace);
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"cask.json"_s);
+        QByteArray ancien = "["_ba;
+        QByteArray telecharge = "["_ba;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            ancien += (i > 0 ? ","_ba : QByteArray()) + "{\"token\":\"ancien-"_ba + n + "\",\"version\":\"1\"}"_ba;
+            telecharge += (i > 0 ? ","_ba : QByteArray())
+                + (i < lisibles ? "{\"token\":\"nouveau-"_ba + n + "\",\"version\":\"2\"}"_ba
+                                : "{\"token\":\"brise-"_ba + n + "\",\"version\":\"2\",\"x\":1.}"_ba);
+        }
+        ancien += "]"_ba;
+        telecharge += "]"_ba;
+        const QDateTime modification = maintenant.addDays(-2);
+        ecrire(cache, ancien, modification);
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(telecharge);
+
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(lu.valeur && *lu.valeur);
+        const CatalogueHomebrew::Catalogue &catalogue = **lu.valeur;
+        if (remplace) {
+            QCOMPARE(catalogue.casks.size(), lisibles);
+            QCOMPARE(catalogue.illisibles, 10 - lisibles);
+            QCOMPARE(catalogue.ecarte, std::nullopt);
+            QCOMPARE(contenu(cache), telecharge);
+        } else {
+            QCOMPARE(catalogue.casks.size(), 10);
+            QCOMPARE(catalogue.casks.first().jeton(), u"ancien-0"_s);
+            QCOMPARE(catalogue.ecarte, (CatalogueHomebrew::Catalogue::Ecarte{lisibles, 10 - lisibles}));
+            QCOMPARE(contenu(cache), ancien);
+            QCOMPARE(QFileInfo(cache).lastModified(), modification);
+        }
+    }
+
     void cacheImpossibleAEcrire()
     {
         QTemporaryDir dossier;

@@ -57,8 +57,15 @@ QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> r
         catalogue = co_await QtConcurrent::run([cache, octets = *telecharge] {
             Catalogue lu = lire(octets);
             // A download without casks never replaces the last good catalogue.
-            if (!lu.casks.isEmpty())
-                Plateforme::ecrireFichierAtomique(cache, octets);
+            if (lu.casks.isEmpty())
+                return lu;
+            // Nor does one that lost most of its casks to faults: the next check tries again.
+            Catalogue ancien = lireCache(cache);
+            if (lu.casks.size() * partMinimaleTelechargement < ancien.casks.size()) {
+                ancien.ecarte = Catalogue::Ecarte{lu.casks.size(), lu.illisibles};
+                return ancien;
+            }
+            Plateforme::ecrireFichierAtomique(cache, octets);
             return lu;
         });
         if (!catalogue.casks.isEmpty())

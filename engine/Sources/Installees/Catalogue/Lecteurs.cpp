@@ -357,7 +357,7 @@ public:
 private:
     enum class Issue { lue, autrement, illisible };
 
-    Catalogue lu() { return Catalogue{std::move(m_casks), m_illisibles}; }
+    Catalogue lu() { return Catalogue{std::move(m_casks), m_illisibles, std::nullopt}; }
 
     // The casks of [debut, finSuite), parsed as the elements of one array; with `fermer`, the
     // run stops before the array's end, which is added.
