@@ -45,6 +45,11 @@ QString joindre(const QString &dossier, const QString &nom)
     return dossier.endsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
 }
 
+QByteArray joindre(const QByteArray &dossier, const QByteArray &nom)
+{
+    return dossier.endsWith('/') ? dossier + nom : dossier + '/' + nom;
+}
+
 // Folders below the roots: never through a link, and only folders.
 constexpr uint32_t masqueSousRacine = IN_DONT_FOLLOW | IN_ONLYDIR;
 
@@ -323,7 +328,7 @@ void SurveillanceInstallations::enfantParti(int dossier, const QByteArray &nom)
     }
     const auto parent = m_dossiers.constFind(dossier);
     if (parent != m_dossiers.cend())
-        retirerSousArbre(joindre(parent->chemin, QFile::decodeName(nom)));
+        retirerSousArbre(joindre(parent->octets, nom));
 }
 
 void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom)
@@ -339,12 +344,12 @@ void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom
     }
 }
 
-void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
+void SurveillanceInstallations::retirerSousArbre(const QByteArray &chemin)
 {
-    const QString prefixe = joindre(chemin, QString());
+    const QByteArray prefixe = joindre(chemin, QByteArray());
     QSet<int> retires;
     for (auto it = m_dossiers.begin(); it != m_dossiers.end();) {
-        if (it->chemin == chemin || it->chemin.startsWith(prefixe)) {
+        if (it->octets == chemin || it->octets.startsWith(prefixe)) {
             appels.retirer(m_fd, it.key());
             retires.insert(it.key());
             it = m_dossiers.erase(it);
@@ -473,6 +478,7 @@ void SurveillanceInstallations::lire()
             }
             // Copies: the tables change below.
             const QString chemin = dossier->chemin;
+            const QByteArray octets = dossier->octets;
             const bool racine = dossier->niveau == 0;
             rapporter(chemin);
             if (apparu)
@@ -482,7 +488,7 @@ void SurveillanceInstallations::lire()
             // A root that went away takes its whole tree with it; what is below no longer has
             // the paths recorded for it.
             if (racine && lui)
-                retirerSousArbre(chemin);
+                retirerSousArbre(octets);
             continue;
         }
 
