@@ -70,6 +70,12 @@ void ajouterEchappe(QString &sortie, QStringView texte)
     }
 }
 
+// The most of an entry's text, and of a tool's output after it, that is written, in UTF-16 code
+// units: a longer text keeps its start, a longer output its end (where a tool says why it
+// stopped), each followed or preceded by how much was left out.
+constexpr qsizetype texteMax = 64 * 1024;
+constexpr qsizetype sortieMax = 1024 * 1024;
+
 QString omis(qsizetype nombre)
 {
     return u"[… "_s + QString::number(nombre) + u" caractères omis]"_s;
@@ -98,7 +104,7 @@ QStringView fin(QStringView texte [[clang::lifetimebound]], qsizetype nombre)
 // The entry's own line, its text bounded.
 QString ligne(QStringView texte)
 {
-    const QStringView garde = debut(texte, JournalVaviVaVid::texteMax);
+    const QStringView garde = debut(texte, texteMax);
     QString resultat = JournalVaviVaVid::echapper(garde);
     if (garde.size() < texte.size())
         resultat += u' ' + omis(texte.size() - garde.size());

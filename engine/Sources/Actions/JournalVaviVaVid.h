@@ -24,12 +24,6 @@ struct JournalVaviVaVid {
     void ecrireAvecSortie(const QString &texte, const QString &sortie) const;
     void ecrireAvecSortie(const QString &texte, const QString &sortie, const QDateTime &moment) const;
 
-    // The most of an entry's text, and of a tool's output after it, that is written, in UTF-16
-    // code units: a longer text keeps its start, a longer output its end (where a tool says why it
-    // stopped), each followed or preceded by how much was left out.
-    static constexpr qsizetype texteMax = 64 * 1024;
-    static constexpr qsizetype sortieMax = 1024 * 1024;
-
     // A text as one line: line feed, carriage return and tab as "\n", "\r" and "\t", the other
     // controls (and the Unicode line and paragraph separators) as "\xHH" or "\uHHHH".
     static QString echapper(QStringView texte);

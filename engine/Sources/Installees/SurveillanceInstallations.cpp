@@ -1,6 +1,7 @@
 #include "Installees/SurveillanceInstallations.h"
 
 #include "Plateforme/Fichiers.h"
+#include "Plateforme/NomsDeFichiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -328,7 +329,7 @@ void SurveillanceInstallations::enfantParti(int dossier, const QByteArray &nom)
     }
     const auto parent = m_dossiers.constFind(dossier);
     if (parent != m_dossiers.cend())
-        retirerSousArbre(joindre(parent->octets, nom));
+        retirerSousArbre(Plateforme::nomDepuisOctets(joindre(parent->octets, nom)));
 }
 
 void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom)
@@ -344,12 +345,15 @@ void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom
     }
 }
 
-void SurveillanceInstallations::retirerSousArbre(const QByteArray &chemin)
+void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
 {
-    const QByteArray prefixe = joindre(chemin, QByteArray());
+    // By the path's bytes, which `chemin` carries whole: two folders whose names differ only in
+    // bytes that are not UTF-8 read alike as text.
+    const QByteArray octets = Plateforme::octetsDepuisNom(chemin);
+    const QByteArray prefixe = joindre(octets, QByteArray());
     QSet<int> retires;
     for (auto it = m_dossiers.begin(); it != m_dossiers.end();) {
-        if (it->octets == chemin || it->octets.startsWith(prefixe)) {
+        if (it->octets == octets || it->octets.startsWith(prefixe)) {
             appels.retirer(m_fd, it.key());
             retires.insert(it.key());
             it = m_dossiers.erase(it);
@@ -478,7 +482,6 @@ void SurveillanceInstallations::lire()
             }
             // Copies: the tables change below.
             const QString chemin = dossier->chemin;
-            const QByteArray octets = dossier->octets;
             const bool racine = dossier->niveau == 0;
             rapporter(chemin);
             if (apparu)
@@ -488,7 +491,7 @@ void SurveillanceInstallations::lire()
             // A root that went away takes its whole tree with it; what is below no longer has
             // the paths recorded for it.
             if (racine && lui)
-                retirerSousArbre(octets);
+                retirerSousArbre(chemin);
             continue;
         }
 

@@ -100,9 +100,7 @@ private:
     void enfantApparu(int dossier, const QByteArray &nom);
     void enfantParti(int dossier, const QByteArray &nom);
     void retirerPaquet(int dossier, const QByteArray &nom);
-    // By the path's bytes: two folders whose names differ only in bytes that are not UTF-8 read
-    // alike as text.
-    void retirerSousArbre(const QByteArray &chemin);
+    void retirerSousArbre(const QString &chemin);
     QString cheminDe(const Paquet &paquet) const;
     QByteArrayView nomDe(const Paquet &paquet) const;
     void ajouterPaquet(int veille, int dossier, Lieu lieu, QByteArrayView nom);
