@@ -59,9 +59,10 @@ QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> r
             // A download without casks never replaces the last good catalogue.
             if (lu.casks.isEmpty())
                 return lu;
-            // Nor does one that lost most of its casks to faults: the next check tries again.
+            // Nor does one that lost most of its casks to faults, as a catalogue does not lose half
+            // its casks from one day to the next: the next check tries again.
             Catalogue ancien = lireCache(cache);
-            if (lu.casks.size() * partMinimaleTelechargement < ancien.casks.size()) {
+            if (2 * lu.casks.size() < ancien.casks.size()) {
                 ancien.ecarte = Catalogue::Ecarte{lu.casks.size(), lu.illisibles};
                 return ancien;
             }

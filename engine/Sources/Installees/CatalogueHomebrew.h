@@ -32,10 +32,6 @@ inline constexpr qint64 fraicheurSecondes = 86'400;
 
 QUrl url(const Hotes &hotes = {});
 
-// A download that reads fewer casks than this share of the cache's does not replace the cache:
-// a catalogue does not lose half its casks from one day to the next, a damaged download does.
-inline constexpr qsizetype partMinimaleTelechargement = 2; // one in two
-
 // The casks of one catalogue document, in its order.
 struct Catalogue {
     // A download set aside for the cache it would have replaced: what it could and could not read.
@@ -57,9 +53,9 @@ struct Catalogue {
 };
 
 // The catalogue from the cache file while it is fresh, else from the network (which then
-// replaces the cache file, unless it reads far fewer casks than the cache: the cache is kept and
-// served then), else from the cache file of any age; each only when it holds a cask. Nothing when
-// all fail.
+// replaces the cache file, unless it reads fewer than half the casks of the cache: the cache is
+// kept and served then), else from the cache file of any age; each only when it holds a cask.
+// Nothing when all fail.
 QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
                                               QDateTime maintenant, Hotes hotes = {});
 
