@@ -296,6 +296,58 @@ private Q_SLOTS:
         QCOMPARE(seul.illisibles, 1);
     }
 
+    // A fault in one cask that a fault in a later one offsets: the brackets and quotes of the
+    // whole document balance, but those of each cask between the two do not, as read from the
+    // first. Every cask between them is kept all the same, and each faulty one counts.
+    void fautesQuiSeCompensent_data()
+    {
+        QTest::addColumn<QByteArray>("premiere");
+        QTest::addColumn<QByteArray>("seconde");
+        QTest::addColumn<int>("entre"); // good casks between the two
+        const QByteArray guillemetX = "{\"token\":\"x\",\"version\":\"1\",\"x\":\"a\"\"}"_ba;
+        const QByteArray guillemetY = "{\"token\":\"y\",\"version\":\"1\",\"y\":\"b\"\"}"_ba;
+        const QByteArray crochetManquant = "{\"token\":\"x\",\"version\":\"1\",\"x\":[1}"_ba;
+        const QByteArray crochetDeTrop = "{\"token\":\"y\",\"version\":\"1\",\"y\":1]}"_ba;
+        QTest::newRow("deux guillemets de trop") << guillemetX << guillemetY << 40;
+        QTest::newRow("guillemet ouvert puis guillemet fermé") << "{\"token\":\"x,\"version\":\"1\"}"_ba
+                                                               << "{\"token\":\"y\",\"version\":\"1}"_ba << 40;
+        QTest::newRow("crochet manquant puis crochet de trop") << crochetManquant << crochetDeTrop << 40;
+        QTest::newRow("côte à côte") << guillemetX << guillemetY << 0;
+        QTest::newRow("un seul entre eux") << crochetManquant << crochetDeTrop << 1;
+    }
+
+    void fautesQuiSeCompensent()
+    {
+        QFETCH(QByteArray, premiere);
+        QFETCH(QByteArray, seconde);
+        QFETCH(int, entre);
+        QStringList attendus;
+        QByteArray octets = "["_ba;
+        const auto bon = [&](const QString &jeton) {
+            octets += "{\"token\":\""_ba + jeton.toUtf8() + "\",\"version\":\"1\",\"artifacts\":[{\"app\":[\"A.app\"]}]},"_ba + '\n';
+            attendus.append(jeton);
+        };
+        for (int i = 0; i < 5; ++i)
+            bon(u"avant-%1"_s.arg(i));
+        octets += premiere + ",\n"_ba;
+        for (int i = 0; i < entre; ++i)
+            bon(u"entre-%1"_s.arg(i));
+        octets += seconde + ",\n"_ba;
+        for (int i = 0; i < 5; ++i)
+            bon(u"apres-%1"_s.arg(i));
+        octets.chop(2);
+        octets += "]"_ba;
+        for (const size_t suite : {CatalogueHomebrew::tailleSuite, size_t(0), size_t(48), size_t(300)}) {
+            const CatalogueHomebrew::Catalogue lu = CatalogueHomebrew::lire(octets, suite);
+            QCOMPARE(jetons(lu.casks), attendus);
+            QCOMPARE(lu.illisibles, 2);
+        }
+        // The first alone leaves the document unbalanced: it is refused whole.
+        const QByteArray seule = octets.replace(seconde, R"({"token":"y","version":"1"})"_ba);
+        QCOMPARE(CatalogueHomebrew::lire(seule), CatalogueHomebrew::Catalogue());
+        QCOMPARE(CatalogueHomebrew::lire(seule, 0), CatalogueHomebrew::Catalogue());
+    }
+
     // Catalogues of several runs, each read in runs of the usual size, in small runs and cask by
     // cask: the three readings agree, whatever leads a run astray.
     void grandCatalogue_data()
@@ -347,6 +399,12 @@ private Q_SLOTS:
         QTest::newRow("casks illisibles de toutes sortes") << catalogue([&](int i) {
             return ordinaire(i, fautes.value(i));
         }) << true << QList<int>{0, 1, 130, 131, 260, 499};
+        QTest::newRow("guillemet de trop dans deux casks, loin l'un de l'autre") << catalogue([&](int i) {
+            return ordinaire(i, i == 100 || i == 400 ? "\"x\":\"a\"\","_ba : QByteArray());
+        }) << true << QList<int>{100, 400};
+        QTest::newRow("crochet manquant puis crochet de trop") << catalogue([&](int i) {
+            return ordinaire(i, i == 120 ? "\"x\":[1,"_ba : i == 260 ? "\"x\":1],"_ba : QByteArray());
+        }) << true << QList<int>{120, 260};
         QTest::newRow("élément qui n'est pas un objet au milieu") << catalogue([&](int i) {
             return i == 250 ? "[]"_ba : ordinaire(i);
         }) << false << aucun;
@@ -393,6 +451,25 @@ private Q_SLOTS:
         QCOMPARE(*garde, (EntreeCask{u"a"_s, u"1.0"_s, {u"A.app"_s}, {u"com.a"_s}}));
         QVERIFY(*garde != (EntreeCask{u"a"_s, u"1.0"_s, {}, {u"A.app"_s, u"com.a"_s}}));
         QCOMPARE(EntreeCask(), (EntreeCask{{}, {}, {}, {}}));
+    }
+
+    // A byte-order mark opening a token or a name is part of it: the entry gives it back, and the
+    // index finds the cask by what the entry gives.
+    void marqueDOrdreDansLesTextes()
+    {
+        const QList<EntreeCask> casks = CatalogueHomebrew::analyser(
+            "[{\"token\":\"\xEF\xBB\xBF" "foo\",\"version\":\"\xEF\xBB\xBF" "1\","
+            "\"artifacts\":[{\"app\":[\"\xEF\xBB\xBF" "Foo.app\"]}]},{\"token\":\"foo\",\"version\":\"2\"}]"_ba);
+        QCOMPARE(casks.size(), 2);
+        const EntreeCask &marque = casks.first();
+        QCOMPARE(marque.jeton(), u"\uFEFFfoo"_s);
+        QCOMPARE(marque.version(), u"\uFEFF1"_s);
+        QCOMPARE(marque.apps(), QStringList{u"\uFEFFFoo.app"_s});
+        QCOMPARE(marque, (EntreeCask{u"\uFEFFfoo"_s, u"\uFEFF1"_s, {u"\uFEFFFoo.app"_s}, {}}));
+        const CatalogueHomebrew::Index index(casks);
+        QCOMPARE(index.parJeton(marque.jeton()), marque);
+        QCOMPARE(index.parJeton(u"foo"_s), casks.last());
+        QCOMPARE(index.parApp(marque.apps().first()), QList<EntreeCask>{marque});
     }
 
     void index()
@@ -645,6 +722,57 @@ private Q_SLOTS:
         QCOMPARE(jetons(catalogue.casks), (QStringList{u"a"_s, u"d"_s}));
         QCOMPARE(catalogue.illisibles, 2);
         QCOMPARE(contenu(cache), telecharge);
+    }
+
+    // A download that lost most of its casks to faults does not replace a cache that holds far
+    // more: the cache's casks serve, and the download is set aside with what it could read.
+    void telechargementAppauvri_data()
+    {
+        QTest::addColumn<int>("lisibles"); // of the ten casks downloaded, against ten in the cache
+        QTest::addColumn<bool>("remplace");
+        QTest::newRow("deux sur dix") << 2 << false;
+        QTest::newRow("quatre sur dix") << 4 << false;
+        QTest::newRow("la moitié") << 5 << true;
+        QTest::newRow("tous") << 10 << true;
+    }
+
+    void telechargementAppauvri()
+    {
+        QFETCH(int, lisibles);
+        QFETCH(bool, remplace);
+        QTemporaryDir dossier;
+        const QString cache = dossier.filePath(u"cask.json"_s);
+        QByteArray ancien = "["_ba;
+        QByteArray telecharge = "["_ba;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            ancien += (i > 0 ? ","_ba : QByteArray()) + "{\"token\":\"ancien-"_ba + n + "\",\"version\":\"1\"}"_ba;
+            telecharge += (i > 0 ? ","_ba : QByteArray())
+                + (i < lisibles ? "{\"token\":\"nouveau-"_ba + n + "\",\"version\":\"2\"}"_ba
+                                : "{\"token\":\"brise-"_ba + n + "\",\"version\":\"2\",\"x\":1.}"_ba);
+        }
+        ancien += "]"_ba;
+        telecharge += "]"_ba;
+        const QDateTime modification = maintenant.addDays(-2);
+        ecrire(cache, ancien, modification);
+        auto reseau = std::make_shared<Tests::ReseauFactice>();
+        reseau->repondreATout(telecharge);
+
+        const auto lu = finir(CatalogueHomebrew::charger(reseau, cache, maintenant));
+        QVERIFY(lu.valeur && *lu.valeur);
+        const CatalogueHomebrew::Catalogue &catalogue = **lu.valeur;
+        if (remplace) {
+            QCOMPARE(catalogue.casks.size(), lisibles);
+            QCOMPARE(catalogue.illisibles, 10 - lisibles);
+            QCOMPARE(catalogue.ecarte, std::nullopt);
+            QCOMPARE(contenu(cache), telecharge);
+        } else {
+            QCOMPARE(catalogue.casks.size(), 10);
+            QCOMPARE(catalogue.casks.first().jeton(), u"ancien-0"_s);
+            QCOMPARE(catalogue.ecarte, (CatalogueHomebrew::Catalogue::Ecarte{lisibles, 10 - lisibles}));
+            QCOMPARE(contenu(cache), ancien);
+            QCOMPARE(QFileInfo(cache).lastModified(), modification);
+        }
     }
 
     void cacheImpossibleAEcrire()

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <climits>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +100,79 @@ private Q_SLOTS:
         QVERIFY(Plateforme::ecrireFichierAtomique(cible, "encore"));
         QCOMPARE(lire(cible), "encore");
         QCOMPARE(entrees(dossier), restent);
+    }
+
+    // What saves under a name of their own left when they were killed goes with the next save of
+    // the same file; what is not such a leftover stays, and so does the copy of a save under way.
+    void restesDeSauvegardesTuees()
+    {
+        QTemporaryDir racine;
+        const QString dossier = racine.path();
+        const QString cible = dossier + u"/etat.json"_s;
+        const QStringList restes{u".etat.json.1a2b3c4d5e6f7081.tmp"_s, u".etat.json.ff.tmp"_s};
+        const QStringList autres{u".etat.json.tmp.bak"_s, u".etat.json.xyz.tmp"_s, u".etat.json.12345678901234567.tmp"_s,
+                                 u".autre.json.1234.tmp"_s, u"etat.json.1234.tmp"_s};
+        for (const QString &nom : restes + autres)
+            QVERIFY(ecrire(dossier + u'/' + nom, "reste"));
+        QVERIFY(QDir().mkpath(dossier + u"/.etat.json.abc.tmp/dedans"_s));
+        QVERIFY(QFile::link(dossier + u"/.autre.json.1234.tmp"_s, dossier + u"/.etat.json.abcd.tmp"_s));
+        // A save under way: its copy is locked.
+        const QString enCours = dossier + u"/.etat.json.5678.tmp"_s;
+        QVERIFY(ecrire(enCours, "en cours"));
+        QFile verrouille(enCours);
+        QVERIFY(verrouille.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(verrouille.handle(), LOCK_EX | LOCK_NB), 0);
+
+        QVERIFY(Plateforme::ecrireFichierAtomique(cible, "nouveau"));
+        QCOMPARE(lire(cible), "nouveau");
+        QStringList attendus = autres + QStringList{u".etat.json.5678.tmp"_s, u".etat.json.abc.tmp"_s,
+                                                   u".etat.json.abcd.tmp"_s, u"etat.json"_s};
+        attendus.sort();
+        QStringList trouves = entrees(dossier);
+        trouves.sort();
+        QCOMPARE(trouves, attendus);
+        QCOMPARE(lire(dossier + u"/.autre.json.1234.tmp"_s), "reste");
+    }
+
+    // A name as long as the file system takes still saves, by shorter temporary names; two long
+    // names that start alike keep temporary names of their own.
+    void nomsLongs_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<bool>("nomTemporairePris");
+        for (const int taille : {250, 251, 255}) {
+            const QString nom = QString(taille - 5, u'n') + u".json"_s;
+            QTest::addRow("%d octets", taille) << nom << false;
+            QTest::addRow("%d octets, nom temporaire pris", taille) << nom << true;
+        }
+        // 127 two-byte characters: the temporary name is not cut inside one.
+        QTest::newRow("254 octets en caractères de deux") << QString(127, u'é') << false;
+        QTest::newRow("254 octets en caractères de deux, nom temporaire pris") << QString(127, u'é') << true;
+    }
+
+    void nomsLongs()
+    {
+        QFETCH(QString, nom);
+        QFETCH(bool, nomTemporairePris);
+        QTemporaryDir racine;
+        const QString cible = racine.filePath(nom);
+        const QString temporaire = Plateforme::cheminTemporaire(cible);
+        QVERIFY(QFileInfo(temporaire).fileName().toUtf8().size() <= NAME_MAX);
+        QVERIFY(!temporaire.contains(QChar::ReplacementCharacter));
+        QVERIFY(temporaire != Plateforme::cheminTemporaire(racine.filePath(nom.chopped(1) + u'x')));
+        QStringList restent{nom};
+        if (nomTemporairePris) {
+            QVERIFY(ecrire(temporaire + u"/dedans"_s, "intact"));
+            restent.append(QFileInfo(temporaire).fileName());
+            restent.sort();
+        }
+
+        QCOMPARE(Plateforme::remplacerFichier(cible, "premier"), std::nullopt);
+        QCOMPARE(Plateforme::remplacerFichier(cible, "second"), std::nullopt);
+        QCOMPARE(lire(cible), "second");
+        QStringList trouves = entrees(racine.path());
+        trouves.sort();
+        QCOMPARE(trouves, restent);
     }
 
     void gardeLesDroits()

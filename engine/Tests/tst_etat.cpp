@@ -128,6 +128,21 @@ private Q_SLOTS:
         QCOMPARE(decoderEtat(octets), std::optional(e));
     }
 
+    // Paths read from the file system keep the bytes that are not UTF-8 as lone surrogates: they are
+    // saved as escapes, and read back as they were.
+    void cheminsQuiNeSontPasDuTexte()
+    {
+        Etat e;
+        e.ignorees.insert(u"/Applications/A"_s + QChar(0xDCFF) + u".app"_s, u"1"_s);
+        e.ignorees.insert(u"/Applications/A"_s + QChar(0xDCFE) + u".app"_s, u"2"_s);
+        e.ignorees.insert(u"/Applications/A\U0001F600"_s + QChar(0xDCFE) + u".app"_s, u"3"_s);
+        const QByteArray octets = encoderEtat(e);
+        QVERIFY(octets.contains(R"("\/Applications\/A\udcfe.app" : "2")"));
+        QVERIFY(octets.indexOf("A\\udcfe.app") < octets.indexOf("A\\udcff.app"));
+        QVERIFY(QString::fromUtf8(octets).isValidUtf16());
+        QCOMPARE(decoderEtat(octets), std::optional(e));
+    }
+
     void clesParPointDeCode()
     {
         // In UTF-16 the surrogate pair of U+1F600 sorts before U+FF21; by code point it comes after.

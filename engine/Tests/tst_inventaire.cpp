@@ -2,6 +2,7 @@
 #include "Installees/Inventaire.h"
 #include "Plateforme/Booleen.h"
 #include "Plateforme/Fichiers.h"
+#include "Plateforme/NomsDeFichiers.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -360,6 +361,37 @@ private Q_SLOTS:
         QCOMPARE(apps.front().cask(), std::optional(u"tok"_s));
         QVERIFY(Inventaire::lister({}, {scene.caskroom}, SpotlightReel()).isEmpty());
         QVERIFY(Inventaire::lister({scene.racine + u"/absent"_s}, {}, SpotlightReel()).isEmpty());
+    }
+
+    // File names are bytes: two bundles whose names differ only in bytes that are not UTF-8 are two
+    // records, each leading to its own bundle, and both are shown with U+FFFD for such bytes.
+    void nomsQuiNeSontPasDuTexte()
+    {
+        Scene scene;
+        const QByteArray dossier = QFile::encodeName(scene.applications);
+        const QHash<QString, QByteArray> noms{{u"com.exemple.ff"_s, "A\xff.app"_ba}, {u"com.exemple.fe"_s, "A\xfe.app"_ba}};
+        for (auto it = noms.cbegin(); it != noms.cend(); ++it) {
+            const QString provisoire = scene.applications + u"/provisoire.app"_s;
+            QVERIFY(Fab::app(provisoire, Fab::infos(it.key(), it.key().right(2))));
+            QCOMPARE(::rename(QFile::encodeName(provisoire).constData(), (dossier + '/' + it.value()).constData()), 0);
+        }
+
+        const QList<AppDuMac> apps = scene.lister();
+        QCOMPARE(apps.size(), 2);
+        QVERIFY(apps.at(0).chemin() != apps.at(1).chemin());
+        for (const AppDuMac &app : apps) {
+            QCOMPARE(Plateforme::octetsDepuisNom(app.chemin()), dossier + '/' + noms.value(app.identifiant()));
+            QCOMPARE(app.nom(), u"A\uFFFD"_s);
+            QVERIFY(Plateforme::existe(app.chemin()));
+            QCOMPARE(Inventaire::versionInstallee(app.chemin()),
+                     std::optional(Inventaire::Version{app.identifiant().right(2), QString()}));
+            QCOMPARE(Inventaire::lire(app.chemin(), {}, false), app);
+        }
+        // Names the temporary folder can remove.
+        for (const QString &identifiant : noms.keys())
+            QCOMPARE(::rename((dossier + '/' + noms.value(identifiant)).constData(),
+                              QFile::encodeName(scene.applications + u'/' + identifiant).constData()),
+                     0);
     }
 
     void casksInstalles()

@@ -133,6 +133,33 @@ private Q_SLOTS:
         QCOMPARE(lire(fichier), attendu);
     }
 
+    // The journal bounds an entry itself, whoever writes it: a text keeps its start, a tool's
+    // output its end, and each says how much was left out.
+    void entreeBornee()
+    {
+        const QString fichier = m_dossier.filePath(u"journal.log"_s);
+        const JournalVaviVaVid journal{fichier};
+        const qsizetype longueur = 3'000'000;
+        // The bounds of a text and of an output, in UTF-16 code units.
+        const qsizetype texteMax = 64 * 1024;
+        const qsizetype sortieMax = 1024 * 1024;
+        // A character of two code units across the bound is kept whole or left out whole.
+        const QString texte = QString(texteMax - 1, u'a') + u"😀"_s + QString(longueur, u'b');
+        journal.ecrire(texte, quatreMars);
+        const QByteArray premiere = "2025-03-04 09:05:03 "_ba + QByteArray(texteMax - 1, 'a')
+            + " [\xe2\x80\xa6 "_ba + QByteArray::number(longueur + 2) + " caract\xc3\xa8res omis]\n"_ba;
+        QCOMPARE(lire(fichier), premiere);
+
+        const QString sortie = u"début\n"_s + QString(longueur, u'x') + u"\nfin"_s;
+        journal.ecrireAvecSortie(u"brew : code 1"_s, sortie, quatreMars);
+        const QByteArray seconde = lire(fichier).sliced(premiere.size());
+        const QByteArray entete = "2025-03-04 09:05:03 brew : code 1\n  [\xe2\x80\xa6 "_ba
+            + QByteArray::number(sortie.size() - sortieMax) + " caract\xc3\xa8res omis]\n  "_ba;
+        QVERIFY(seconde.startsWith(entete));
+        QVERIFY(seconde.endsWith("x\n  fin\n"_ba));
+        QCOMPARE(seconde.size(), entete.size() + sortieMax + 3);
+    }
+
     void rotation_data()
     {
         QTest::addColumn<QString>("nom");

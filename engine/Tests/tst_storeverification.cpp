@@ -8,7 +8,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -139,6 +141,39 @@ private Q_SLOTS:
 
         QCOMPARE(banc.store->etat().proposees.value(alpha.chemin()).proposee.version, u"2.0"_s);
         QCOMPARE(banc.journal(), QStringList{u"Catalogue Homebrew : 2 casks illisibles ignorés"_s});
+    }
+
+    // A download that lost most of its casks leaves the cache in place, which serves the check;
+    // the journal says why.
+    void telechargementAppauvri()
+    {
+        Banc banc;
+        const AppDuMac alpha = appDeTest({.nom = u"Alpha"_s, .famille = FamilleApp::homebrew, .cask = u"alpha"_s});
+        banc.installees->poser({alpha});
+        QByteArray cache = R"([{"token":"alpha","version":"1.5"})"_ba;
+        for (int i = 0; i < 9; ++i)
+            cache += ",{\"token\":\"autre-"_ba + QByteArray::number(i) + "\",\"version\":\"1\"}"_ba;
+        cache += "]"_ba;
+        const QString fichier = banc.store->fichierCatalogue();
+        QVERIFY(QDir().mkpath(QFileInfo(fichier).path()));
+        {
+            QFile f(fichier);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(cache), cache.size());
+            QVERIFY(f.flush());
+            QVERIFY(f.setFileTime(banc.horloge->addDays(-2), QFileDevice::FileModificationTime));
+        }
+        banc.reseau->repondre(CatalogueHomebrew::url(banc.store->hotes()),
+                              R"([{"token":"alpha","version":"2.0"},{"token":"b","x":1.},{"token":"c","x":1.}])"_ba);
+
+        QVERIFY(banc.verifier());
+
+        QCOMPARE(banc.store->etat().proposees.value(alpha.chemin()).proposee.version, u"1.5"_s);
+        QCOMPARE(banc.journal(), QStringList{u"Catalogue Homebrew : téléchargement écarté, 1 casks lisibles et 2 "
+                                             "illisibles contre 10 dans le cache, gardé"_s});
+        QFile f(fichier);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), cache);
     }
 
     void elagage()

@@ -11,6 +11,10 @@
 #include <cerrno>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Tessolin;
@@ -310,6 +314,35 @@ private Q_SLOTS:
         QVERIFY(ecrire(ailleurs.filePath(u"D.app/Contents/Info.plist"_s)));
         QTest::qWait(300);
         QCOMPARE(banc.nombre(), 4);
+    }
+
+    // Folder names are bytes: a folder that goes away takes its own watches, not those of a folder
+    // whose name differs from it only in bytes that are not UTF-8.
+    void dossiersAuxNomsVoisins()
+    {
+        Banc banc(50ms);
+        const QByteArray racine = QFile::encodeName(banc.racine.path());
+        for (const QByteArray &dossier : {"/Dossier\xfe"_ba, "/Dossier\xff"_ba}) {
+            for (const QByteArray &sous : {QByteArray(), "/A.app"_ba, "/A.app/Contents"_ba})
+                QCOMPARE(::mkdir((racine + dossier + sous).constData(), 0700), 0);
+        }
+        QVERIFY(banc.demarrer());
+        // The root, the two folders, a bundle in each.
+        QCOMPARE(banc.surveillance.veilles(), 5);
+
+        for (const QByteArray &sous : {"/A.app/Contents"_ba, "/A.app"_ba, QByteArray()})
+            QCOMPARE(::rmdir((racine + "/Dossier\xfe"_ba + sous).constData()), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(banc.nombre() > 0 && !banc.surveillance.attenteEnCours(), attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.surveillance.veilles(), 3, attenteMax);
+        const qsizetype executions = banc.nombre();
+
+        const QByteArray plist = racine + "/Dossier\xff/A.app/Contents/Info.plist"_ba;
+        const int fd = ::open(plist.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), executions + 1, attenteMax);
+        // A name the temporary folder can remove.
+        QCOMPARE(::rename((racine + "/Dossier\xff"_ba).constData(), (racine + "/Dossier"_ba).constData()), 0);
     }
 
     // Bundles go by the hundred, so that the room of their names is taken back: those that stay

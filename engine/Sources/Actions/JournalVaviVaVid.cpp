@@ -70,6 +70,47 @@ void ajouterEchappe(QString &sortie, QStringView texte)
     }
 }
 
+// The most of an entry's text, and of a tool's output after it, that is written, in UTF-16 code
+// units: a longer text keeps its start, a longer output its end (where a tool says why it
+// stopped), each followed or preceded by how much was left out.
+constexpr qsizetype texteMax = 64 * 1024;
+constexpr qsizetype sortieMax = 1024 * 1024;
+
+QString omis(qsizetype nombre)
+{
+    return u"[… "_s + QString::number(nombre) + u" caractères omis]"_s;
+}
+
+// At most `nombre` code units of the text's start, or of its end, without splitting a character.
+QStringView debut(QStringView texte [[clang::lifetimebound]], qsizetype nombre)
+{
+    if (texte.size() <= nombre)
+        return texte;
+    if (nombre > 0 && texte.at(nombre - 1).isHighSurrogate())
+        --nombre;
+    return texte.first(nombre);
+}
+
+QStringView fin(QStringView texte [[clang::lifetimebound]], qsizetype nombre)
+{
+    if (texte.size() <= nombre)
+        return texte;
+    qsizetype depart = texte.size() - nombre;
+    if (depart < texte.size() && texte.at(depart).isLowSurrogate())
+        ++depart;
+    return texte.sliced(depart);
+}
+
+// The entry's own line, its text bounded.
+QString ligne(QStringView texte)
+{
+    const QStringView garde = debut(texte, texteMax);
+    QString resultat = JournalVaviVaVid::echapper(garde);
+    if (garde.size() < texte.size())
+        resultat += u' ' + omis(texte.size() - garde.size());
+    return resultat;
+}
+
 } // namespace
 
 QString JournalVaviVaVid::echapper(QStringView texte)
@@ -109,7 +150,7 @@ void JournalVaviVaVid::ecrire(const QString &texte) const
 
 void JournalVaviVaVid::ecrire(const QString &texte, const QDateTime &moment) const
 {
-    ajouter(echapper(texte), moment);
+    ajouter(ligne(texte), moment);
 }
 
 void JournalVaviVaVid::ecrireAvecSortie(const QString &texte, const QString &sortie) const
@@ -119,7 +160,11 @@ void JournalVaviVaVid::ecrireAvecSortie(const QString &texte, const QString &sor
 
 void JournalVaviVaVid::ecrireAvecSortie(const QString &texte, const QString &sortie, const QDateTime &moment) const
 {
-    ajouter(echapper(texte) + u'\n' + indenter(sortie), moment);
+    const QStringView gardee = fin(sortie, sortieMax);
+    QString lignes = ligne(texte) + u'\n';
+    if (gardee.size() < sortie.size())
+        lignes += u"  "_s + omis(sortie.size() - gardee.size()) + u'\n';
+    ajouter(lignes + indenter(gardee), moment);
 }
 
 void JournalVaviVaVid::ajouter(const QString &texte, const QDateTime &moment) const

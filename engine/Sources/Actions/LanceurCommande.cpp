@@ -1,9 +1,9 @@
 #include "Actions/LanceurCommande.h"
 
 #include "Plateforme/Descripteur.h"
+#include "Plateforme/NomsDeFichiers.h"
 #include "Plateforme/Processus.h"
 
-#include <QFile>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -119,14 +119,14 @@ struct Demarrage {
 Demarrage demarrer(const QString &chemin, const QStringList &arguments,
                                   const QHash<QString, QString> &environnement, int ecriture)
 {
-    const QByteArray executable = QFile::encodeName(chemin);
+    const QByteArray executable = Plateforme::octetsDepuisNom(chemin);
     Chaines argv;
     argv.ajouter(executable);
     for (const QString &argument : arguments)
-        argv.ajouter(QFile::encodeName(argument));
+        argv.ajouter(Plateforme::octetsDepuisNom(argument));
     Chaines envp;
     for (auto it = environnement.cbegin(); it != environnement.cend(); ++it)
-        envp.ajouter(QFile::encodeName(it.key()) + '=' + QFile::encodeName(it.value()));
+        envp.ajouter(Plateforme::octetsDepuisNom(it.key()) + '=' + Plateforme::octetsDepuisNom(it.value()));
 
     ActionsFichiers actions;
     Attributs attributs;

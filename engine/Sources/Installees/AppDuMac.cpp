@@ -1,5 +1,7 @@
 #include "Installees/AppDuMac.h"
 
+#include "Plateforme/NomsDeFichiers.h"
+
 #include <QHashFunctions>
 
 namespace Tessolin {
@@ -126,7 +128,8 @@ QString AppDuMac::nomFichier() const
 
 QString AppDuMac::nomDuChemin(QStringView chemin)
 {
-    return vueNomDuChemin(chemin).toString();
+    // The path keeps every byte of the bundle's name; what is shown reads them as text.
+    return Plateforme::nomAffiche(vueNomDuChemin(chemin));
 }
 
 size_t qHash(const AppDuMac &app, size_t graine) noexcept

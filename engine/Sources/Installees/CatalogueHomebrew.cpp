@@ -57,8 +57,16 @@ QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> r
         catalogue = co_await QtConcurrent::run([cache, octets = *telecharge] {
             Catalogue lu = lire(octets);
             // A download without casks never replaces the last good catalogue.
-            if (!lu.casks.isEmpty())
-                Plateforme::ecrireFichierAtomique(cache, octets);
+            if (lu.casks.isEmpty())
+                return lu;
+            // Nor does one that lost most of its casks to faults, as a catalogue does not lose half
+            // its casks from one day to the next: the next check tries again.
+            Catalogue ancien = lireCache(cache);
+            if (2 * lu.casks.size() < ancien.casks.size()) {
+                ancien.ecarte = Catalogue::Ecarte{lu.casks.size(), lu.illisibles};
+                return ancien;
+            }
+            Plateforme::ecrireFichierAtomique(cache, octets);
             return lu;
         });
         if (!catalogue.casks.isEmpty())

@@ -34,16 +34,27 @@ QUrl url(const Hotes &hotes = {});
 
 // The casks of one catalogue document, in its order.
 struct Catalogue {
+    // A download set aside for the cache it would have replaced: what it could and could not read.
+    struct Ecarte {
+        qsizetype casks = 0;
+        qsizetype illisibles = 0;
+
+        bool operator==(const Ecarte &) const = default;
+    };
+
     QList<EntreeCask> casks;
     // The casks left out because they could not be read (not JSON, nested too deeply): each one
     // costs only itself.
     qsizetype illisibles = 0;
+    // These casks are the cache's, kept in place of this download.
+    std::optional<Ecarte> ecarte;
 
     bool operator==(const Catalogue &) const = default;
 };
 
 // The catalogue from the cache file while it is fresh, else from the network (which then
-// replaces the cache file), else from the cache file of any age; each only when it holds a cask.
+// replaces the cache file, unless it reads fewer than half the casks of the cache: the cache is
+// kept and served then), else from the cache file of any age; each only when it holds a cask.
 // Nothing when all fail.
 QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> reseau, QString cache,
                                               QDateTime maintenant, Hotes hotes = {});
@@ -54,7 +65,9 @@ QCoro::Task<std::optional<Catalogue>> charger(std::shared_ptr<ReseauVaviVaVid> r
 inline constexpr size_t tailleSuite = 32 * 1024;
 
 // Nothing at all when the bytes are not a JSON array of objects, as far as the brackets and
-// quotes between the casks show; a cask whose own text is not JSON is left out and counted.
+// quotes between the casks show; a cask whose own text is not JSON is left out and counted. So is
+// one whose brackets or quotes do not pair up, up to the next cask boundary, as long as those of
+// the whole document do.
 Catalogue lire(QByteArrayView donnees);
 // The same with runs of another size; 0 reads every cask on its own.
 Catalogue lire(QByteArrayView donnees, size_t tailleSuite);

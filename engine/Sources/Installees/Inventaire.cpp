@@ -5,10 +5,10 @@
 #include "Plateforme/Booleen.h"
 #include "Plateforme/Fichiers.h"
 #include "Plateforme/ListePropriete.h"
+#include "Plateforme/NomsDeFichiers.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QVariant>
 
@@ -446,7 +446,7 @@ Casks casksInstalles(const QStringList &caskrooms)
 std::optional<AppDuMac> lire(const QString &chemin, const Casks &casks, bool creativeCloud, const Hotes &hotes)
 {
     const Paquet paquet{chemin, resoudre(chemin), std::make_shared<const Dossier>(Dossier::courant()),
-                        QFile::encodeName(chemin)};
+                        Plateforme::octetsDepuisNom(chemin)};
     QByteArray tampon;
     Lu lu = lireResolu(paquet, casks, hotes.webGitHub, tampon);
     if (lu.app && lu.adobe && creativeCloud)

@@ -1,6 +1,7 @@
 #include "Installees/SurveillanceInstallations.h"
 
 #include "Plateforme/Fichiers.h"
+#include "Plateforme/NomsDeFichiers.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +44,11 @@ int enMillisecondes(std::chrono::milliseconds duree)
 QString joindre(const QString &dossier, const QString &nom)
 {
     return dossier.endsWith(u'/') ? dossier + nom : dossier + u'/' + nom;
+}
+
+QByteArray joindre(const QByteArray &dossier, const QByteArray &nom)
+{
+    return dossier.endsWith('/') ? dossier + nom : dossier + '/' + nom;
 }
 
 // Folders below the roots: never through a link, and only folders.
@@ -323,7 +329,7 @@ void SurveillanceInstallations::enfantParti(int dossier, const QByteArray &nom)
     }
     const auto parent = m_dossiers.constFind(dossier);
     if (parent != m_dossiers.cend())
-        retirerSousArbre(joindre(parent->chemin, QFile::decodeName(nom)));
+        retirerSousArbre(Plateforme::nomDepuisOctets(joindre(parent->octets, nom)));
 }
 
 void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom)
@@ -341,10 +347,13 @@ void SurveillanceInstallations::retirerPaquet(int dossier, const QByteArray &nom
 
 void SurveillanceInstallations::retirerSousArbre(const QString &chemin)
 {
-    const QString prefixe = joindre(chemin, QString());
+    // By the path's bytes, which `chemin` carries whole: two folders whose names differ only in
+    // bytes that are not UTF-8 read alike as text.
+    const QByteArray octets = Plateforme::octetsDepuisNom(chemin);
+    const QByteArray prefixe = joindre(octets, QByteArray());
     QSet<int> retires;
     for (auto it = m_dossiers.begin(); it != m_dossiers.end();) {
-        if (it->chemin == chemin || it->chemin.startsWith(prefixe)) {
+        if (it->octets == octets || it->octets.startsWith(prefixe)) {
             appels.retirer(m_fd, it.key());
             retires.insert(it.key());
             it = m_dossiers.erase(it);

@@ -37,7 +37,9 @@ bool ecrireFichierAtomique(const QString &chemin, const QByteArray &octets);
 // The usual temporary name of a file's saves, "<folder>/.<name>.tmp". A save interrupted by a kill
 // may leave it behind; the next save of the same file removes it, or whatever else holds the name
 // when it can be removed (a file, a link, an empty folder). While the name cannot be freed, saves
-// use a name of their own, "<folder>/.<name>.<random>.tmp", in the same folder.
+// use a name of their own, "<folder>/.<name>.<random>.tmp", in the same folder; what a kill leaves
+// of those, every later save of the same file removes. Where a name would be too long for the file
+// system, "<name>" is its start and a digest of it.
 QString cheminTemporaire(const QString &chemin);
 
 } // namespace Tessolin::Plateforme

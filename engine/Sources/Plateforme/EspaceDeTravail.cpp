@@ -2,9 +2,9 @@
 
 #include "Plateforme/Environnement.h"
 #include "Plateforme/ListePropriete.h"
+#include "Plateforme/NomsDeFichiers.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QUrl>
@@ -37,14 +37,14 @@ std::optional<qint64> pidDepuisNom(const QString &nom)
 
 std::optional<QString> cibleDuLien(const QString &chemin)
 {
-    const QByteArray nom = QFile::encodeName(chemin);
+    const QByteArray nom = octetsDepuisNom(chemin);
     QByteArray cible(PATH_MAX, Qt::Uninitialized);
     const ssize_t lu = ::readlink(nom.constData(), cible.data(), static_cast<size_t>(cible.size()));
     // A target as long as the buffer may have been cut short.
     if (lu <= 0 || lu >= cible.size())
         return std::nullopt;
     cible.truncate(static_cast<qsizetype>(lu));
-    return QFile::decodeName(cible);
+    return nomDepuisOctets(cible);
 }
 
 // The outermost bundle strictly above the executable.

@@ -1,8 +1,8 @@
 #include "Plateforme/Fichiers.h"
 
 #include "Plateforme/Descripteur.h"
+#include "Plateforme/NomsDeFichiers.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -123,7 +123,7 @@ struct TamponBloc {
 std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleMax, Liens liens)
 {
     QByteArray octets;
-    if (!lireDans(AT_FDCWD, QFile::encodeName(chemin), tailleMax, liens, octets))
+    if (!lireDans(AT_FDCWD, octetsDepuisNom(chemin), tailleMax, liens, octets))
         return std::nullopt;
     return octets;
 }
@@ -131,7 +131,7 @@ std::optional<QByteArray> lireFichierBorne(const QString &chemin, qint64 tailleM
 std::optional<OctetsEnBloc> lireFichierEnBloc(const QString &chemin, qint64 tailleMax, Liens liens)
 {
     Descripteur d;
-    const std::optional<qsizetype> taille = ouvrir(AT_FDCWD, QFile::encodeName(chemin), tailleMax, liens, d);
+    const std::optional<qsizetype> taille = ouvrir(AT_FDCWD, octetsDepuisNom(chemin), tailleMax, liens, d);
     if (!taille)
         return std::nullopt;
     TamponBloc tampon;
@@ -145,7 +145,7 @@ std::optional<OctetsEnBloc> lireFichierEnBloc(const QString &chemin, qint64 tail
 
 Dossier Dossier::ouvrir(const QString &chemin)
 {
-    const QByteArray nom = QFile::encodeName(chemin);
+    const QByteArray nom = octetsDepuisNom(chemin);
     return Dossier(nom.isEmpty() ? -1 : ::open(nom.constData(), drapeauxDossier));
 }
 
@@ -199,7 +199,7 @@ QList<Dossier::Entree> Dossier::entrees() const
                     type = S_ISDIR(infos.st_mode) ? DT_DIR : S_ISLNK(infos.st_mode) ? DT_LNK : DT_REG;
             }
             const Sorte sorte = type == DT_DIR ? Sorte::dossier : type == DT_LNK ? Sorte::lien : Sorte::autre;
-            resultat.append(Entree{QFile::decodeName(octets), octets, sorte});
+            resultat.append(Entree{nomDepuisOctets(octets), octets, sorte});
         }
     }
     std::sort(resultat.begin(), resultat.end(), [](const Entree &a, const Entree &b) { return a.nom < b.nom; });
@@ -214,7 +214,7 @@ std::optional<QString> Dossier::lien(const Entree &entree) const
     const ssize_t n = ::readlinkat(m_fd, entree.octets.constData(), cible, sizeof cible);
     if (n <= 0 || static_cast<size_t>(n) >= sizeof cible)
         return std::nullopt;
-    return QFile::decodeName(QByteArray(cible, static_cast<qsizetype>(n)));
+    return nomDepuisOctets(QByteArray(cible, static_cast<qsizetype>(n)));
 }
 
 bool Dossier::lireFichier(const QByteArray &relatif, qint64 tailleMax, Liens liens, QByteArray &tampon) const
@@ -230,7 +230,7 @@ bool Dossier::existe(const QByteArray &relatif) const
 
 std::optional<QString> cheminResolu(const QString &chemin)
 {
-    const QByteArray nom = QFile::encodeName(chemin);
+    const QByteArray nom = octetsDepuisNom(chemin);
     if (nom.isEmpty())
         return std::nullopt;
     // The system resolves the whole path in one opening, where realpath reads every component
@@ -244,25 +244,25 @@ std::optional<QString> cheminResolu(const QString &chemin)
     const QByteArray lien = "/proc/self/fd/" + QByteArray::number(d.fd);
     const ssize_t n = ::readlink(lien.constData(), resolu, sizeof resolu);
     if (n > 0 && static_cast<size_t>(n) < sizeof resolu && resolu[0] == '/')
-        return QFile::decodeName(QByteArray(resolu, static_cast<qsizetype>(n)));
+        return nomDepuisOctets(QByteArray(resolu, static_cast<qsizetype>(n)));
     // Without /proc.
     const std::unique_ptr<char, decltype(&std::free)> parRealpath(::realpath(nom.constData(), nullptr), &std::free);
     if (!parRealpath)
         return std::nullopt;
-    return QFile::decodeName(parRealpath.get());
+    return nomDepuisOctets(parRealpath.get());
 }
 
 bool existe(const QString &chemin)
 {
     struct stat infos {};
-    const QByteArray nom = QFile::encodeName(chemin);
+    const QByteArray nom = octetsDepuisNom(chemin);
     return !nom.isEmpty() && ::stat(nom.constData(), &infos) == 0;
 }
 
 bool estExecutable(const QString &chemin)
 {
     struct stat infos {};
-    const QByteArray nom = QFile::encodeName(chemin);
+    const QByteArray nom = octetsDepuisNom(chemin);
     return !nom.isEmpty() && ::stat(nom.constData(), &infos) == 0 && S_ISREG(infos.st_mode)
         && ::access(nom.constData(), X_OK) == 0;
 }

@@ -28,11 +28,30 @@ const QString cleResultats = u"resultats"_s;
 const QString cleEchecsAuto = u"echecsAuto"_s;
 const QString cleIgnorees = u"ignorees"_s;
 
+// The code point at `i`, which it passes; a lone surrogate, as a path read from the file system may
+// hold (Plateforme/NomsDeFichiers.h), counts as its own value.
+char32_t pointDeCode(QStringView texte, qsizetype &i)
+{
+    const QChar c = texte.at(i++);
+    if (c.isHighSurrogate() && i < texte.size() && texte.at(i).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, texte.at(i++));
+    return c.unicode();
+}
+
 // UTF-8 byte order is code point order, which UTF-16 code unit order is not.
 QList<QString> triesParPointDeCode(QList<QString> textes)
 {
-    std::sort(textes.begin(), textes.end(),
-              [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+    std::sort(textes.begin(), textes.end(), [](QStringView a, QStringView b) {
+        qsizetype i = 0;
+        qsizetype j = 0;
+        while (i < a.size() && j < b.size()) {
+            const char32_t x = pointDeCode(a, i);
+            const char32_t y = pointDeCode(b, j);
+            if (x != y)
+                return x < y;
+        }
+        return i == a.size() && j < b.size();
+    });
     return textes;
 }
 
@@ -105,9 +124,29 @@ private:
 
     void texte(const QString &t)
     {
-        static constexpr char hex[] = "0123456789abcdef";
         sortie += '"';
-        for (const char c : t.toUtf8()) {
+        // A lone surrogate has no UTF-8 form: it is written as its escape, which reads back as itself.
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i < t.size();) {
+            const qsizetype position = i;
+            const char32_t point = pointDeCode(t, i);
+            if (point < 0xD800 || point > 0xDFFF)
+                continue;
+            octets(QStringView(t).sliced(debut, position - debut).toUtf8());
+            sortie += "\\u";
+            for (int decalage = 12; decalage >= 0; decalage -= 4)
+                sortie += hex[point >> decalage & 0xf];
+            debut = i;
+        }
+        octets(QStringView(t).sliced(debut).toUtf8());
+        sortie += '"';
+    }
+
+    static constexpr char hex[] = "0123456789abcdef";
+
+    void octets(const QByteArray &utf8)
+    {
+        for (const char c : utf8) {
             switch (c) {
             case '"': sortie += "\\\""; break;
             case '\\': sortie += "\\\\"; break;
@@ -129,7 +168,6 @@ private:
             }
             }
         }
-        sortie += '"';
     }
 };
 

@@ -49,6 +49,11 @@ QCoro::Task<> VaviVaVidStore::verifier()
         co_return;
     std::shared_ptr<const CatalogueHomebrew::Index> index;
     if (catalogue) {
+        if (const auto &ecarte = catalogue->ecarte)
+            actions.journal.ecrire(u"Catalogue Homebrew : téléchargement écarté, "_s + QString::number(ecarte->casks)
+                                   + u" casks lisibles et "_s + QString::number(ecarte->illisibles)
+                                   + u" illisibles contre "_s + QString::number(catalogue->casks.size())
+                                   + u" dans le cache, gardé"_s);
         if (catalogue->illisibles > 0)
             actions.journal.ecrire(u"Catalogue Homebrew : "_s + QString::number(catalogue->illisibles)
                                    + u" casks illisibles ignorés"_s);

@@ -72,76 +72,108 @@ uint64_t entreGuillemets(uint64_t guillemets)
     return guillemets;
 }
 
-} // namespace
-
-Etendue finValeur(const char *debut, const char *fin)
+// Reads text 64 bytes at a time and tells, block by block, where its brackets outside strings are.
+class Balayage
 {
-    uint64_t dansChaine = 0; // all ones while a string runs over from the previous block
-    bool echappe = false; // the previous block ended on a backslash that escapes
-    qsizetype profondeur = 0;
-    bool tropProfonde = false;
-    char reste[64];
-    for (const char *p = debut; p < fin; p += 64) {
-        const auto disponibles = fin - p;
+public:
+    struct Reperes {
+        uint64_t ouvrants;
+        uint64_t fermants;
+    };
+
+    // The block at `p`, of which the bytes from `fin` on are taken for blanks.
+    Reperes bloc(const char *p, const char *fin)
+    {
         const char *bloc = p;
-        if (disponibles < 64) {
-            std::memset(reste, ' ', sizeof reste);
-            std::memcpy(reste, p, static_cast<size_t>(disponibles));
-            bloc = reste;
+        if (fin - p < 64) {
+            std::memset(m_reste, ' ', sizeof m_reste);
+            std::memcpy(m_reste, p, static_cast<size_t>(fin - p));
+            bloc = m_reste;
         }
         const Masques m = masques(bloc);
         uint64_t guillemets = m.guillemets;
-        if (m.barres || echappe) {
+        if (m.barres || m_echappe) {
             // Rare: backslashes only occur inside strings, so this path is seldom taken.
             guillemets = 0;
             for (int i = 0; i < 64; ++i) {
-                if (echappe)
-                    echappe = false;
+                if (m_echappe)
+                    m_echappe = false;
                 else if (bloc[i] == '\\')
-                    echappe = true;
+                    m_echappe = true;
                 else if (bloc[i] == '"')
                     guillemets |= uint64_t{1} << i;
             }
         }
-        const uint64_t chaine = entreGuillemets(guillemets) ^ dansChaine;
-        dansChaine = static_cast<uint64_t>(static_cast<int64_t>(chaine) >> 63);
-        const uint64_t ouvrants = m.ouvrants & ~chaine;
-        const uint64_t fermants = m.fermants & ~chaine;
-        for (uint64_t reperes = ouvrants | fermants; reperes; reperes &= reperes - 1) {
+        const uint64_t chaine = entreGuillemets(guillemets) ^ m_dansChaine;
+        m_dansChaine = static_cast<uint64_t>(static_cast<int64_t>(chaine) >> 63);
+        return {m.ouvrants & ~chaine, m.fermants & ~chaine};
+    }
+
+    bool dansChaine() const { return m_dansChaine != 0; }
+
+private:
+    uint64_t m_dansChaine = 0; // all ones while a string runs over from the previous block
+    bool m_echappe = false; // the previous block ended on a backslash that escapes
+    char m_reste[64];
+};
+
+} // namespace
+
+Etendue finValeur(const char *debut, const char *fin)
+{
+    Balayage balayage;
+    qsizetype profondeur = 0;
+    bool tropProfonde = false;
+    for (const char *p = debut; p < fin; p += 64) {
+        const Balayage::Reperes r = balayage.bloc(p, fin);
+        for (uint64_t reperes = r.ouvrants | r.fermants; reperes; reperes &= reperes - 1) {
             const int i = std::countr_zero(reperes);
-            if (ouvrants >> i & 1) {
+            if (r.ouvrants >> i & 1) {
                 tropProfonde = ++profondeur > profondeurMax || tropProfonde;
             } else if (--profondeur == 0) {
-                return {i < disponibles ? p + i : nullptr, tropProfonde};
+                return {p + i, tropProfonde};
             }
         }
     }
     return {nullptr, tropProfonde};
 }
 
+bool equilibre(const char *debut, const char *fin)
+{
+    Balayage balayage;
+    qsizetype profondeur = 0;
+    for (const char *p = debut; p < fin; p += 64) {
+        const Balayage::Reperes r = balayage.bloc(p, fin);
+        profondeur += std::popcount(r.ouvrants) - std::popcount(r.fermants);
+    }
+    return profondeur == 0 && !balayage.dansChaine();
+}
+
+std::optional<Coupure> debutDeCask(const char *debut, const char *accolade, const char *fin)
+{
+    const char *apres = sauterBlancs(accolade + 1, fin);
+    if (fin - apres < 7 || std::memcmp(apres, "\"token\"", 7) != 0)
+        return std::nullopt;
+    const char *avant = accolade;
+    while (avant > debut && blanc(avant[-1]))
+        --avant;
+    if (avant == debut || avant[-1] != ',')
+        return std::nullopt;
+    --avant;
+    while (avant > debut && blanc(avant[-1]))
+        --avant;
+    if (avant == debut || avant[-1] != '}')
+        return std::nullopt;
+    return Coupure{avant, accolade};
+}
+
 std::optional<Coupure> coupureProbable(const char *debut, const char *cible, const char *borne, const char *fin)
 {
-    const auto essayer = [debut, fin](const char *accolade) -> std::optional<Coupure> {
-        const char *apres = sauterBlancs(accolade + 1, fin);
-        if (fin - apres < 7 || std::memcmp(apres, "\"token\"", 7) != 0)
-            return std::nullopt;
-        const char *avant = accolade;
-        while (avant > debut && blanc(avant[-1]))
-            --avant;
-        if (avant == debut || avant[-1] != ',')
-            return std::nullopt;
-        --avant;
-        while (avant > debut && blanc(avant[-1]))
-            --avant;
-        if (avant == debut || avant[-1] != '}')
-            return std::nullopt;
-        return Coupure{avant, accolade};
-    };
     for (const char *p = cible; p > debut + 1;) {
         const auto *accolade = static_cast<const char *>(::memrchr(debut + 1, '{', size_t(p - debut - 1)));
         if (!accolade)
             break;
-        if (const auto coupure = essayer(accolade))
+        if (const auto coupure = debutDeCask(debut, accolade, fin))
             return coupure;
         p = accolade;
     }
@@ -149,7 +181,7 @@ std::optional<Coupure> coupureProbable(const char *debut, const char *cible, con
         const auto *accolade = static_cast<const char *>(std::memchr(p, '{', size_t(borne - p)));
         if (!accolade)
             break;
-        if (const auto coupure = essayer(accolade))
+        if (const auto coupure = debutDeCask(debut, accolade, fin))
             return coupure;
         p = accolade + 1;
     }

@@ -3,6 +3,7 @@
 #include "Installees/Catalogue/Arene.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <new>
 #include <string_view>
@@ -15,12 +16,21 @@ using CatalogueHomebrew::Fiche;
 
 namespace {
 
+// The texts exactly as the catalogue writes them, a byte-order mark at the start included: the
+// index is keyed by these bytes, and a token is looked up by the text read here.
+QString texteDe(QByteArrayView octets)
+{
+    QStringDecoder decodeur(QStringDecoder::Utf8,
+                            QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decodeur.decode(octets);
+}
+
 QStringList textes(const Fiche &fiche, quint32 premier, quint32 nombre)
 {
     QStringList liste;
     liste.reserve(nombre);
     for (quint32 rang = premier; rang < premier + nombre; ++rang)
-        liste.append(QString::fromUtf8(fiche.texte(rang)));
+        liste.append(texteDe(fiche.texte(rang)));
     return liste;
 }
 
@@ -88,12 +98,12 @@ EntreeCask::~EntreeCask()
 
 QString EntreeCask::jeton() const
 {
-    return m_fiche ? QString::fromUtf8(m_fiche->jeton()) : QString();
+    return m_fiche ? texteDe(m_fiche->jeton()) : QString();
 }
 
 QString EntreeCask::version() const
 {
-    return m_fiche ? QString::fromUtf8(m_fiche->version()) : QString();
+    return m_fiche ? texteDe(m_fiche->version()) : QString();
 }
 
 QStringList EntreeCask::apps() const

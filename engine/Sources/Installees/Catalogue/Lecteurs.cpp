@@ -309,6 +309,12 @@ public:
     // Nothing when the document is not an array made only of objects.
     Catalogue lire(const char *p, const char *fin)
     {
+        m_debut = p;
+        const char *dernier = fin;
+        while (dernier > p && blanc(dernier[-1]))
+            --dernier;
+        m_finCasks = dernier > p && dernier[-1] == ']' ? dernier - 1 : nullptr;
+        m_budget = 4 * (fin - p) + 65536;
         for (;;) {
             if (p == fin || *p != '{')
                 return {};
@@ -351,7 +357,7 @@ public:
 private:
     enum class Issue { lue, autrement, illisible };
 
-    Catalogue lu() { return Catalogue{std::move(m_casks), m_illisibles}; }
+    Catalogue lu() { return Catalogue{std::move(m_casks), m_illisibles, std::nullopt}; }
 
     // The casks of [debut, finSuite), parsed as the elements of one array; with `fermer`, the
     // run stops before the array's end, which is added.
@@ -387,6 +393,21 @@ private:
         const char *suivant;
     };
 
+    // Where the text after a cask leads: to the next cask, to the end of the document, or nowhere.
+    static Pas apres(const char *p, const char *fin)
+    {
+        p = sauterBlancs(p, fin);
+        if (p == fin)
+            return {Pas::erreur, nullptr};
+        if (*p == ',') {
+            p = sauterBlancs(p + 1, fin);
+            return p < fin && *p == '{' ? Pas{Pas::suite, p} : Pas{Pas::erreur, nullptr};
+        }
+        if (*p != ']' || sauterBlancs(p + 1, fin) != fin)
+            return {Pas::erreur, nullptr};
+        return {Pas::fin, nullptr};
+    }
+
     // A cask that its brackets delimit but that cannot be read costs only itself; a document
     // whose casks cannot be told apart is not read at all.
     Pas lireUnCask(const char *p, const char *fin)
@@ -394,33 +415,108 @@ private:
         if (p == fin || *p != '{')
             return {Pas::erreur, nullptr};
         const Etendue etendue = finValeur(p, fin);
-        const char *const finCask = etendue.fin;
-        if (!finCask)
-            return {Pas::erreur, nullptr};
+        if (!etendue.fin) {
+            m_budget -= fin - p;
+            return reprendreApres(p);
+        }
+        const Pas pas = apres(etendue.fin + 1, fin);
         if (etendue.tropProfonde) {
             ++m_illisibles;
-        } else {
-            switch (m_analyseur.lireCask(p, size_t(finCask + 1 - p), size_t(fin - p))) {
-            case Lu::garde:
-                break;
-            case Lu::illisible:
-                ++m_illisibles;
-                break;
-            case Lu::echec:
-                return {Pas::erreur, nullptr};
-            }
+            return pas;
         }
-        p = sauterBlancs(finCask + 1, fin);
-        if (p == fin)
+        const Lu lu = m_analyseur.lireCask(p, size_t(etendue.fin + 1 - p), size_t(fin - p));
+        if (lu == Lu::echec)
             return {Pas::erreur, nullptr};
-        if (*p == ',')
-            return {Pas::suite, sauterBlancs(p + 1, fin)};
-        if (*p != ']' || sauterBlancs(p + 1, fin) != fin)
+        if (pas.etat == Pas::erreur) {
+            // A cask read whole, then something that is not a cask: the document is not a list of
+            // casks. A text that does not read either: its brackets ended it in the wrong place.
+            if (lu == Lu::garde)
+                return pas;
+            m_budget -= etendue.fin + 1 - p;
+            return reprendreApres(p);
+        }
+        if (lu == Lu::garde)
+            return pas;
+        ++m_illisibles;
+        // A quote or a bracket too few in one cask and one too many in a later one make every
+        // cask between them look like the inside of this one: they are read from the first cask
+        // boundary inside it.
+        m_budget -= etendue.fin + 1 - p;
+        const std::optional<const char *> reprise = frontiere(p + 1, etendue.fin + 1, true);
+        if (!reprise)
             return {Pas::erreur, nullptr};
+        return *reprise ? Pas{Pas::suite, *reprise} : pas;
+    }
+
+    // The brackets and quotes of the cask at `p` do not end it where a cask ends. Unless those of
+    // the whole document are amiss too (a cask cut short, a document that is not a list of casks),
+    // it is left out, and the reading goes on at the next cask boundary.
+    Pas reprendreApres(const char *p)
+    {
+        if (!m_finCasks || m_budget < 0)
+            return {Pas::erreur, nullptr};
+        if (!m_equilibre)
+            m_equilibre = equilibre(m_debut, m_finCasks);
+        if (!*m_equilibre)
+            return {Pas::erreur, nullptr};
+        const std::optional<const char *> reprise = frontiere(p + 1, m_finCasks, false);
+        if (!reprise)
+            return {Pas::erreur, nullptr};
+        if (*reprise) {
+            ++m_illisibles;
+            return {Pas::suite, *reprise};
+        }
+        // No boundary after it: it is the last cask when the list ends as a cask does.
+        const char *dernier = m_finCasks;
+        while (dernier > p && blanc(dernier[-1]))
+            --dernier;
+        if (dernier[-1] != '}')
+            return {Pas::erreur, nullptr};
+        ++m_illisibles;
         return {Pas::fin, nullptr};
     }
 
+    // The first cask boundary in [depuis, limite) from which a cask ends where the next starts or
+    // at `limite`; with `ouverte`, also one whose cask does not end before `limite`. Nothing at all
+    // once looking has cost more than a few readings of the document.
+    std::optional<const char *> frontiere(const char *depuis, const char *limite, bool ouverte)
+    {
+        for (const char *p = depuis; p < limite;) {
+            const auto *accolade = static_cast<const char *>(std::memchr(p, '{', size_t(limite - p)));
+            if (!accolade)
+                return nullptr;
+            p = accolade + 1;
+            if (!debutDeCask(depuis, accolade, limite))
+                continue;
+            const Etendue etendue = finValeur(accolade, limite);
+            m_budget -= (etendue.fin ? etendue.fin + 1 : limite) - accolade;
+            if (m_budget < 0)
+                return std::nullopt;
+            if (!etendue.fin ? ouverte : finitUnCask(etendue.fin + 1, limite))
+                return accolade;
+        }
+        return nullptr;
+    }
+
+    // Blanks up to `limite`, or a "," and the "{" of the next cask.
+    static bool finitUnCask(const char *p, const char *limite)
+    {
+        p = sauterBlancs(p, limite);
+        if (p == limite)
+            return true;
+        if (*p != ',')
+            return false;
+        p = sauterBlancs(p + 1, limite);
+        return p < limite && *p == '{';
+    }
+
     const size_t m_tailleSuite;
+    // The casks' text: from the first cask to the document's closing bracket, when it has one.
+    const char *m_debut = nullptr;
+    const char *m_finCasks = nullptr;
+    std::optional<bool> m_equilibre;
+    // What looking for cask boundaries may still cost, in bytes read.
+    qsizetype m_budget = 0;
     Tenue m_arene;
     QList<EntreeCask> m_casks;
     qsizetype m_illisibles = 0;
