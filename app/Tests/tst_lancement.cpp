@@ -273,19 +273,23 @@ private Q_SLOTS:
         QTest::addColumn<Ilvaren::Alerte>("alerte");
         QTest::newRow("quitter fr") << Genre::quitter << Language::fr
                                     << Ilvaren::Alerte{u"Une mise à jour est en cours. Quitter quand même ?"_s,
-                                                       u"Ilvaren ne pourra pas noter son résultat."_s,
+                                                       u"Ilvaren quittera une fois la mise à jour en cours terminée, "
+                                                       u"et notera son résultat."_s,
                                                        {u"Quitter"_s, u"Annuler"_s}};
         QTest::newRow("quitter en") << Genre::quitter << Language::en
                                     << Ilvaren::Alerte{u"An update is in progress. Quit anyway?"_s,
-                                                       u"Ilvaren won't be able to record its result."_s,
+                                                       u"Ilvaren will quit once the running update has ended, "
+                                                       u"and will record its result."_s,
                                                        {u"Quit"_s, u"Cancel"_s}};
         QTest::newRow("quitter es") << Genre::quitter << Language::es
                                     << Ilvaren::Alerte{u"Hay una actualización en curso. ¿Salir de todos modos?"_s,
-                                                       u"Ilvaren no podrá anotar su resultado."_s,
+                                                       u"Ilvaren se cerrará cuando termine la actualización en curso "
+                                                       u"y anotará su resultado."_s,
                                                        {u"Salir"_s, u"Cancelar"_s}};
         QTest::newRow("quitter de") << Genre::quitter << Language::de
                                     << Ilvaren::Alerte{u"Ein Update läuft gerade. Trotzdem beenden?"_s,
-                                                       u"Ilvaren kann sein Ergebnis dann nicht festhalten."_s,
+                                                       u"Ilvaren wird beendet, sobald das laufende Update abgeschlossen ist, "
+                                                       u"und hält sein Ergebnis fest."_s,
                                                        {u"Beenden"_s, u"Abbrechen"_s}};
         QTest::newRow("garde fr") << Genre::garde << Language::fr
                                   << Ilvaren::Alerte{
