@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "AppLauncher.h"
+#include "BoitesAlerte.h"
 #include "Captures.h"
 #include "Composition.h"
 #include "MaisonDeTest.h"
@@ -16,6 +17,7 @@
 #include "MenuPrincipal.h"
 #include "MisesAJourIlvaren.h"
 #include "Notifications.h"
+#include "PaletteBureau.h"
 #include "MisesAJourDeTest.h"
 #include "Quitter.h"
 #include "ReseauFactice.h"
@@ -325,26 +327,33 @@ private Q_SLOTS:
         QFETCH(Ilvaren::Alerte, alerte);
         QCOMPARE(genre == Genre::quitter ? Quitter::alerte(langue) : Emplacement::alerte(langue), alerte);
 
-        // Shown for real, every text whole; the picture goes with the captures of the screens.
-        AlertesSysteme systeme(false);
-        std::optional<bool> reponse;
-        if (genre == Genre::quitter)
-            Quitter::demander(false, langue, systeme, [&](bool r) { reponse = r; });
-        else
-            Emplacement::demanderReel(false, langue, systeme, [&](bool r) { reponse = r; });
-        QPointer<QMessageBox> boite = boiteOuverte();
-        QVERIFY(boite);
-        QVERIFY(QTest::qWaitForWindowExposed(boite));
-        QCOMPARE(boite->text(), alerte.message);
-        QCOMPARE(boite->informativeText(), alerte.informatif);
-        const QString fichier = (genre == Genre::quitter ? u"quitter-"_s : u"garde-"_s) + nom(langue);
-        QVERIFY(boite->grab().toImage().save(Tests::dossierCaptures(u"lancement"_s) + u'/' + fichier + u".png"_s));
-        QAbstractButton *const second = boite->buttons().value(1);
-        QVERIFY(second);
-        QCOMPARE(second->text(), alerte.boutons.value(1));
-        QTest::mouseClick(second, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(reponse.has_value(), 5000);
-        QCOMPARE(*reponse, genre == Genre::garde);
+        // Shown for real in each scheme, every text whole, in the scheme's colours and as wide
+        // as its lines; the picture goes with the captures of the screens.
+        for (const Schema schema : {Schema::clair, Schema::sombre}) {
+            AlertesSysteme systeme(false, nullptr, [schema] { return paletteBureau(schema); });
+            std::optional<bool> reponse;
+            if (genre == Genre::quitter)
+                Quitter::demander(false, langue, systeme, [&](bool r) { reponse = r; });
+            else
+                Emplacement::demanderReel(false, langue, systeme, [&](bool r) { reponse = r; });
+            QPointer<QMessageBox> boite = boiteOuverte();
+            QVERIFY(boite);
+            QVERIFY(QTest::qWaitForWindowExposed(boite));
+            QCOMPARE(boite->text(), alerte.message);
+            QCOMPARE(boite->informativeText(), alerte.informatif);
+            const QString fautes = Tests::fautesDeBoite(*boite, schema);
+            QVERIFY2(fautes.isEmpty(), qPrintable(fautes));
+            const QString fichier = (genre == Genre::quitter ? u"quitter-"_s : u"garde-"_s)
+                + (schema == Schema::sombre ? u"nuit-"_s : u"jour-"_s) + nom(langue);
+            QVERIFY(Tests::capturerBoite(*boite, u"lancement"_s, fichier));
+            QAbstractButton *const second = boite->buttons().value(1);
+            QVERIFY(second);
+            QCOMPARE(second->text(), alerte.boutons.value(1));
+            QTest::mouseClick(second, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(reponse.has_value(), 5000);
+            QCOMPARE(*reponse, genre == Genre::garde);
+            QTRY_VERIFY_WITH_TIMEOUT(!boite, 5000);
+        }
     }
 
     void reponsesDesAlertes_data()
