@@ -239,7 +239,7 @@ const QString fenetre = u"frame"_s;
 const QString champ = u"text"_s;
 const QString alerte = u"alert"_s;
 const QString radio = u"radio button"_s;
-const QString enteteColonne = u"column header"_s;
+const QString enteteColonne = u"table column header"_s;
 const QString tableRole = u"table"_s;
 const QString rangeeRole = u"table row"_s;
 
@@ -759,6 +759,11 @@ private Q_SLOTS:
         // The accessibility bus of this desktop, named on its session bus: the bus of the test
         // starts nothing on demand.
         m_busAccessibilite.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its status flags are kept by the launcher in the desktop's settings: in memory here,
+        // where no settings service answers.
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(u"GSETTINGS_BACKEND"_s, u"memory"_s);
+        m_busAccessibilite.setProcessEnvironment(environnement);
         m_busAccessibilite.start(u"/usr/libexec/at-spi-bus-launcher"_s, {u"--launch-immediately"_s});
         QVERIFY(m_busAccessibilite.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -881,7 +886,13 @@ private Q_SLOTS:
         QVERIFY2(pid, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
         const std::optional<Noeud> lu = arbreAvec(pid, bouton, mettreAJourPalette.at(langue), 15s);
         QVERIFY(lu);
-        const QByteArray contexte = lu->raconter().toUtf8();
+        // The table's part of the tree, which a failure's message can hold.
+        QStringList lignesTable;
+        for (const QString &l : lu->raconter().split(u'\n')) {
+            if (l.contains(u"[table"_s) || l.contains(u"Palette"_s))
+                lignesTable.append(l.trimmed().left(90));
+        }
+        const QByteArray contexte = lignesTable.join(u'\n').toUtf8();
         const auto un = [&](const QString &role, const QString &nom) -> const Noeud * {
             const QList<const Noeud *> trouves = lu->chercher(role, nom);
             return trouves.isEmpty() ? nullptr : trouves.constFirst();
