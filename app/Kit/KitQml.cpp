@@ -12,6 +12,7 @@
 
 #include "Plateforme/EspaceDeTravail.h"
 
+#include <QAccessible>
 #include <QJSEngine>
 
 #include <cmath>
@@ -152,6 +153,11 @@ QEasingCurve KitQml::courbeRessort() const
 QEasingCurve KitQml::courbeEntreeSortie() const
 {
     return Ressort::courbeEntreeSortie();
+}
+
+bool KitQml::lecteurEcoute() const
+{
+    return QAccessible::isActive();
 }
 
 int KitQml::dureeRessort(qreal reponse) const

@@ -190,6 +190,9 @@ public:
     Q_INVOKABLE QUrl adresseCredit(int langue) const;
     Q_INVOKABLE QString nomMarque() const;
 
+    // Whether assistive technology (a screen reader) listens now.
+    Q_INVOKABLE bool lecteurEcoute() const;
+
     // Hands the address to the desktop (nothing under a test run).
     Q_INVOKABLE void ouvrirAdresse(const QUrl &adresse) const;
     bool reglagesOuvrables() const;

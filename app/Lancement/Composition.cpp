@@ -4,6 +4,7 @@
 #include "InfosBundle.h"
 #include "Magasin.h"
 #include "ObjetsQml.h"
+#include "PaletteBureau.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,8 +41,14 @@ Composition::Options Composition::Options::reelles(bool sousTest)
 
 Composition::Services::Services(Composition &maison)
     : reglages(maison.m_options.reglages())
-    , alertes(maison.m_options.alertes ? maison.m_options.alertes
-                                       : std::make_shared<AlertesSysteme>(maison.m_options.sousTest, &activation))
+    , alertes(maison.m_options.alertes
+                  ? maison.m_options.alertes
+                  : std::make_shared<AlertesSysteme>(maison.m_options.sousTest, &activation,
+                                                     [maison = &maison] {
+                                                         const Services *const services = maison->services();
+                                                         return paletteBureau(services ? services->apparence.schema()
+                                                                                       : Schema::aucun);
+                                                     }))
     , centre(maison.m_options.sousTest
                  ? nullptr
                  : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false),
@@ -64,6 +71,9 @@ Composition::Services::Services(Composition &maison)
     , fenetres(activation, [maison = &maison](QQmlEngine &moteur) { maison->equiper(moteur); })
     , autostart(ServiceAutostart::principal())
 {
+    // An alert shown before the desktop's first answer takes its colours once they come.
+    if (auto *const systeme = dynamic_cast<AlertesSysteme *>(alertes.get()))
+        QObject::connect(&apparence, &Apparence::changee, &apparence, [systeme] { systeme->repeindre(); });
 }
 
 Composition::Services::~Services() = default;

@@ -3,11 +3,15 @@
 #include "BarreDesTaches.h"
 #include "PremierPlan.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <coroutine>
 
 using namespace Qt::StringLiterals;
@@ -28,10 +32,35 @@ void plusTard(std::function<void(int)> reponse, int rang)
 
 Alertes::~Alertes() = default;
 
-AlertesSysteme::AlertesSysteme(bool sousTest, const Activation *activation)
+int largeurTexte(const QFontMetrics &metriques, const QString &texte, int maximum)
+{
+    int largeur = 0;
+    for (const QStringView ligne : QStringView(texte).split(u'\n'))
+        largeur = std::max(largeur, metriques.horizontalAdvance(ligne.toString()));
+    if (largeur == 0)
+        return 0;
+    // Rounding of the advances must not wrap the last word of the widest line.
+    return std::clamp(largeur + 2, 0, std::max(0, maximum));
+}
+
+AlertesSysteme::AlertesSysteme(bool sousTest, const Activation *activation, std::function<QPalette()> palette)
     : m_sousTest(sousTest)
     , m_activation(activation)
+    , m_palette(std::move(palette))
 {
+}
+
+QPalette AlertesSysteme::palette() const
+{
+    return m_palette ? m_palette() : QApplication::palette();
+}
+
+void AlertesSysteme::repeindre()
+{
+    m_ouvertes.removeIf([](const QPointer<QMessageBox> &boite) { return boite.isNull(); });
+    const QPalette couleurs = palette();
+    for (const QPointer<QMessageBox> &boite : std::as_const(m_ouvertes))
+        boite->setPalette(couleurs);
 }
 
 int AlertesSysteme::appelsAuSysteme()
@@ -48,14 +77,24 @@ void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> re
     ++appels;
     auto *const boite = new QMessageBox;
     boite->setAttribute(Qt::WA_DeleteOnClose);
+    boite->setPalette(palette());
+    m_ouvertes.removeIf([](const QPointer<QMessageBox> &ouverte) { return ouverte.isNull(); });
+    m_ouvertes.append(boite);
     boite->setWindowTitle(u"Ilvaren"_s);
     boite->setIcon(QMessageBox::Warning);
     // Names of applications come from their bundles: never markup.
     boite->setTextFormat(Qt::PlainText);
     boite->setText(alerte.message);
     boite->setInformativeText(alerte.informatif);
-    if (auto *const informatif = boite->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s))
+    if (auto *const informatif = boite->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s)) {
         informatif->setTextFormat(Qt::PlainText);
+        // The box would otherwise take the width of its message alone and break a longer
+        // informative text every few words.
+        const QScreen *const ecran = QGuiApplication::primaryScreen();
+        const int maximum = ecran ? std::min(largeurMaximale, ecran->availableGeometry().width() * 2 / 3)
+                                  : largeurMaximale;
+        informatif->setMinimumWidth(largeurTexte(informatif->fontMetrics(), alerte.informatif, maximum));
+    }
     QList<QAbstractButton *> boutons;
     for (qsizetype rang = 0; rang < alerte.boutons.size(); ++rang) {
         const bool premier = rang == 0;

@@ -4,12 +4,17 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+
+class QFontMetrics;
+class QMessageBox;
 
 namespace Ilvaren {
 
@@ -35,21 +40,37 @@ public:
     virtual void presenter(const Alerte &alerte, std::function<void(int)> reponse) = 0;
 };
 
+// The width that shows every line of `texte` whole when it fits in `maximum`: its widest line,
+// at most `maximum` (a longer line wraps there).
+int largeurTexte(const QFontMetrics &metriques, const QString &texte, int maximum);
+
 // The desktop's message boxes: application-modal, brought to the front, out of the task bar
-// while the application's policy (`activation`, regular when none) keeps its windows out of it.
-// Under a test run nothing is shown and every alert goes away unanswered.
+// while the application's policy (`activation`, regular when none) keeps its windows out of it,
+// as wide as their text asks (up to `largeurMaximale`), in the colours that `palette` gives at
+// the time they are shown (the desktop's own when it gives none). Under a test run nothing is
+// shown and every alert goes away unanswered.
 class AlertesSysteme : public Alertes
 {
 public:
-    explicit AlertesSysteme(bool sousTest, const Activation *activation = nullptr);
+    static constexpr int largeurMaximale = 560;
+
+    explicit AlertesSysteme(bool sousTest, const Activation *activation = nullptr,
+                            std::function<QPalette()> palette = {});
 
     void presenter(const Alerte &alerte, std::function<void(int)> reponse) override;
+
+    // The colours an alert shown now gets.
+    QPalette palette() const;
+    // Gives the alerts still open the colours of now: the appearance has changed under them.
+    void repeindre();
 
     static int appelsAuSysteme();
 
 private:
     bool m_sousTest;
     QPointer<const Activation> m_activation;
+    std::function<QPalette()> m_palette;
+    QList<QPointer<QMessageBox>> m_ouvertes;
 };
 
 // The rank of the button chosen, once the user has answered.

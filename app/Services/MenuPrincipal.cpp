@@ -262,10 +262,30 @@ void MenuPrincipal::declencher(Action action)
     }
 }
 
+QList<int> MenuPrincipal::mnemoniques(const Barre &barre)
+{
+    QList<int> rangs;
+    QString prises;
+    for (const Menu &menu : barre) {
+        int rang = -1;
+        for (qsizetype i = 0; i < menu.titre.size() && rang < 0; ++i) {
+            const QChar c = menu.titre.at(i).toLower();
+            if (c.unicode() >= u'a' && c.unicode() <= u'z' && !prises.contains(c)) {
+                rang = static_cast<int>(i);
+                prises.append(c);
+            }
+        }
+        rangs.append(rang);
+    }
+    return rangs;
+}
+
 QVariantList MenuPrincipal::menus() const
 {
     QVariantList menus;
-    for (const Menu &menu : m_installee) {
+    const QList<int> rangs = mnemoniques(m_installee);
+    for (qsizetype rang = 0; rang < m_installee.size(); ++rang) {
+        const Menu &menu = m_installee.at(rang);
         QVariantList elements;
         for (const Element &element : menu.elements) {
             elements.append(QVariantMap{
@@ -275,7 +295,8 @@ QVariantList MenuPrincipal::menus() const
                 {u"separateur"_s, element.separateur()},
             });
         }
-        menus.append(QVariantMap{{u"titre"_s, menu.titre}, {u"elements"_s, elements}});
+        menus.append(QVariantMap{
+            {u"titre"_s, menu.titre}, {u"mnemonique"_s, rangs.at(rang)}, {u"elements"_s, elements}});
     }
     return menus;
 }

@@ -26,7 +26,8 @@ class MisesAJourIlvaren;
 class MenuPrincipal : public QObject
 {
     Q_OBJECT
-    // [{ titre, elements: [{ titre, action, raccourci, separateur }] }]; `raccourci` as text.
+    // [{ titre, mnemonique, elements: [{ titre, action, raccourci, separateur }] }]; `raccourci`
+    // as text, `mnemonique` the rank of the underlined letter in `titre` (-1 for none).
     Q_PROPERTY(QVariantList menus READ menus NOTIFY menusChanged)
     // While the application is a regular one.
     Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
@@ -98,6 +99,9 @@ public:
     std::function<void()> quitter;
 
     static Barre construire(Language langue);
+    // The letter of each menu's title that Alt opens it with, as its rank in the title: the
+    // first ASCII letter that no menu before it took (either case); -1 when none is left.
+    static QList<int> mnemoniques(const Barre &barre);
 
     // Makes a new bar the application's menu, in the effective language, and sees that its
     // shortcuts work application-wide. Called at launch and after each change of language.

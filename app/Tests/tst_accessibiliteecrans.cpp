@@ -4,8 +4,10 @@
 #include "Captures.h"
 #include "CartePhareMisesAJour.h"
 #include "ControleurPanneau.h"
+#include "Dock.h"
 #include "FenetreMiseAJour.h"
 #include "L10n.h"
+#include "LigneApp.h"
 #include "MaisonDeTest.h"
 #include "MisesAJourDeTest.h"
 #include "ModeleReglages.h"
@@ -130,9 +132,13 @@ struct NoeudComplet {
     QAccessible::State etat;
     QString classe;
     int enfants;
+    QString description = {};
+    // The roles of the nodes above it, the window's first.
+    QList<QAccessible::Role> parents = {};
 };
 
-void lireTout(QAccessibleInterface *interface, QList<NoeudComplet> &noeuds, int profondeur = 0)
+void lireTout(QAccessibleInterface *interface, QList<NoeudComplet> &noeuds, int profondeur = 0,
+              const QList<QAccessible::Role> &parents = {})
 {
     // What is not shown is not read.
     if (!interface || profondeur > 80 || interface->state().invisible)
@@ -140,9 +146,11 @@ void lireTout(QAccessibleInterface *interface, QList<NoeudComplet> &noeuds, int 
     QObject *const objet = interface->object();
     const QString valeur = interface->text(QAccessible::Value);
     noeuds.append({interface->role(), interface->text(QAccessible::Name), valeur, interface->state(),
-                   objet ? QString::fromLatin1(objet->metaObject()->className()) : QString(), interface->childCount()});
+                   objet ? QString::fromLatin1(objet->metaObject()->className()) : QString(), interface->childCount(),
+                   interface->text(QAccessible::Description), parents});
+    const QList<QAccessible::Role> dessous = parents + QList{interface->role()};
     for (int i = 0; i < interface->childCount(); ++i)
-        lireTout(interface->child(i), noeuds, profondeur + 1);
+        lireTout(interface->child(i), noeuds, profondeur + 1, dessous);
 }
 
 QList<NoeudComplet> lireFenetre(QQuickWindow *fenetre)
@@ -320,9 +328,9 @@ private Q_SLOTS:
         QTRY_VERIFY(fenetre->activeFocusItem());
         // From the search field where it opens, through the rows and their buttons (Alpaga is in
         // both sections), the footer, then round to the header and the hero card above the field.
-        const QStringList ordre{u"Rechercher une app"_s, u"Mettre à jour"_s,       u"Plus d'actions"_s,
-                                u"Auto"_s,               u"Mettre à jour"_s,       u"Plus d'actions"_s,
-                                u"Auto"_s,               u"Réglages…"_s,
+        const QStringList ordre{u"Rechercher une app"_s,   u"Mettre à jour Alpaga"_s, u"Plus d'actions pour Alpaga"_s,
+                                u"Auto pour Alpaga"_s,     u"Mettre à jour Alpaga"_s, u"Plus d'actions pour Alpaga"_s,
+                                u"Auto pour Alpaga"_s,     u"Réglages…"_s,
                                 u"À propos d'Ilvaren"_s, u"Quitter Ilvaren"_s,     u"Ouvrir Ilvaren"_s,
                                 u"Vérifier maintenant"_s, u"Tout mettre à jour"_s};
         QCOMPARE(tourDuFocus(fenetre.get(), Qt::NoModifier), ordre);
@@ -333,7 +341,7 @@ private Q_SLOTS:
         // Space works the control that has the focus: the row's menu opens.
         QTest::keyClick(fenetre.get(), Qt::Key_Tab);
         QTest::keyClick(fenetre.get(), Qt::Key_Tab);
-        QCOMPARE(nomDuFocus(fenetre.get()), u"Plus d'actions"_s);
+        QCOMPARE(nomDuFocus(fenetre.get()), u"Plus d'actions pour Alpaga"_s);
         QQuickItem *const plus = fenetre->activeFocusItem();
         QObject *const menu = [plus]() -> QObject * {
             for (QObject *enfant : plus->children()) {
@@ -425,16 +433,19 @@ private Q_SLOTS:
         const QHash<Language, QStringList> principale{
             {Language::fr,
              {u"Pas encore vérifié"_s, u"Rechercher une app"_s, u"Effacer la recherche"_s, u"Vérifier maintenant"_s,
-              u"Réglages…"_s, u"Tout mettre à jour"_s, u"Mettre à jour"_s, u"Plus d'actions"_s, u"Installée"_s}},
+              u"Réglages…"_s, u"Tout mettre à jour"_s, u"Mettre à jour Alpaga"_s, u"Plus d'actions pour Alpaga"_s,
+              u"Installée"_s}},
             {Language::en,
              {u"Not checked yet"_s, u"Search apps"_s, u"Clear search"_s, u"Check now"_s, u"Settings…"_s,
-              u"Update all"_s, u"Update"_s, u"More actions"_s, u"Installed"_s}},
+              u"Update all"_s, u"Update Alpaga"_s, u"More actions for Alpaga"_s, u"Installed"_s}},
             {Language::es,
              {u"Aún sin comprobar"_s, u"Buscar una app"_s, u"Borrar la búsqueda"_s, u"Comprobar ahora"_s,
-              u"Ajustes…"_s, u"Actualizar todo"_s, u"Actualizar"_s, u"Más acciones"_s, u"Instalada"_s}},
+              u"Ajustes…"_s, u"Actualizar todo"_s, u"Actualizar Alpaga"_s, u"Más acciones para Alpaga"_s,
+              u"Instalada"_s}},
             {Language::de,
              {u"Noch nicht geprüft"_s, u"App suchen"_s, u"Suche löschen"_s, u"Jetzt prüfen"_s, u"Einstellungen…"_s,
-              u"Alle aktualisieren"_s, u"Aktualisieren"_s, u"Weitere Aktionen"_s, u"Installiert"_s}},
+              u"Alle aktualisieren"_s, u"Alpaga aktualisieren"_s, u"Weitere Aktionen für Alpaga"_s,
+              u"Installiert"_s}},
         };
         for (const Language langue : {Language::fr, Language::en, Language::es, Language::de}) {
             const QVariantMap accueil = PremierLancement::textes(langue);
@@ -579,8 +590,8 @@ private Q_SLOTS:
                                                    u"Version inconnue · 0"_s, u"App"_s,
                                                    u"Installée"_s,           u"Nouvelle"_s,
                                                    u"Action"_s,              u"Auto"_s,
-                                                   u"Mise à jour par"_s,     u"Mettre à jour"_s,
-                                                   u"Plus d'actions"_s,      u"Auto"_s};
+                                                   u"Mise à jour par"_s,     u"Mettre à jour Alpaga"_s,
+                                                   u"Plus d'actions pour Alpaga"_s, u"Auto pour Alpaga"_s};
         QTest::newRow("miseAJour") << u"miseAJour"_s << QStringList{u"Fermer"_s, u"Voir la nouvelle version"_s};
     }
 
@@ -648,12 +659,12 @@ private Q_SLOTS:
         QCOMPARE(nomDuFocus(fenetre), u"Rechercher une app"_s);
 
         // Alpaga, Bourrasque (nothing to update, no control) and Cerise.
-        QVERIFY(atteindre(fenetre, u"Mettre à jour"_s));
+        QVERIFY(atteindre(fenetre, u"Mettre à jour Alpaga"_s));
         QQuickItem *const premier = fenetre->activeFocusItem();
         QTest::keyClick(fenetre, Qt::Key_Down);
         QQuickItem *const dernier = fenetre->activeFocusItem();
         QVERIFY(dernier != premier);
-        QCOMPARE(nomDuFocus(fenetre), u"Mettre à jour"_s);
+        QCOMPARE(nomDuFocus(fenetre), u"Mettre à jour Cerise"_s);
         QCOMPARE(dernier->objectName(), u"mettreAJour"_s);
         QTest::keyClick(fenetre, Qt::Key_Down);
         QCOMPARE(fenetre->activeFocusItem(), dernier);
@@ -661,10 +672,185 @@ private Q_SLOTS:
         QCOMPARE(fenetre->activeFocusItem(), premier);
         // The same column: from a row's menu button to the next row's.
         QTest::keyClick(fenetre, Qt::Key_Tab);
-        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions"_s);
+        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions pour Alpaga"_s);
         QTest::keyClick(fenetre, Qt::Key_Down);
-        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions"_s);
+        QCOMPARE(nomDuFocus(fenetre), u"Plus d'actions pour Cerise"_s);
         QVERIFY(fenetre->activeFocusItem() != premier);
+    }
+
+    // A row's controls as a reader hears them, in the panel and in the main window, in the four
+    // languages: each names its application (three "Update" buttons must be told apart), and its
+    // help is its description.
+    void controlesDesLignes_data()
+    {
+        QTest::addColumn<QString>("ecran");
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<QString>("description");
+        for (const Language langue : {Language::fr, Language::en, Language::es, Language::de}) {
+            for (const char *ecran : {"panneau", "principale"}) {
+                const auto ligne = [&](QAccessible::Role role, const QString &nom, const QString &description) {
+                    QTest::addRow("%s/%s/%s", ecran, qPrintable(Ilvaren::nom(langue)), qPrintable(nom))
+                        << QString::fromLatin1(ecran) << int(langue) << int(role) << nom << description;
+                };
+                ligne(QAccessible::Button, BoutonMettreAJour::nomAccessible(FormeAction::MettreAJour, u"Alpaga"_s, langue),
+                      QString());
+                ligne(QAccessible::Button, BoutonMettreAJour::libellePlusDActions(u"Alpaga"_s, langue),
+                      BoutonMettreAJour::texteIgnorer(langue));
+                ligne(QAccessible::CheckBox, InterrupteurAuto::nomAccessible(u"Alpaga"_s, langue),
+                      InterrupteurAuto::aide(langue));
+            }
+        }
+    }
+
+    void controlesDesLignes()
+    {
+        QFETCH(QString, ecran);
+        QFETCH(int, langue);
+        QFETCH(int, role);
+        QFETCH(QString, nom);
+        QFETCH(QString, description);
+        QList<NoeudComplet> noeuds;
+        std::unique_ptr<EcranOuvert> principale;
+        std::unique_ptr<PanneauOuvert> panneau;
+        if (ecran == u"panneau") {
+            appliquer(*m_maison, Ambiance::jour(static_cast<Language>(langue)));
+            panneau = std::make_unique<PanneauOuvert>(*m_maison);
+            QVERIFY(panneau->fenetre);
+            panneau->fenetre->show();
+            QVERIFY(QTest::qWaitForWindowExposed(panneau->fenetre.get()));
+            noeuds = lireFenetre(panneau->fenetre.get());
+        } else {
+            m_maison.reset();
+            principale = std::make_unique<EcranOuvert>(ecran, static_cast<Language>(langue));
+            QVERIFY(principale->fenetre);
+            noeuds = lireFenetre(principale->fenetre);
+        }
+        const auto trouve =
+            std::ranges::find_if(noeuds, [&](const NoeudComplet &n) { return n.nom == nom && int(n.role) == role; });
+        QVERIFY2(trouve != noeuds.end(), qPrintable(decrire(noeuds)));
+        QCOMPARE(trouve->description, description);
+        // No control of a row is named without its application.
+        for (const NoeudComplet &n : noeuds) {
+            QVERIFY2(!(n.role == QAccessible::Button
+                       && n.nom == BoutonMettreAJour::texte(FormeAction::MettreAJour, static_cast<Language>(langue))),
+                     qPrintable(decrire(noeuds)));
+            QVERIFY2(!(n.role == QAccessible::CheckBox && n.nom == InterrupteurAuto::titre()), qPrintable(decrire(noeuds)));
+        }
+    }
+
+    // The main window as a reader starts it: in its search field; its table read as a table,
+    // the rows named after their applications and made of cells, the column that sorts saying
+    // in which order; the filter chips as radio buttons, the chosen one checked.
+    void tableauEtPuces()
+    {
+        m_maison.reset();
+        EcranOuvert ouvert(u"principale"_s, Language::fr);
+        QVERIFY(ouvert.fenetre);
+        QCOMPARE(nomDuFocus(ouvert.fenetre), u"Rechercher une app"_s);
+        ModeleTableau &tableau = *ouvert.maison->ecrans()->principale.tableau();
+        tableau.setRecherche(QString());
+        const auto noeud = [](const QList<NoeudComplet> &noeuds, QAccessible::Role role,
+                              const QString &nom) -> const NoeudComplet * {
+            const auto trouve = std::ranges::find_if(
+                noeuds, [&](const NoeudComplet &n) { return n.role == role && n.nom == nom; });
+            return trouve == noeuds.end() ? nullptr : &*trouve;
+        };
+        const auto dans = [](const NoeudComplet *n, std::initializer_list<QAccessible::Role> roles) {
+            return n && std::ranges::all_of(roles, [n](QAccessible::Role r) { return n->parents.contains(r); });
+        };
+
+        tableau.trier(u"installee"_s);
+        QList<NoeudComplet> noeuds = lireFenetre(ouvert.fenetre);
+        QByteArray lu = decrire(noeuds).toUtf8();
+        const NoeudComplet *installee = noeud(noeuds, QAccessible::ColumnHeader, u"Installée"_s);
+        QVERIFY2(dans(installee, {QAccessible::Table, QAccessible::Row}), lu.constData());
+        QCOMPARE(installee->description, u"Tri croissant"_s);
+        QCOMPARE(noeud(noeuds, QAccessible::ColumnHeader, u"App"_s)->description, QString());
+        for (const QString &app : {u"Alpaga"_s, u"Bourrasque"_s, u"Cerise"_s})
+            QVERIFY2(dans(noeud(noeuds, QAccessible::Row, app), {QAccessible::Table}), lu.constData());
+        QVERIFY2(dans(noeud(noeuds, QAccessible::Button, u"Mettre à jour Alpaga"_s),
+                      {QAccessible::Table, QAccessible::Row, QAccessible::Cell}),
+                 lu.constData());
+        QVERIFY2(dans(noeud(noeuds, QAccessible::StaticText, u"Bourrasque"_s),
+                      {QAccessible::Table, QAccessible::Row, QAccessible::Cell}),
+                 lu.constData());
+        tableau.trier(u"installee"_s);
+        QCOMPARE(noeud(lireFenetre(ouvert.fenetre), QAccessible::ColumnHeader, u"Installée"_s)->description,
+                 u"Tri décroissant"_s);
+
+        const NoeudComplet *toutes = noeud(noeuds, QAccessible::RadioButton, u"Toutes · 3"_s);
+        const NoeudComplet *aMettreAJour = noeud(noeuds, QAccessible::RadioButton, u"À mettre à jour · 2"_s);
+        QVERIFY2(toutes && aMettreAJour, lu.constData());
+        QVERIFY(toutes->etat.checkable && toutes->etat.checked);
+        QVERIFY(aMettreAJour->etat.checkable && !aMettreAJour->etat.checked);
+        // Chosen through the reader's action, as a click chooses it: the checks follow.
+        QObject *const puces = trouver(ouvert.fenetre->contentItem(), u"puces"_s);
+        QVERIFY(puces);
+        QAccessibleInterface *const puce = [&]() -> QAccessibleInterface * {
+            QList<QAccessibleInterface *> a{QAccessible::queryAccessibleInterface(ouvert.fenetre)};
+            while (!a.isEmpty()) {
+                QAccessibleInterface *const i = a.takeFirst();
+                if (i->role() == QAccessible::RadioButton && i->text(QAccessible::Name) == u"À mettre à jour · 2")
+                    return i;
+                for (int e = 0; e < i->childCount(); ++e)
+                    a.append(i->child(e));
+            }
+            return nullptr;
+        }();
+        QVERIFY(puce && puce->actionInterface());
+        puce->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(puce->state().checked);
+        noeuds = lireFenetre(ouvert.fenetre);
+        QVERIFY(!noeud(noeuds, QAccessible::RadioButton, u"Toutes · 3"_s)->etat.checked);
+        // Pressed again, the chosen chip stays chosen.
+        puce->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(50);
+        QVERIFY(puce->state().checked);
+        QCOMPARE(tableau.filtre(), puces->property("selection").toInt());
+    }
+
+    // The menu bar from the keyboard, as desktop menu bars are reached: F10 opens the first
+    // menu, Alt with a title's underlined letter opens that menu.
+    void barreAuClavier_data()
+    {
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<int>("touche");
+        QTest::addColumn<int>("modificateurs");
+        QTest::addColumn<QString>("entree");
+        QTest::newRow("fr F10") << int(Language::fr) << int(Qt::Key_F10) << int(Qt::NoModifier)
+                                << u"À propos d'Ilvaren"_s;
+        QTest::newRow("fr Alt+D") << int(Language::fr) << int(Qt::Key_D) << int(Qt::AltModifier) << u"Annuler"_s;
+        QTest::newRow("fr Alt+F") << int(Language::fr) << int(Qt::Key_F) << int(Qt::AltModifier)
+                                  << u"Fermer la fenêtre"_s;
+        QTest::newRow("en F10") << int(Language::en) << int(Qt::Key_F10) << int(Qt::NoModifier) << u"About Ilvaren"_s;
+        QTest::newRow("en Alt+E") << int(Language::en) << int(Qt::Key_E) << int(Qt::AltModifier) << u"Undo"_s;
+        QTest::newRow("de Alt+B") << int(Language::de) << int(Qt::Key_B) << int(Qt::AltModifier) << u"Widerrufen"_s;
+    }
+
+    void barreAuClavier()
+    {
+        QFETCH(int, langue);
+        QFETCH(int, touche);
+        QFETCH(int, modificateurs);
+        QFETCH(QString, entree);
+        m_maison.reset();
+        EcranOuvert ouvert(u"principale"_s, static_cast<Language>(langue));
+        QVERIFY(ouvert.fenetre);
+        Dock::poserReel(Activation::Politique::reguliere, false, ouvert.maison->services()->activation);
+        const auto ouverte = [&] {
+            const QList<NoeudComplet> noeuds = lireFenetre(ouvert.fenetre);
+            return std::ranges::any_of(noeuds, [&](const NoeudComplet &n) { return n.nom == entree; });
+        };
+        QTRY_VERIFY(std::ranges::any_of(lireFenetre(ouvert.fenetre), [](const NoeudComplet &n) {
+            return n.role == QAccessible::MenuItem && n.nom == u"Ilvaren";
+        }));
+        QVERIFY(!ouverte());
+        QTest::keyClick(ouvert.fenetre, static_cast<Qt::Key>(touche), Qt::KeyboardModifiers(modificateurs));
+        QTRY_VERIFY2(ouverte(), qPrintable(decrire(lireFenetre(ouvert.fenetre))));
+        QTest::keyClick(ouvert.fenetre, Qt::Key_Escape);
+        QTRY_VERIFY(!ouverte());
     }
 
     // The interfaces go with their items, and a new item gets a new one.

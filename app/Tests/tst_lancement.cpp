@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "AppLauncher.h"
+#include "BoitesAlerte.h"
 #include "Captures.h"
 #include "Composition.h"
 #include "MaisonDeTest.h"
@@ -16,6 +17,7 @@
 #include "MenuPrincipal.h"
 #include "MisesAJourIlvaren.h"
 #include "Notifications.h"
+#include "PaletteBureau.h"
 #include "MisesAJourDeTest.h"
 #include "Quitter.h"
 #include "ReseauFactice.h"
@@ -273,19 +275,23 @@ private Q_SLOTS:
         QTest::addColumn<Ilvaren::Alerte>("alerte");
         QTest::newRow("quitter fr") << Genre::quitter << Language::fr
                                     << Ilvaren::Alerte{u"Une mise à jour est en cours. Quitter quand même ?"_s,
-                                                       u"Ilvaren ne pourra pas noter son résultat."_s,
+                                                       u"Ilvaren quittera une fois la mise à jour en cours terminée, "
+                                                       u"et notera son résultat."_s,
                                                        {u"Quitter"_s, u"Annuler"_s}};
         QTest::newRow("quitter en") << Genre::quitter << Language::en
                                     << Ilvaren::Alerte{u"An update is in progress. Quit anyway?"_s,
-                                                       u"Ilvaren won't be able to record its result."_s,
+                                                       u"Ilvaren will quit once the running update has ended, "
+                                                       u"and will record its result."_s,
                                                        {u"Quit"_s, u"Cancel"_s}};
         QTest::newRow("quitter es") << Genre::quitter << Language::es
                                     << Ilvaren::Alerte{u"Hay una actualización en curso. ¿Salir de todos modos?"_s,
-                                                       u"Ilvaren no podrá anotar su resultado."_s,
+                                                       u"Ilvaren se cerrará cuando termine la actualización en curso "
+                                                       u"y anotará su resultado."_s,
                                                        {u"Salir"_s, u"Cancelar"_s}};
         QTest::newRow("quitter de") << Genre::quitter << Language::de
                                     << Ilvaren::Alerte{u"Ein Update läuft gerade. Trotzdem beenden?"_s,
-                                                       u"Ilvaren kann sein Ergebnis dann nicht festhalten."_s,
+                                                       u"Ilvaren wird beendet, sobald das laufende Update abgeschlossen ist, "
+                                                       u"und hält sein Ergebnis fest."_s,
                                                        {u"Beenden"_s, u"Abbrechen"_s}};
         QTest::newRow("garde fr") << Genre::garde << Language::fr
                                   << Ilvaren::Alerte{
@@ -321,26 +327,33 @@ private Q_SLOTS:
         QFETCH(Ilvaren::Alerte, alerte);
         QCOMPARE(genre == Genre::quitter ? Quitter::alerte(langue) : Emplacement::alerte(langue), alerte);
 
-        // Shown for real, every text whole; the picture goes with the captures of the screens.
-        AlertesSysteme systeme(false);
-        std::optional<bool> reponse;
-        if (genre == Genre::quitter)
-            Quitter::demander(false, langue, systeme, [&](bool r) { reponse = r; });
-        else
-            Emplacement::demanderReel(false, langue, systeme, [&](bool r) { reponse = r; });
-        QPointer<QMessageBox> boite = boiteOuverte();
-        QVERIFY(boite);
-        QVERIFY(QTest::qWaitForWindowExposed(boite));
-        QCOMPARE(boite->text(), alerte.message);
-        QCOMPARE(boite->informativeText(), alerte.informatif);
-        const QString fichier = (genre == Genre::quitter ? u"quitter-"_s : u"garde-"_s) + nom(langue);
-        QVERIFY(boite->grab().toImage().save(Tests::dossierCaptures(u"lancement"_s) + u'/' + fichier + u".png"_s));
-        QAbstractButton *const second = boite->buttons().value(1);
-        QVERIFY(second);
-        QCOMPARE(second->text(), alerte.boutons.value(1));
-        QTest::mouseClick(second, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(reponse.has_value(), 5000);
-        QCOMPARE(*reponse, genre == Genre::garde);
+        // Shown for real in each scheme, every text whole, in the scheme's colours and as wide
+        // as its lines; the picture goes with the captures of the screens.
+        for (const Schema schema : {Schema::clair, Schema::sombre}) {
+            AlertesSysteme systeme(false, nullptr, [schema] { return paletteBureau(schema); });
+            std::optional<bool> reponse;
+            if (genre == Genre::quitter)
+                Quitter::demander(false, langue, systeme, [&](bool r) { reponse = r; });
+            else
+                Emplacement::demanderReel(false, langue, systeme, [&](bool r) { reponse = r; });
+            QPointer<QMessageBox> boite = boiteOuverte();
+            QVERIFY(boite);
+            QVERIFY(QTest::qWaitForWindowExposed(boite));
+            QCOMPARE(boite->text(), alerte.message);
+            QCOMPARE(boite->informativeText(), alerte.informatif);
+            const QString fautes = Tests::fautesDeBoite(*boite, schema);
+            QVERIFY2(fautes.isEmpty(), qPrintable(fautes));
+            const QString fichier = (genre == Genre::quitter ? u"quitter-"_s : u"garde-"_s)
+                + (schema == Schema::sombre ? u"nuit-"_s : u"jour-"_s) + nom(langue);
+            QVERIFY(Tests::capturerBoite(*boite, u"lancement"_s, fichier));
+            QAbstractButton *const second = boite->buttons().value(1);
+            QVERIFY(second);
+            QCOMPARE(second->text(), alerte.boutons.value(1));
+            QTest::mouseClick(second, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(reponse.has_value(), 5000);
+            QCOMPARE(*reponse, genre == Genre::garde);
+            QTRY_VERIFY_WITH_TIMEOUT(!boite, 5000);
+        }
     }
 
     void reponsesDesAlertes_data()

@@ -642,9 +642,35 @@ private Q_SLOTS:
             {u"Ignorer cette version"_s, u"Skip this version"_s, u"Omitir esta versión"_s,
                 u"Diese Version überspringen"_s},
             [](QTestData &l, Language langue, const QString &t) { l << BoutonMettreAJour::texteIgnorer(langue) << t; });
-        parLangue("plus d'actions", {u"Plus d'actions"_s, u"More actions"_s, u"Más acciones"_s, u"Weitere Aktionen"_s},
+        // A reader tells three rows' controls apart by the application's name they carry.
+        parLangue("plus d'actions",
+            {u"Plus d'actions pour Alpha"_s, u"More actions for Alpha"_s, u"Más acciones para Alpha"_s,
+                u"Weitere Aktionen für Alpha"_s},
             [](QTestData &l, Language langue, const QString &t) {
-                l << BoutonMettreAJour::libellePlusDActions(langue) << t;
+                l << BoutonMettreAJour::libellePlusDActions(u"Alpha"_s, langue) << t;
+            });
+        const QList<std::pair<FormeAction::Valeur, Quatre>> nomsAccessibles {
+            {FormeAction::MettreAJour,
+                {u"Mettre à jour Alpha"_s, u"Update Alpha"_s, u"Actualizar Alpha"_s, u"Alpha aktualisieren"_s}},
+            {FormeAction::NePlusIgnorer,
+                {u"Ne plus ignorer Alpha"_s, u"Stop skipping Alpha"_s, u"Dejar de omitir Alpha"_s,
+                    u"Alpha wieder anzeigen"_s}},
+            {FormeAction::Ouvrir, {u"Ouvrir Alpha"_s, u"Open Alpha"_s, u"Abrir Alpha"_s, u"Alpha öffnen"_s}},
+            {FormeAction::Progression, {}},
+            {FormeAction::Rien, {}},
+        };
+        for (const auto &[forme, textes] : nomsAccessibles) {
+            parLangue((QByteArray("nom ") + QMetaEnum::fromType<FormeAction::Valeur>().valueToKey(forme)).constData(),
+                textes, [forme](QTestData &l, Language langue, const QString &t) {
+                    l << BoutonMettreAJour::nomAccessible(forme, u"Alpha"_s, langue) << t;
+                });
+        }
+        // A name that looks like a placeholder stays as it is.
+        QTest::newRow("nom %1") << BoutonMettreAJour::nomAccessible(FormeAction::MettreAJour, u"%1 %2"_s, Language::de)
+                                << u"%1 %2 aktualisieren"_s;
+        parLangue("nom auto", {u"Auto pour Alpha"_s, u"Auto for Alpha"_s, u"Auto para Alpha"_s, u"Auto für Alpha"_s},
+            [](QTestData &l, Language langue, const QString &t) {
+                l << InterrupteurAuto::nomAccessible(u"Alpha"_s, langue) << t;
             });
         parLangue("aide auto",
             {u"L'app se met à jour seule"_s, u"The app updates itself"_s, u"La app se actualiza sola"_s,

@@ -154,7 +154,40 @@ private Q_SLOTS:
         QCOMPARE(elementReglages.value(u"titre"_s), QVariant(u"Ajustes…"_s));
         QCOMPARE(elementReglages.value(u"action"_s), QVariant(static_cast<int>(Action::ouvrirReglages)));
         QCOMPARE(elementReglages.value(u"separateur"_s), QVariant(false));
+        // "Edición": Alt+E.
+        QCOMPARE(vus.at(1).toMap().value(u"mnemonique"_s), QVariant(0));
         QVERIFY(!elementReglages.value(u"raccourci"_s).toString().isEmpty());
+    }
+
+    // Alt opens each menu by a letter of its title that no menu before it took: the first
+    // letter of a plain ASCII title, the next free one otherwise, none when none is left.
+    void mnemoniques_data()
+    {
+        QTest::addColumn<QStringList>("titres");
+        QTest::addColumn<QList<int>>("rangs");
+        const auto titres = [](Language langue) {
+            QStringList liste;
+            for (const MenuPrincipal::Menu &menu : MenuPrincipal::construire(langue))
+                liste.append(menu.titre);
+            return liste;
+        };
+        QTest::newRow("fr") << titres(Language::fr) << QList<int>{0, 1, 0};
+        QTest::newRow("en") << titres(Language::en) << QList<int>{0, 0, 0};
+        QTest::newRow("es") << titres(Language::es) << QList<int>{0, 0, 0};
+        QTest::newRow("de") << titres(Language::de) << QList<int>{0, 0, 0};
+        QTest::newRow("lettre prise, accents, chiffres")
+            << QStringList{u"Été"_s, u"Tout"_s, u"été"_s, u"123"_s, QString()} << QList<int>{1, 1, -1, -1, -1};
+        QTest::newRow("casse") << QStringList{u"edit"_s, u"Edit"_s} << QList<int>{0, 1};
+    }
+
+    void mnemoniques()
+    {
+        QFETCH(QStringList, titres);
+        QFETCH(QList<int>, rangs);
+        MenuPrincipal::Barre barre;
+        for (const QString &titre : titres)
+            barre.append({titre, {}});
+        QCOMPARE(MenuPrincipal::mnemoniques(barre), rangs);
     }
 
     // The bar is shown while the application is a regular one.

@@ -116,7 +116,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("bouton");
         QTest::addColumn<QString>("attendu");
         const QString quitter = u"message Ein Update läuft gerade. Trotzdem beenden?\n"
-                                u"informatif Ilvaren kann sein Ergebnis dann nicht festhalten.\n"
+                                u"informatif Ilvaren wird beendet, sobald das laufende Update abgeschlossen ist, "
+                                u"und hält sein Ergebnis fest.\n"
                                 u"boutons Beenden|Abbrechen\n"_s;
         QTest::newRow("quitter : Beenden") << u"quitter"_s << u"Beenden"_s << quitter + u"reponse 1\n"_s;
         QTest::newRow("quitter : Abbrechen") << u"quitter"_s << u"Abbrechen"_s << quitter + u"reponse 0\n"_s;

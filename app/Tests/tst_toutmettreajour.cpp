@@ -1,12 +1,15 @@
 #include "Alertes.h"
+#include "BoitesAlerte.h"
 #include "Captures.h"
 #include "MaisonDeTest.h"
+#include "PaletteBureau.h"
 #include "Reglages.h"
 #include "ToutMettreAJour.h"
 
 #include "MisesAJourDeTest.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +24,7 @@ using namespace Tessolin;
 using namespace Tessolin::Tests;
 
 Q_DECLARE_METATYPE(Ilvaren::Language)
+Q_DECLARE_METATYPE(Ilvaren::Schema)
 Q_DECLARE_METATYPE(Tessolin::PlanMiseAJourGenerale)
 
 namespace {
@@ -395,6 +399,104 @@ private Q_SLOTS:
         const int avant = AlertesSysteme::appelsAuSysteme();
         QCOMPARE(QCoro::waitFor(demander(m_maison->preparerServices().alertes, alerte)), -1);
         QCOMPARE(AlertesSysteme::appelsAuSysteme(), avant);
+    }
+
+    // The width an alert gives its informative text: the widest line, up to the maximum.
+    void largeurDesAlertes_data()
+    {
+        QTest::addColumn<QString>("texte");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<QString>("ligneLaPlusLarge");
+        QTest::newRow("vide") << QString() << 560 << QString();
+        QTest::newRow("une ligne") << u"Homebrew installs: Alpha"_s << 560 << u"Homebrew installs: Alpha"_s;
+        QTest::newRow("la plus large de trois")
+            << u"Homebrew installs: Alpha\nTo update one by one (2): Beta, Gamma\n\nNothing to start from here."_s << 560
+            << u"To update one by one (2): Beta, Gamma"_s;
+        QTest::newRow("plus large que le maximum")
+            << u"Homebrew installs: Adobe Photoshop Lightroom Classic, Parallels Desktop for Mac Pro Edition"_s << 100
+            << QString();
+        QTest::newRow("maximum négatif") << u"Alpha"_s << -5 << QString();
+    }
+
+    void largeurDesAlertes()
+    {
+        QFETCH(QString, texte);
+        QFETCH(int, maximum);
+        QFETCH(QString, ligneLaPlusLarge);
+        const QFontMetrics metriques(QApplication::font());
+        const int largeur = largeurTexte(metriques, texte, maximum);
+        if (ligneLaPlusLarge.isEmpty() && !texte.isEmpty()) {
+            QCOMPARE(largeur, std::max(0, maximum));
+            return;
+        }
+        QCOMPARE(largeur >= metriques.horizontalAdvance(ligneLaPlusLarge), true);
+        QVERIFY(largeur <= metriques.horizontalAdvance(ligneLaPlusLarge) + 2);
+        QVERIFY(largeur <= maximum);
+    }
+
+    // The confirmation of a plan with long real names, as the user sees it in each scheme and
+    // language: the application's colours of that scheme, lines whole up to the maximum width.
+    void confirmationALEcran_data()
+    {
+        QTest::addColumn<Language>("langue");
+        QTest::addColumn<Schema>("schema");
+        for (const Language langue : {Language::fr, Language::en, Language::es, Language::de}) {
+            QTest::addRow("jour %s", qPrintable(nom(langue))) << langue << Schema::clair;
+            QTest::addRow("nuit %s", qPrintable(nom(langue))) << langue << Schema::sombre;
+        }
+    }
+
+    void confirmationALEcran()
+    {
+        QFETCH(Language, langue);
+        QFETCH(Schema, schema);
+        PlanMiseAJourGenerale plan;
+        plan.homebrew = {appDeFamille(u"Adobe Photoshop Lightroom Classic"_s, FamilleApp::homebrew),
+                         appDeFamille(u"Visual Studio Code"_s, FamilleApp::homebrew)};
+        plan.uneParUne = {appDeFamille(u"Parallels Desktop for Mac Pro Edition"_s, FamilleApp::sparkle)};
+        plan.ouvertes = {appDeFamille(u"Google Chrome"_s, FamilleApp::homebrew)};
+        auto alertes = std::make_shared<AlertesSysteme>(false, nullptr, [schema] { return paletteBureau(schema); });
+        std::optional<int> choix;
+        alertes->presenter(ConfirmationToutMettreAJour::alerteConfirmation(plan, langue),
+                           [&choix](int rang) { choix = rang; });
+        QMessageBox *boite = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(boite));
+        const QString fautes = Ilvaren::Tests::fautesDeBoite(*boite, schema);
+        QVERIFY2(fautes.isEmpty(), qPrintable(fautes));
+        // No box the width of its short title, breaking each route every few words.
+        QVERIFY2(boite->width() > 400, qPrintable(QString::number(boite->width())));
+        QVERIFY(Ilvaren::Tests::capturerBoite(
+            *boite, u"toutmettreajour"_s,
+            u"confirmation-"_s + (schema == Schema::sombre ? u"nuit-"_s : u"jour-"_s) + nom(langue)));
+        QTest::keyClick(boite, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(choix.has_value(), 5000);
+        QCOMPARE(*choix, 1);
+    }
+
+    // The alerts of a run take the palette of the appearance of the moment, and an alert open
+    // when the appearance changes takes the new one.
+    void alertesSuiventLApparence()
+    {
+        Composition::Services &services = m_maison->preparerServices();
+        auto *const systeme = dynamic_cast<AlertesSysteme *>(services.alertes.get());
+        QVERIFY(systeme);
+        services.apparence.forcerSchema(Schema::clair);
+        QCOMPARE(systeme->palette().color(QPalette::Window), paletteBureau(Schema::clair).color(QPalette::Window));
+        services.apparence.forcerSchema(Schema::sombre);
+        QCOMPARE(systeme->palette().color(QPalette::Window), Theme::panel.resoudre(Schema::sombre));
+        QCOMPARE(systeme->palette().color(QPalette::WindowText), Laque::encre.resoudre(Schema::sombre));
+
+        AlertesSysteme ouverte(false, nullptr, [systeme] { return systeme->palette(); });
+        ouverte.presenter({u"Update all?"_s, u"Homebrew installs: Alpha"_s, {u"Update"_s, u"Cancel"_s}}, [](int) {});
+        QMessageBox *boite = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())), 5000);
+        QVERIFY(Ilvaren::Tests::fautesDeBoite(*boite, Schema::sombre).isEmpty());
+        services.apparence.forcerSchema(Schema::clair);
+        ouverte.repeindre();
+        QVERIFY(Ilvaren::Tests::fautesDeBoite(*boite, Schema::clair).isEmpty());
+        QTest::keyClick(boite, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 5000);
     }
 };
 

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Templates as T
 import Ilvaren.Kit
 import Ilvaren.Ecrans.Fenetres
 
 // The application's menu bar as installed, shown while the application is a regular one. Its
 // items are validated each time a menu opens; their shortcuts work without it (the menu's own
-// application-wide handling).
+// application-wide handling). From the keyboard, F10 opens the first menu and Alt with the
+// underlined letter of a title opens its menu.
 T.MenuBar {
     id: barre
 
@@ -28,8 +30,9 @@ T.MenuBar {
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
         contentItem: Text {
-            text: titre.text
-            textFormat: Text.PlainText
+            text: barre.souligner(titre.text, titre.menu ? titre.menu.mnemonique : -1)
+            // The menus' own titles, escaped, with their Alt letter underlined.
+            textFormat: Text.StyledText
             font.pixelSize: Typo.corps
             font.weight: titre.menu && titre.menu.title === "Ilvaren" ? Font.DemiBold : Font.Normal
             color: titre.highlighted ? "white" : Laque.encre
@@ -63,6 +66,8 @@ T.MenuBar {
         MenuLaque {
             id: menu
 
+            // The rank of the letter of its title that Alt opens it with; -1 for none.
+            property int mnemonique: -1
             // The Window menu: the open windows follow its own items.
             property bool fenetres: false
             property var listees: []
@@ -126,6 +131,41 @@ T.MenuBar {
         }
     }
 
+    function souligner(texte, rang) {
+        const echapper = t => t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        if (rang < 0 || rang >= texte.length)
+            return echapper(texte)
+        return echapper(texte.slice(0, rang)) + "<u>" + echapper(texte[rang]) + "</u>" + echapper(texte.slice(rang + 1))
+    }
+
+    // Opens a menu as a click on its title does.
+    function ouvrir(rang) {
+        const titre = barre.itemAt(rang)
+        if (titre && !(titre.menu && titre.menu.visible))
+            titre.clicked()
+    }
+
+    Shortcut {
+        sequence: "F10"
+        context: Qt.WindowShortcut
+        enabled: barre.visible && barre.count > 0
+        onActivated: barre.ouvrir(0)
+    }
+
+    Instantiator {
+        model: MenuPrincipal.menus
+
+        delegate: Shortcut {
+            required property var modelData
+            required property int index
+
+            sequence: modelData.mnemonique >= 0 ? "Alt+" + modelData.titre[modelData.mnemonique].toUpperCase() : ""
+            context: Qt.WindowShortcut
+            enabled: barre.visible && sequence !== ""
+            onActivated: barre.ouvrir(index)
+        }
+    }
+
     // The bar is made again whole at each installation.
     function reconstruire() {
         while (count > 0) {
@@ -137,6 +177,7 @@ T.MenuBar {
         menus.forEach((menu, rang) => {
             const nouveau = fabriqueMenu.createObject(barre, {
                                                           title: menu.titre,
+                                                          mnemonique: menu.mnemonique,
                                                           fenetres: rang === menus.length - 1
                                                       })
             for (const element of menu.elements) {

@@ -73,6 +73,8 @@ Loader {
                     text: cellule.ligne.texteAction
                     enabled: cellule.ligne.actionActive
                     focusPolicy: Qt.TabFocus
+                    Accessible.name: cellule.ligne.nomAction
+                    Accessible.description: cellule.ligne.aideAction
                     onClicked: cellule.modele.mettreAJour(cellule.ligne.chemin)
                 }
 
@@ -94,6 +96,7 @@ Loader {
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
                 Accessible.name: cellule.ligne.libellePlusDActions
+                Accessible.description: cellule.ligne.texteIgnorer
                 Accessible.onPressAction: plus.clicked()
                 onClicked: menu.open()
 
@@ -135,6 +138,7 @@ Loader {
             objectName: "nePlusIgnorer"
             taillePolice: Typo.corps
             text: cellule.ligne.texteAction
+            Accessible.name: cellule.ligne.nomAction
             onClicked: cellule.modele.nePlusIgnorer(cellule.ligne.chemin)
         }
     }
@@ -148,6 +152,8 @@ Loader {
             teinte: Laque.accent
             text: cellule.ligne.texteAction
             focusPolicy: Qt.TabFocus
+            Accessible.name: cellule.ligne.nomAction
+            Accessible.description: cellule.ligne.aideAction
             onClicked: cellule.modele.mettreAJour(cellule.ligne.chemin)
 
             BulleAide {

@@ -45,7 +45,8 @@ Loader {
                 objectName: "interrupteurAuto"
                 actif: auto.ligne.autoActif
                 hauteur: 16
-                Accessible.name: auto.ligne.titreAuto
+                Accessible.name: auto.ligne.nomAuto
+                Accessible.description: auto.ligne.aideAuto
                 onModifie: valeur => auto.modele.poserAuto(auto.ligne.chemin, valeur)
 
                 BulleAide {

@@ -227,9 +227,30 @@ QString texteIgnorer(Language langue)
         u"Diese Version überspringen"_s);
 }
 
-QString libellePlusDActions(Language langue)
+QString libellePlusDActions(const QString &nom, Language langue)
 {
-    return choisir(langue, u"Plus d'actions"_s, u"More actions"_s, u"Más acciones"_s, u"Weitere Aktionen"_s);
+    return choisir(langue, u"Plus d'actions pour %1"_s, u"More actions for %1"_s, u"Más acciones para %1"_s,
+        u"Weitere Aktionen für %1"_s)
+        .arg(nom);
+}
+
+QString nomAccessible(FormeAction::Valeur forme, const QString &nom, Language langue)
+{
+    switch (forme) {
+    case FormeAction::MettreAJour:
+        return choisir(langue, u"Mettre à jour %1"_s, u"Update %1"_s, u"Actualizar %1"_s, u"%1 aktualisieren"_s)
+            .arg(nom);
+    case FormeAction::NePlusIgnorer:
+        return choisir(langue, u"Ne plus ignorer %1"_s, u"Stop skipping %1"_s, u"Dejar de omitir %1"_s,
+            u"%1 wieder anzeigen"_s)
+            .arg(nom);
+    case FormeAction::Ouvrir:
+        return choisir(langue, u"Ouvrir %1"_s, u"Open %1"_s, u"Abrir %1"_s, u"%1 öffnen"_s).arg(nom);
+    case FormeAction::Progression:
+    case FormeAction::Rien:
+        break;
+    }
+    return QString();
 }
 
 } // namespace BoutonMettreAJour
@@ -253,6 +274,11 @@ FormeAuto::Valeur forme(EtatAuto etat)
 QString titre()
 {
     return u"Auto"_s;
+}
+
+QString nomAccessible(const QString &nom, Language langue)
+{
+    return choisir(langue, u"Auto pour %1"_s, u"Auto for %1"_s, u"Auto para %1"_s, u"Auto für %1"_s).arg(nom);
 }
 
 QString aide(Language langue)

@@ -116,9 +116,13 @@ QString texte(FormeAction::Valeur forme, Language langue);
 // The button's help; empty for none.
 QString aide(FormeAction::Valeur forme, bool actif, const Tessolin::AppDuMac &app, Language langue);
 QString aideOuvrir(const Tessolin::AppDuMac &app, Language langue);
-// The skip menu's item and help, and the menu's accessibility label.
+// The skip menu's item and help, and the menu's accessibility label, which names the
+// application (`nom`) so that a reader tells the rows' menus apart.
 QString texteIgnorer(Language langue);
-QString libellePlusDActions(Language langue);
+QString libellePlusDActions(const QString &nom, Language langue);
+// The action button's name for a reader, with the application's name ("Update Alpha"); empty
+// where the cell holds no button.
+QString nomAccessible(FormeAction::Valeur forme, const QString &nom, Language langue);
 
 } // namespace BoutonMettreAJour
 
@@ -127,6 +131,8 @@ namespace InterrupteurAuto {
 FormeAuto::Valeur forme(Tessolin::EtatAuto etat);
 // The switch's label, the same in every language.
 QString titre();
+// The switch's name for a reader, with the application's name ("Auto for Alpha").
+QString nomAccessible(const QString &nom, Language langue);
 QString aide(Language langue);
 QString texteReglageDansLApp(Language langue);
 

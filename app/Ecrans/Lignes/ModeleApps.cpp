@@ -113,9 +113,10 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     r.texteAction = BoutonMettreAJour::texte(forme, langue);
     r.actionActive = BoutonMettreAJour::actif(forme, app.famille(), store.occupe());
     r.aideAction = BoutonMettreAJour::aide(forme, r.actionActive, app, langue);
+    r.nomAction = BoutonMettreAJour::nomAccessible(forme, app.nom(), langue);
     if (forme == FormeAction::MettreAJour) {
         r.texteIgnorer = BoutonMettreAJour::texteIgnorer(langue);
-        r.libellePlusDActions = BoutonMettreAJour::libellePlusDActions(langue);
+        r.libellePlusDActions = BoutonMettreAJour::libellePlusDActions(app.nom(), langue);
     }
 
     r.etatAuto = auto_;
@@ -123,6 +124,7 @@ RangeeApp RangeeApp::calculer(const VaviVaVidStore &store, const AppDuMac &app, 
     r.autoActif = autoDemande.value_or(auto_ == Tessolin::EtatAuto::actif);
     if (r.formeAuto == FormeAuto::Interrupteur) {
         r.titreAuto = InterrupteurAuto::titre();
+        r.nomAuto = InterrupteurAuto::nomAccessible(app.nom(), langue);
         r.aideAuto = InterrupteurAuto::aide(langue);
     } else if (r.formeAuto == FormeAuto::ReglageDansLApp) {
         r.texteReglageDansLApp = InterrupteurAuto::texteReglageDansLApp(langue);

@@ -49,12 +49,14 @@ struct RangeeApp {
     Q_PROPERTY(QString texteAction MEMBER texteAction)
     Q_PROPERTY(bool actionActive MEMBER actionActive)
     Q_PROPERTY(QString aideAction MEMBER aideAction)
+    Q_PROPERTY(QString nomAction MEMBER nomAction)
     Q_PROPERTY(QString texteIgnorer MEMBER texteIgnorer)
     Q_PROPERTY(QString libellePlusDActions MEMBER libellePlusDActions)
     Q_PROPERTY(QString etatAuto READ nomEtatAuto)
     Q_PROPERTY(int formeAuto MEMBER formeAuto)
     Q_PROPERTY(bool autoActif MEMBER autoActif)
     Q_PROPERTY(QString titreAuto MEMBER titreAuto)
+    Q_PROPERTY(QString nomAuto MEMBER nomAuto)
     Q_PROPERTY(QString aideAuto MEMBER aideAuto)
     Q_PROPERTY(QString texteReglageDansLApp MEMBER texteReglageDansLApp)
     Q_PROPERTY(bool avecResultat MEMBER avecResultat)
@@ -91,6 +93,8 @@ public:
     QString texteAction;
     bool actionActive = true;
     QString aideAction;
+    // The action button's name for a reader, with the application's name.
+    QString nomAction;
     QString texteIgnorer;
     QString libellePlusDActions;
     Tessolin::EtatAuto etatAuto = Tessolin::EtatAuto::indisponible;
@@ -98,6 +102,8 @@ public:
     // The switch's position: the store's state, or the one asked for while the store sets it.
     bool autoActif = false;
     QString titreAuto;
+    // The switch's name for a reader, with the application's name.
+    QString nomAuto;
     QString aideAuto;
     QString texteReglageDansLApp;
     bool avecResultat = false;

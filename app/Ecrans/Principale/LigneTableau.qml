@@ -16,6 +16,10 @@ Item {
     required property ModeleApps modele
     required property var largeurs
 
+    // A row of the table for a reader, named after its application.
+    Accessible.role: Accessible.Row
+    Accessible.name: ligne.nom
+
     // The control named `nom` in this row, when the keyboard can reach it; null otherwise.
     function controle(nom) {
         const chercher = item => {
@@ -42,6 +46,7 @@ Item {
         // App
         Item {
             objectName: "celluleApp"
+            Accessible.role: Accessible.Cell
             width: rangee.largeurs[0]
             height: parent.height
 
@@ -95,6 +100,7 @@ Item {
         // Installed
         Item {
             objectName: "celluleInstallee"
+            Accessible.role: Accessible.Cell
             width: rangee.largeurs[1]
             height: parent.height
 
@@ -125,6 +131,7 @@ Item {
         // New
         Item {
             objectName: "celluleNouvelle"
+            Accessible.role: Accessible.Cell
             width: rangee.largeurs[2]
             height: parent.height
 
@@ -149,6 +156,7 @@ Item {
         // Action
         Item {
             objectName: "celluleAction"
+            Accessible.role: Accessible.Cell
             width: rangee.largeurs[3]
             height: parent.height
 
@@ -165,6 +173,7 @@ Item {
         // Auto
         Item {
             objectName: "celluleAuto"
+            Accessible.role: Accessible.Cell
             width: rangee.largeurs[4]
             height: parent.height
 
@@ -182,6 +191,7 @@ Item {
         // Updated by
         Item {
             objectName: "celluleFamille"
+            Accessible.role: Accessible.Cell
             width: rangee.largeurs[5]
             height: parent.height
 

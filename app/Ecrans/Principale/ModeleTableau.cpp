@@ -152,6 +152,8 @@ QVariantMap ModeleTableau::textes() const
         {u"ouvrirReglages"_s, TableauApps::ouvrirReglages(choisie)},
         {u"phrase"_s, TableauApps::phrase(choisie)},
         {u"bandeau"_s, TableauApps::texteBandeau(choisie)},
+        {u"triCroissant"_s, TableauApps::texteTri(true, choisie)},
+        {u"triDecroissant"_s, TableauApps::texteTri(false, choisie)},
     };
 }
 

@@ -189,6 +189,14 @@ QString texteBandeau(Language langue)
                    "(Softwareupdate › Automatische Updates)."_s);
 }
 
+QString texteTri(bool croissant, Language langue)
+{
+    return croissant ? choisir(langue, u"Tri croissant"_s, u"Sorted ascending"_s, u"Orden ascendente"_s,
+                               u"Aufsteigend sortiert"_s)
+                     : choisir(langue, u"Tri décroissant"_s, u"Sorted descending"_s, u"Orden descendente"_s,
+                               u"Absteigend sortiert"_s);
+}
+
 } // namespace TableauApps
 
 } // namespace Ilvaren

@@ -88,6 +88,8 @@ QString aucune(Language langue);
 QString ouvrirReglages(Language langue);
 QString phrase(Language langue);
 QString texteBandeau(Language langue);
+// The sort order of the column that sorts the table, as a reader hears it with its header.
+QString texteTri(bool croissant, Language langue);
 
 } // namespace TableauApps
 

@@ -21,6 +21,22 @@ Item {
         anchors.fill: parent
     }
 
+    // Shown while a screen reader listens, the window gives its search field the focus: the
+    // reader starts there, not in silence. Otherwise nothing has it, and no caret blinks in a
+    // window at rest.
+    function focaliserPourLecteur() {
+        if (vue.Window.window && vue.Window.window.visible && Kit.lecteurEcoute())
+            recherche.focaliser()
+    }
+
+    Connections {
+        target: vue.Window.window
+        function onVisibleChanged() {
+            vue.focaliserPourLecteur()
+        }
+    }
+    Component.onCompleted: focaliserPourLecteur()
+
     TextesStore {
         id: textesStore
         store: vue.modele.store
@@ -71,6 +87,7 @@ Item {
 
             CapsuleRecherche {
                 ChampRecherche {
+                    id: recherche
                     objectName: "recherche"
                     texte: vue.modele.recherche
                     invite: vue.textes.invite
@@ -167,6 +184,7 @@ Item {
         Item {
             id: tableau
             objectName: "tableau"
+            Accessible.role: Accessible.Table
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.minimumHeight: 100
@@ -175,6 +193,7 @@ Item {
             Row {
                 id: entetes
                 objectName: "entetes"
+                Accessible.role: Accessible.Row
                 width: parent.width
 
                 Repeater {
@@ -188,6 +207,9 @@ Item {
                         cle: modelData.cle
                         titre: modelData.titre
                         tri: vue.modele.tri
+                        // The sort order, which Qt cannot give a reader otherwise.
+                        Accessible.description: premiere ? (croissant ? vue.textes.triCroissant
+                                                                      : vue.textes.triDecroissant) : ""
                         onClicked: vue.modele.trier(cle)
                     }
                 }

@@ -156,11 +156,18 @@ Flickable {
         bottomPadding: 5
         implicitWidth: implicitContentWidth + leftPadding + rightPadding
         implicitHeight: implicitContentHeight + topPadding + bottomPadding
-        Accessible.role: Accessible.Button
+        // A reader meets the strip as one choice among several: radio buttons, the chosen one
+        // checked (see installerAccessibiliteControles for the role).
+        readonly property int roleAccessible: Accessible.RadioButton
+        checkable: true
+        checked: choisie
+        // The strip's selection decides, not the click: the chip shows `choisie` again.
+        onToggled: checked = Qt.binding(() => puce.choisie)
         Accessible.name: titre
         Accessible.selectable: true
         Accessible.selected: choisie
         Accessible.onPressAction: puce.clicked()
+        Accessible.onToggleAction: puce.clicked()
 
         MainAuSurvol {
             actif: true

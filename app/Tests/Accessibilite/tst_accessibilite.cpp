@@ -13,6 +13,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -236,6 +238,10 @@ const QString etiquette = u"label"_s;
 const QString fenetre = u"frame"_s;
 const QString champ = u"text"_s;
 const QString alerte = u"alert"_s;
+const QString radio = u"radio button"_s;
+const QString enteteColonne = u"table column header"_s;
+const QString tableRole = u"table"_s;
+const QString rangeeRole = u"table row"_s;
 
 const QStringList caseSession{u"Ouvrir à l'ouverture de session"_s, u"Open at login"_s, u"Abrir al iniciar sesión"_s,
                                u"Bei der Anmeldung öffnen"_s};
@@ -311,6 +317,22 @@ const QStringList planPalette{u"Homebrew installe : Palette"_s, u"Homebrew insta
                               u"Homebrew instala: Palette"_s, u"Homebrew installiert: Palette"_s};
 const QStringList confirmerToutMettreAJour{u"Mettre à jour"_s, u"Update"_s, u"Actualizar"_s, u"Aktualisieren"_s};
 const QStringList annuler{u"Annuler"_s, u"Cancel"_s, u"Cancelar"_s, u"Abbrechen"_s};
+// Palette's row in the actions' copy: its controls by their names with the application's, and
+// their help as description (none for an Update button that can run).
+const QStringList mettreAJourPalette{u"Mettre à jour Palette"_s, u"Update Palette"_s, u"Actualizar Palette"_s,
+                                     u"Palette aktualisieren"_s};
+const QStringList plusPalette{u"Plus d'actions pour Palette"_s, u"More actions for Palette"_s,
+                              u"Más acciones para Palette"_s, u"Weitere Aktionen für Palette"_s};
+const QStringList ignorerVersion{u"Ignorer cette version"_s, u"Skip this version"_s, u"Omitir esta versión"_s,
+                                 u"Diese Version überspringen"_s};
+const QStringList autoPalette{u"Auto pour Palette"_s, u"Auto for Palette"_s, u"Auto para Palette"_s,
+                              u"Auto für Palette"_s};
+const QStringList aideAuto{u"L'app se met à jour seule"_s, u"The app updates itself"_s, u"La app se actualiza sola"_s,
+                           u"Die App aktualisiert sich selbst"_s};
+// The table sorts by name at first.
+const QStringList triCroissant{u"Tri croissant"_s, u"Sorted ascending"_s, u"Orden ascendente"_s,
+                               u"Aufsteigend sortiert"_s};
+const QStringList installee{u"Installée"_s, u"Installed"_s, u"Instalada"_s, u"Installiert"_s};
 
 // The main window, the panel, the settings, the about window and the quit alert, in the order
 // the copy shows them; Palette has an update that Homebrew is installing, so the store is busy.
@@ -396,6 +418,11 @@ const QList<Attente> attentesFenetres{
     {u"alerte"_s, etiquette, Regle::present,
      {u"Une mise à jour est en cours. Quitter quand même ?"_s, u"An update is in progress. Quit anyway?"_s,
       u"Hay una actualización en curso. ¿Salir de todos modos?"_s, u"Ein Update läuft gerade. Trotzdem beenden?"_s}},
+    {u"alerte"_s, etiquette, Regle::present,
+     {u"Ilvaren quittera une fois la mise à jour en cours terminée, et notera son résultat."_s,
+      u"Ilvaren will quit once the running update has ended, and will record its result."_s,
+      u"Ilvaren se cerrará cuando termine la actualización en curso y anotará su resultado."_s,
+      u"Ilvaren wird beendet, sobald das laufende Update abgeschlossen ist, und hält sein Ergebnis fest."_s}},
     {u"alerte"_s, bouton, Regle::action, {u"Quitter"_s, u"Quit"_s, u"Salir"_s, u"Beenden"_s}, partout(u"Press"_s)},
     {u"alerte"_s, bouton, Regle::actif, annuler},
 };
@@ -451,6 +478,15 @@ bool viderMaison()
     QFile::remove(maison + u"/brew-suite"_s);
     QDir(maison + u"/.local/bin"_s).removeRecursively();
     return true;
+}
+
+// Sets one flag of the accessibility bus's status, as the desktop's switches do.
+bool poserStatut(const QString &propriete, bool valeur)
+{
+    QDBusMessage appel = QDBusMessage::createMethodCall(u"org.a11y.Bus"_s, u"/org/a11y/bus"_s,
+                                                        u"org.freedesktop.DBus.Properties"_s, u"Set"_s);
+    appel << u"org.a11y.Status"_s << propriete << QVariant::fromValue(QDBusVariant(valeur));
+    return QDBusConnection::sessionBus().call(appel, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
 }
 
 QProcessEnvironment environnementLecteur(int langue)
@@ -723,6 +759,11 @@ private Q_SLOTS:
         // The accessibility bus of this desktop, named on its session bus: the bus of the test
         // starts nothing on demand.
         m_busAccessibilite.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // Its status flags are kept by the launcher in the desktop's settings: in memory here,
+        // where no settings service answers.
+        QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
+        environnement.insert(u"GSETTINGS_BACKEND"_s, u"memory"_s);
+        m_busAccessibilite.setProcessEnvironment(environnement);
         m_busAccessibilite.start(u"/usr/libexec/at-spi-bus-launcher"_s, {u"--launch-immediately"_s});
         QVERIFY(m_busAccessibilite.waitForStarted(10000));
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -808,9 +849,10 @@ private Q_SLOTS:
         QVERIFY2(pid, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
         const QString toutes = puceToutes.at(langue);
         const QString aMettreAJour = puceAMettreAJour.at(langue);
+        // The chips are one choice among several: radio buttons, the chosen one checked.
         const auto choisie = [](const Noeud &a, const QString &puce) {
-            const QList<const Noeud *> trouves = a.chercher(bouton, puce);
-            return !trouves.isEmpty() && trouves.constFirst()->etats.contains(u"selected"_s);
+            const QList<const Noeud *> trouves = a.chercher(radio, puce);
+            return !trouves.isEmpty() && trouves.constFirst()->etats.contains(u"checked"_s);
         };
         const auto lueur = [](const Noeud &a) { return !a.chercher(etiquette, u"Lueur"_s).isEmpty(); };
         const std::optional<Noeud> avant = arbre(pid);
@@ -818,7 +860,7 @@ private Q_SLOTS:
         const QByteArray contexte = avant->raconter().toUtf8();
         QVERIFY2(choisie(*avant, toutes) && !choisie(*avant, aMettreAJour) && lueur(*avant), contexte.constData());
 
-        QCOMPARE(agir(pid, bouton, aMettreAJour, u"Press"_s), 0);
+        QCOMPARE(agir(pid, radio, aMettreAJour, u"Press"_s), 0);
         QVERIFY2(arbreTient(
                      pid,
                      [&](const Noeud &a) {
@@ -828,8 +870,66 @@ private Q_SLOTS:
                      15s),
                  arbre(pid).value_or(Noeud{}).raconter().toUtf8().constData());
 
-        QCOMPARE(agir(pid, bouton, toutes, u"Press"_s), 0);
+        QCOMPARE(agir(pid, radio, toutes, u"Press"_s), 0);
         QVERIFY(arbreTient(pid, [&](const Noeud &a) { return choisie(a, toutes) && lueur(a); }, 15s));
+    }
+
+    // Palette's row as a reader hears it: each control named with the application, its help as
+    // its description; the table read as a table of rows, its first column's header saying how
+    // it sorts.
+    void ligneEtTableau_data() { parLangue(); }
+
+    void ligneEtTableau()
+    {
+        QFETCH(int, langue);
+        const qint64 pid = principaleActions(langue);
+        QVERIFY2(pid, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
+        const std::optional<Noeud> lu = arbreAvec(pid, bouton, mettreAJourPalette.at(langue), 15s);
+        QVERIFY(lu);
+        // The table's part of the tree, which a failure's message can hold.
+        QStringList lignesTable;
+        for (const QString &l : lu->raconter().split(u'\n')) {
+            if (l.contains(u"[table"_s) || l.contains(u"Palette"_s))
+                lignesTable.append(l.trimmed().left(90));
+        }
+        const QByteArray contexte = lignesTable.join(u'\n').toUtf8();
+        const auto un = [&](const QString &role, const QString &nom) -> const Noeud * {
+            const QList<const Noeud *> trouves = lu->chercher(role, nom);
+            return trouves.isEmpty() ? nullptr : trouves.constFirst();
+        };
+        const Noeud *const maj = un(bouton, mettreAJourPalette.at(langue));
+        QVERIFY2(maj && maj->actions.contains(u"Press"_s) && maj->description.isEmpty(), contexte.constData());
+        const Noeud *const plus = un(bouton, plusPalette.at(langue));
+        QVERIFY2(plus && plus->description == ignorerVersion.at(langue), contexte.constData());
+        const Noeud *const automatique = un(caseACocher, autoPalette.at(langue));
+        QVERIFY2(automatique && automatique->description == aideAuto.at(langue), contexte.constData());
+        const Noeud *const table = un(tableRole, QString());
+        QVERIFY2(table && !table->chercher(enteteColonne, u"App"_s).isEmpty(), contexte.constData());
+        const QList<const Noeud *> rangees = table->chercher(rangeeRole, u"Palette"_s);
+        QVERIFY2(!rangees.isEmpty() && !rangees.constFirst()->chercher(bouton, mettreAJourPalette.at(langue)).isEmpty(),
+                 contexte.constData());
+        const Noeud *const app = un(enteteColonne, u"App"_s);
+        QVERIFY2(app && app->description == triCroissant.at(langue), contexte.constData());
+        const Noeud *const colonne = un(enteteColonne, installee.at(langue));
+        QVERIFY2(colonne && colonne->description.isEmpty(), contexte.constData());
+    }
+
+    // The menu bar reached from the keyboard: F10 opens the application menu, whose first item
+    // a reader then meets; Escape closes it.
+    void barreAuClavier_data() { parLangue(); }
+
+    void barreAuClavier()
+    {
+        QFETCH(int, langue);
+        const qint64 pid = principaleActions(langue);
+        QVERIFY2(pid && m_session->principale, m_session->copie ? m_session->copie->raconter().constData() : "pas de copie");
+        const QString aPropos = titreAPropos.at(langue);
+        const auto ouvert = [&](const Noeud &a) { return !a.chercher(entreeMenu, aPropos).isEmpty(); };
+        QVERIFY(arbreTient(pid, [&](const Noeud &a) { return !ouvert(a); }, 5s));
+        QVERIFY(taper(m_session->principale->id, u"F10"_s));
+        QVERIFY2(arbreTient(pid, ouvert, 10s), arbre(pid).value_or(Noeud{}).raconter().toUtf8().constData());
+        QVERIFY(taper(m_session->principale->id, u"Escape"_s));
+        QVERIFY(arbreTient(pid, [&](const Noeud &a) { return !ouvert(a); }, 10s));
     }
 
     // A choice of the check-period picker made through the bus, its pop-up opened and one entry
@@ -910,6 +1010,35 @@ private Q_SLOTS:
         QFile lu(lance);
         QVERIFY(lu.open(QIODevice::ReadOnly));
         QVERIFY2(lu.readAll().contains("palette"), "Homebrew lancé pour autre chose que Palette");
+    }
+
+    // A desktop that turns accessibility on only through the status's IsEnabled (as its
+    // accessibility switch does), with no screen reader flag and no variable of Qt's: a copy
+    // started then still serves its tree. (Qt 6.4 reads both flags at start only: a copy started
+    // before the switch is reached once started again.)
+    void arbreAvecIsEnabled_data() { parLangue(); }
+
+    void arbreAvecIsEnabled()
+    {
+        QFETCH(int, langue);
+        m_session = std::make_unique<Session>();
+        QVERIFY(viderMaison());
+        QVERIFY(poserStatut(u"ScreenReaderEnabled"_s, false));
+        QVERIFY(poserStatut(u"IsEnabled"_s, true));
+        const auto retablir = qScopeGuard([] { poserStatut(u"IsEnabled"_s, false); });
+        m_session->groupe = u"isEnabled"_s;
+        m_session->langue = langue;
+        m_session->palette = preparerMaison();
+        m_session->executable = installer();
+        QVERIFY(!m_session->palette.isEmpty() && !m_session->executable.isEmpty());
+        const QProcessEnvironment environnement =
+            environnementDeBureau(langues.at(langue).code, langues.at(langue).locale);
+        QVERIFY(!environnement.contains(u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON"_s));
+        m_session->copie = std::make_unique<Copie>(m_session->executable, environnement);
+        QVERIFY(m_session->copie->processus().waitForStarted(10000));
+        const std::optional<Noeud> lu = arbreAvec(m_session->pid(), caseACocher, caseSession.at(langue), 90s);
+        QVERIFY2(lu && !lu->chercher(caseACocher, caseSession.at(langue)).isEmpty(),
+                 lu ? lu->raconter().toUtf8().constData() : m_session->copie->raconter().constData());
     }
 };
 
