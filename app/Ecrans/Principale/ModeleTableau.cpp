@@ -155,12 +155,34 @@ QVariantMap ModeleTableau::textes() const
     };
 }
 
-QVariantList ModeleTableau::largeurs(qreal disponible) const
+void ModeleTableau::setDisponible(qreal disponible)
+{
+    if (disponible == m_disponible)
+        return;
+    m_disponible = disponible;
+    Q_EMIT largeursChanged();
+}
+
+QVariantList ModeleTableau::largeurs() const
 {
     QVariantList largeurs;
-    for (const double largeur : TableauApps::largeurs(disponible))
+    for (const double largeur : TableauApps::largeurs(m_disponible, m_choisies))
         largeurs.append(largeur);
     return largeurs;
+}
+
+void ModeleTableau::commencerDeplacement()
+{
+    m_depart = TableauApps::largeurs(m_disponible, m_choisies);
+}
+
+void ModeleTableau::deplacerBord(int bord, qreal decalage)
+{
+    const TableauApps::Largeurs choisies = TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage);
+    if (choisies == m_choisies)
+        return;
+    m_choisies = choisies;
+    Q_EMIT largeursChanged();
 }
 
 void ModeleTableau::verifier()

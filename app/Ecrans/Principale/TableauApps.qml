@@ -15,7 +15,13 @@ Item {
 
     readonly property var textes: modele.textes
     readonly property var colonnes: modele.colonnes
-    readonly property var largeurs: modele.largeurs(tableau.width)
+    readonly property var largeurs: modele.largeurs
+
+    Binding {
+        target: vue.modele
+        property: "disponible"
+        value: tableau.width
+    }
 
     FondLaque {
         anchors.fill: parent
@@ -189,6 +195,37 @@ Item {
                         titre: modelData.titre
                         tri: vue.modele.tri
                         onClicked: vue.modele.trier(cle)
+                    }
+                }
+            }
+
+            // The edges between the headers, which a drag moves.
+            Repeater {
+                model: vue.colonnes.length - 1
+
+                delegate: MouseArea {
+                    required property int index
+
+                    property real depart: 0
+
+                    objectName: "bord"
+                    x: vue.largeurs.slice(0, index + 1).reduce((somme, largeur) => somme + largeur, 0) - width / 2
+                    width: 8
+                    height: entetes.height
+                    cursorShape: Qt.SplitHCursor
+                    preventStealing: true
+                    onPressed: mouse => {
+                        depart = mapToItem(tableau, mouse.x, 0).x
+                        vue.modele.commencerDeplacement()
+                    }
+                    onPositionChanged: mouse => vue.modele.deplacerBord(index, mapToItem(tableau, mouse.x, 0).x - depart)
+
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 1
+                        height: parent.height - 10
+                        color: Theme.panelStroke
                     }
                 }
             }
