@@ -171,6 +171,27 @@ QVariantList ModeleTableau::largeurs() const
     return largeurs;
 }
 
+QVariantList ModeleTableau::entetes() const
+{
+    QVariantList entetes;
+    for (const double largeur : m_entetes)
+        entetes.append(largeur);
+    return entetes;
+}
+
+void ModeleTableau::setEntetes(const QVariantList &entetes)
+{
+    TableauApps::Largeurs besoins{};
+    for (size_t i = 0; i < besoins.size() && i < static_cast<size_t>(entetes.size()); ++i)
+        besoins[i] = entetes.at(static_cast<qsizetype>(i)).toDouble();
+    if (besoins == m_entetes)
+        return;
+    m_entetes = besoins;
+    if (!m_tirees)
+        m_choisies = TableauApps::largeursDeDepart(m_entetes);
+    Q_EMIT largeursChanged();
+}
+
 void ModeleTableau::commencerDeplacement()
 {
     m_depart = TableauApps::largeurs(m_disponible, m_choisies);
@@ -182,6 +203,7 @@ void ModeleTableau::deplacerBord(int bord, qreal decalage)
     if (choisies == m_choisies)
         return;
     m_choisies = choisies;
+    m_tirees = true;
     Q_EMIT largeursChanged();
 }
 

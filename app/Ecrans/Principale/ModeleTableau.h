@@ -48,6 +48,9 @@ class ModeleTableau : public QObject
     Q_PROPERTY(QVariantList colonnes READ colonnes NOTIFY langueChanged)
     // The table's width, which the columns share.
     Q_PROPERTY(qreal disponible READ disponible WRITE setDisponible NOTIFY largeursChanged)
+    // The widths that the headers' titles need, in the table's order: until the user drags an
+    // edge, no column is narrower.
+    Q_PROPERTY(QVariantList entetes READ entetes WRITE setEntetes NOTIFY largeursChanged)
     // The column widths in the table's order, kept as long as the window.
     Q_PROPERTY(QVariantList largeurs READ largeurs NOTIFY largeursChanged)
     // invite, verifierMaintenant, reglages, aucune, ouvrirReglages, phrase, bandeau.
@@ -88,6 +91,8 @@ public:
     qreal disponible() const noexcept { return m_disponible; }
     void setDisponible(qreal disponible);
     QVariantList largeurs() const;
+    QVariantList entetes() const;
+    void setEntetes(const QVariantList &entetes);
     const TableauApps::Largeurs &largeursChoisies() const noexcept [[clang::lifetimebound]] { return m_choisies; }
     // A drag of the edge after column `bord`: its start, then each move by `decalage` points
     // from where it started.
@@ -126,8 +131,11 @@ private:
     Language m_langue;
     bool m_planifie = false;
     qreal m_disponible = 0;
+    TableauApps::Largeurs m_entetes{};
     TableauApps::Largeurs m_choisies = TableauApps::largeursIdeales();
     TableauApps::Largeurs m_depart = m_choisies;
+    // An edge has been dragged: the widths are the user's.
+    bool m_tirees = false;
 };
 
 } // namespace Ilvaren

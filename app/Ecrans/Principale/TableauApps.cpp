@@ -70,6 +70,14 @@ Largeurs largeursIdeales()
     return ideales;
 }
 
+Largeurs largeursDeDepart(const Largeurs &entetes)
+{
+    Largeurs depart = largeursIdeales();
+    for (size_t i = 0; i < depart.size(); ++i)
+        depart[i] = std::max(depart[i], entetes[i]);
+    return depart;
+}
+
 Largeurs largeurs(double disponible, const Largeurs &choisies)
 {
     Largeurs resultat{};

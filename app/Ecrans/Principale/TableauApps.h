@@ -44,9 +44,12 @@ using Largeurs = std::array<double, 6>;
 
 // Each column at its ideal width.
 Largeurs largeursIdeales();
+// The widths the columns start from: each its ideal width, or what its header's title needs
+// when that is more.
+Largeurs largeursDeDepart(const Largeurs &entetes);
 
-// The widths of the columns in `disponible` points, from the widths last chosen for them (the
-// ideal ones until the user drags an edge): the room left goes to the App column, where names
+// The widths of the columns in `disponible` points, from the widths last chosen for them (those
+// to start from until the user drags an edge): the room left goes to the App column, where names
 // and results need it. Short of room, the App column gives up its own down to its minimum
 // first, then the others each their share of what lies above their minimum; none goes under its
 // minimum.

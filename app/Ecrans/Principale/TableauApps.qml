@@ -23,6 +23,17 @@ Item {
         value: tableau.width
     }
 
+    Binding {
+        target: vue.modele
+        property: "entetes"
+        value: {
+            const besoins = []
+            for (let i = 0; i < titres.count; ++i)
+                besoins.push(titres.itemAt(i)?.largeurVoulue ?? 0)
+            return besoins
+        }
+    }
+
     FondLaque {
         anchors.fill: parent
     }
@@ -184,6 +195,7 @@ Item {
                 width: parent.width
 
                 Repeater {
+                    id: titres
                     model: vue.colonnes
 
                     delegate: EnteteColonne {
