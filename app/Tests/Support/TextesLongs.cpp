@@ -25,6 +25,13 @@ namespace Ilvaren::Tests {
 QList<AppLongue> appsLongues()
 {
     return {
+        {appDeTest(DescriptionApp{.nom = u"Parallels Desktop for Mac Pro Edition"_s,
+                                  .famille = FamilleApp::sparkle,
+                                  .version = u"19.4.1"_s,
+                                  .build = u"55996"_s,
+                                  .flux = u"https://update.parallels.com/desktop/v19/appcast.xml"_s}),
+         u"20.1.2"_s,
+         ResultatAction::ouvert()},
         {appDeTest(DescriptionApp{.nom = u"Adobe Photoshop Lightroom Classic"_s,
                                   .famille = FamilleApp::gereeAilleurs,
                                   .version = u"13.2"_s,
@@ -44,13 +51,6 @@ QList<AppLongue> appsLongues()
          u"124.0.6367.61 (6367.61)"_s,
          ResultatAction::echec(u"curl: (22) The requested URL returned error: 404 "
                                "https://dl.google.com/chrome/mac/universal/stable/GGRO/googlechrome.dmg"_s)},
-        {appDeTest(DescriptionApp{.nom = u"Parallels Desktop for Mac Pro Edition"_s,
-                                  .famille = FamilleApp::sparkle,
-                                  .version = u"19.4.1"_s,
-                                  .build = u"55996"_s,
-                                  .flux = u"https://update.parallels.com/desktop/v19/appcast.xml"_s}),
-         u"20.1.2"_s,
-         ResultatAction::ouvert()},
         {appDeTest(DescriptionApp{.nom = u"Visual Studio Code"_s, .famille = FamilleApp::electron, .version = u"1.89.1"_s}),
          u"1.90.0"_s,
          ResultatAction::gestionDesApps()},
