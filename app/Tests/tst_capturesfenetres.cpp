@@ -184,8 +184,10 @@ private Q_SLOTS:
     void reglages_data()
     {
         QTest::addColumn<Ambiance>("ambiance");
-        for (const Ambiance &ambiance : ambiances())
-            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+        for (const Language langue : toutesLesLangues) {
+            for (const Ambiance &ambiance : {Ambiance::jour(langue), Ambiance::nuit(langue)})
+                QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+        }
     }
 
     // Each section, first while the application's own updates are off (the default build), with
@@ -259,6 +261,16 @@ private Q_SLOTS:
         }
         defilement->setProperty("contentY", 0);
         QVERIFY(!prise.enregistrer(u"reglages-langue-autre-"_s + ambiance.nom()).isNull());
+
+        // Shorter than its content, the view shows its scroll bar.
+        QVERIFY(!trouver(racine, u"barreDefilement"_s)->property("visible").toBool());
+        auto *const vue = qobject_cast<QQuickItem *>(defilement)->parentItem();
+        vue->setHeight(400);
+        QTRY_COMPARE(defilement->property("height").toReal(), 400.0);
+        QTRY_VERIFY(trouver(racine, u"barreDefilement"_s)->property("visible").toBool());
+        verifierBarreDefilement(racine);
+        QVERIFY(prise.attendreUneImage());
+        QVERIFY(!prise.enregistrer(u"reglages-court-"_s + ambiance.nom()).isNull());
     }
 
     // Where the desktop cannot open System Settings, a refusal's message stands without its button.
