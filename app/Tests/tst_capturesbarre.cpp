@@ -5,6 +5,7 @@
 #include "MaisonDeTest.h"
 #include "ControleurPanneau.h"
 #include "Reglages.h"
+#include "TextesLongs.h"
 
 #include "MisesAJourDeTest.h"
 
@@ -280,6 +281,81 @@ private Q_SLOTS:
                 QVERIFY2(popup->width() >= popup->implicitWidth() - 0.5, qPrintable(nom));
             }
         }
+    }
+
+    void panneauTextesLongs_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Language langue : toutesLesLangues) {
+            for (const Ambiance &ambiance : {Ambiance::jour(langue), Ambiance::nuit(langue)})
+                QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+        }
+    }
+
+    // Rows with the longest names, versions and results: the family whole, beside the name or
+    // under it; every result whole, its command in one piece, its symbol beside its first line;
+    // a name cut short tells itself whole in its help. Top and bottom of the list are captured.
+    void panneauTextesLongs()
+    {
+        QFETCH(Ambiance, ambiance);
+        appliquer(*m_maison, ambiance);
+        BancMisesAJour banc;
+        installerAppsLongues(banc);
+        std::unique_ptr<QQuickWindow> fenetre = popup(*banc.store);
+        QVERIFY(fenetre);
+        Prise prise(fenetre.get(), u"barre"_s);
+        QVERIFY(prise.afficher());
+        auto *const liste = item(fenetre.get(), u"liste"_s);
+        QVERIFY(liste);
+
+        const auto verifierLignes = [&](const QString &quoi) {
+            QVERIFY(prise.attendreUneImage());
+            int lignes = 0;
+            for (QObject *const objet : trouverTous(liste, u"titreFamille"_s)) {
+                const auto *const famille = qobject_cast<QQuickItem *>(objet);
+                if (!famille->isVisible())
+                    continue;
+                ++lignes;
+                QVERIFY2(!famille->property("truncated").toBool(),
+                         qPrintable(quoi + u" : "_s + famille->property("text").toString()));
+                QVERIFY2(famille->width() >= famille->implicitWidth() - 0.5, qPrintable(quoi));
+            }
+            QVERIFY(lignes >= 2);
+            verifierResultatsEntiers(liste, quoi);
+        };
+
+        verifierLignes(u"haut"_s);
+        QVERIFY(!prise.enregistrer(u"panneau-longs-"_s + ambiance.nom()).isNull());
+
+        // The longest name, where it is cut short (beside the widest buttons), shows whole under
+        // the pointer.
+        const QString longue = u"Parallels Desktop for Mac Pro Edition"_s;
+        QQuickItem *nom = nullptr;
+        QTRY_VERIFY((nom = trouverTexte(liste, longue)));
+        if (nom->property("truncated").toBool()) {
+            QTest::mouseMove(fenetre.get(), centre(nom).toPoint());
+            QObject *const aide = bulleDe(nom);
+            QVERIFY(aide);
+            QTRY_VERIFY(aide->property("opened").toBool());
+            QCOMPARE(aide->property("texte").toString(), longue);
+            QVERIFY(!prise.enregistrer(u"aide-nom-"_s + ambiance.nom()).isNull());
+            verifierEntier(aide, u"aide du nom"_s);
+            QTest::mouseMove(fenetre.get(), QPoint(2, 2));
+            QTRY_VERIFY(!aide->property("visible").toBool());
+        }
+
+        // Down the list a page at a time, to its end.
+        for (int page = 2; !liste->property("atYEnd").toBool() && page < 12; ++page) {
+            liste->setProperty("contentY", liste->property("contentY").toReal() + liste->height() - 40);
+            const QString suite = u"panneau-longs-"_s + ambiance.nom() + u'-' + QString::number(page);
+            verifierLignes(suite);
+            const QImage image = prise.enregistrer(suite);
+            QVERIFY(!image.isNull());
+            const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, fenetre.get(), image,
+                                                          u"barre"_s, suite);
+            QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
+        }
+        QVERIFY(liste->property("atYEnd").toBool());
     }
 
     // The status icon with counts 0, 7 and 120, light and dark, at the panel's size and twice it.

@@ -81,6 +81,14 @@ qreal positionDe(QObject *racine, const QString &bloc)
     return std::max(0.0, std::min(trouver(racine, bloc)->property("y").toReal(), fond));
 }
 
+// The settings' scroll bar shows exactly while the content is taller than the view.
+void verifierBarreDefilement(QObject *racine)
+{
+    QObject *const defilement = trouver(racine, u"defilement"_s);
+    const bool aDefiler = defilement->property("contentHeight").toReal() > defilement->property("height").toReal();
+    QCOMPARE(trouver(racine, u"barreDefilement"_s)->property("visible").toBool(), aDefiler);
+}
+
 QString texte(QQuickWindow *fenetre, const QString &objectName)
 {
     QObject *const objet = trouver(fenetre->contentItem(), objectName);
@@ -176,8 +184,10 @@ private Q_SLOTS:
     void reglages_data()
     {
         QTest::addColumn<Ambiance>("ambiance");
-        for (const Ambiance &ambiance : ambiances())
-            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+        for (const Language langue : toutesLesLangues) {
+            for (const Ambiance &ambiance : {Ambiance::jour(langue), Ambiance::nuit(langue)})
+                QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+        }
     }
 
     // Each section, first while the application's own updates are off (the default build), with
@@ -209,6 +219,7 @@ private Q_SLOTS:
         QObject *const defilement = trouver(racine, u"defilement"_s);
         QCOMPARE(defilement->property("contentY").toReal(), 0.0);
         verifierTextes(reglages.fenetre());
+        verifierBarreDefilement(racine);
 
         // A show request for the own updates scrolls there, animated.
         reglages.preparer(RubriqueReglages::misesAJour);
@@ -224,6 +235,42 @@ private Q_SLOTS:
         // Choosing the language again retitles the window and runs the delegate's action.
         reglages.vue()->choisirLangue(nom(ambiance.langue));
         QCOMPARE(changements, 1);
+
+        // A stored language that is none of the four follows the Mac: the picker says so, to the
+        // eye and to a reader, in the language the Mac's give.
+        QObject *const selecteur = trouver(racine, u"langue"_s);
+        QObject *bouton = nullptr;
+        for (QObject *const enfant : selecteur->findChildren<QObject *>()) {
+            if (!bouton && enfant->property("valeurAccessible").isValid())
+                bouton = enfant;
+        }
+        QVERIFY(bouton);
+        QCOMPARE(bouton->property("valeurAccessible").toString(), selecteur->property("texteChoisi").toString());
+        for (const QString &stocke : {u"it"_s, QString(), u"FR"_s}) {
+            services().reglages.setLanguageChoice(stocke);
+            const QString mac = ModeleReglages::textes(services().reglages.language())
+                                    .value(u"choixLangue"_s)
+                                    .toList()
+                                    .constFirst()
+                                    .toMap()
+                                    .value(u"texte"_s)
+                                    .toString();
+            QTRY_COMPARE(selecteur->property("texteChoisi").toString(), mac);
+            QCOMPARE(bouton->property("valeurAccessible").toString(), mac);
+            QVERIFY2(trouverTexte(racine, mac), qPrintable(stocke));
+        }
+        defilement->setProperty("contentY", 0);
+        QVERIFY(!prise.enregistrer(u"reglages-langue-autre-"_s + ambiance.nom()).isNull());
+
+        // Shorter than its content, the view shows its scroll bar.
+        QVERIFY(!trouver(racine, u"barreDefilement"_s)->property("visible").toBool());
+        auto *const vue = qobject_cast<QQuickItem *>(defilement)->parentItem();
+        vue->setHeight(400);
+        QTRY_COMPARE(defilement->property("height").toReal(), 400.0);
+        QTRY_VERIFY(trouver(racine, u"barreDefilement"_s)->property("visible").toBool());
+        verifierBarreDefilement(racine);
+        QVERIFY(prise.attendreUneImage());
+        QVERIFY(!prise.enregistrer(u"reglages-court-"_s + ambiance.nom()).isNull());
     }
 
     // Where the desktop cannot open System Settings, a refusal's message stands without its button.
@@ -349,6 +396,7 @@ private Q_SLOTS:
         QTRY_COMPARE(trouver(racine, u"defilement"_s)->property("contentY").toReal(),
                      positionDe(racine, u"blocMisesAJour"_s));
         verifierTextes(reglages.fenetre());
+        verifierBarreDefilement(racine);
 
         // The switch writes the updater's choice, and the card follows.
         reglages.vue()->basculerVerificationAuto(false);

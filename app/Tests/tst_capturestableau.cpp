@@ -9,6 +9,7 @@
 #include "Reglages.h"
 #include "StoreDeTest.h"
 #include "TableauApps.h"
+#include "TextesLongs.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,6 +19,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -198,6 +200,13 @@ QStringList attendues(const Tessolin::VaviVaVidStore &store, FiltreApps filtre, 
     return noms;
 }
 
+// The help tooltip of a text: its own, or its cell's.
+QObject *aideDe(const QQuickItem *texte)
+{
+    QObject *const aide = bulleDe(texte);
+    return aide || !texte->parentItem() ? aide : bulleDe(texte->parentItem());
+}
+
 // No visible text of the content is cut by the width it was given, nor lies outside the window.
 // A text that a clipping view (the table's list, the chips' strip) scrolls partly or wholly out
 // of sight is left alone.
@@ -216,7 +225,10 @@ void verifierTextes(QQuickWindow *fenetre)
             const QRectF rect = rectDansFenetre(item);
             const bool entier = vu.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
             QVERIFY2(entier || defile, qPrintable(u"hors de la fenêtre : "_s + texte));
-            QVERIFY2(!entier || !item->property("truncated").toBool(), qPrintable(u"coupé : "_s + texte));
+            // Cut short only where its help tells it whole.
+            QObject *const aide = aideDe(item);
+            const bool ditEntier = aide && aide->property("texte").toString().contains(texte);
+            QVERIFY2(!entier || !item->property("truncated").toBool() || ditEntier, qPrintable(u"coupé : "_s + texte));
         }
         for (QQuickItem *const enfant : item->childItems())
             parcourir(enfant, vu, defile);
@@ -224,50 +236,23 @@ void verifierTextes(QQuickWindow *fenetre)
     parcourir(fenetre->contentItem(), cadre, false);
 }
 
-// The help tooltip that an item holds.
-QObject *bulleDe(QQuickItem *item)
-{
-    for (QObject *const enfant : item->children()) {
-        if (enfant->inherits("QQuickToolTip"))
-            return enfant;
-    }
-    return nullptr;
-}
-
-// A result cut short keeps its date, and its help tells the message whole.
-void verifierResultat(QQuickItem *texte, const QString &quoi)
-{
-    QObject *const bulle = bulleDe(texte);
-    QVERIFY2(bulle, qPrintable(quoi));
-    const QString message = bulle->property("texte").toString();
-    const QString affiche = texte->property("text").toString();
-    const qsizetype point = affiche.lastIndexOf(u" · "_s);
-    QVERIFY2(point > 0 && point + 3 < affiche.size(), qPrintable(quoi + u" : "_s + affiche));
-    const QString debut = affiche.first(point);
-    QVERIFY2(debut == message || (debut.endsWith(u'…') && message.startsWith(debut.chopped(1))),
-             qPrintable(quoi + u" : "_s + affiche + u" / "_s + message));
-}
-
-// Every row of the table is no taller than its name over three lines of result and the link
-// under them, and no wrapped text of a row breaks a line inside a word.
+// No wrapped text of a row breaks a line inside a word, and every result shows whole.
 void verifierRangees(QQuickItem *racine)
 {
-    constexpr qreal hauteurMax = 84;
     for (QQuickItem *const cellule : visibles(racine, u"celluleApp"_s)) {
         QQuickItem *const rangee = cellule->parentItem()->parentItem();
         QQuickItem *const nom = qobject_cast<QQuickItem *>(trouver(cellule, u"nom"_s));
         const QString quoi = nom ? nom->property("text").toString() : QString();
-        QVERIFY2(rangee->height() <= hauteurMax, qPrintable(quoi + u" : "_s + QString::number(rangee->height())));
         const std::function<void(QQuickItem *)> parcourir = [&](QQuickItem *item) {
             if (!item->isVisible())
                 return;
-            if (item->inherits("QQuickText")) {
+            // A result's words wider than a whole line break where they must: see
+            // verifierResultatsEntiers.
+            if (item->inherits("QQuickText") && item->objectName() != u"texteResultat"_s) {
                 const QStringList coupes = motsCoupes(item);
                 QVERIFY2(coupes.isEmpty(), qPrintable(quoi + u" : "_s + coupes.join(u' ') + u" / "_s
                                                       + QString::number(item->width())));
             }
-            if (item->objectName() == u"texteResultat"_s)
-                verifierResultat(item, quoi);
             // The link under its text, in the cell.
             if (item->objectName() == u"boutonResultat"_s) {
                 const QRectF texte = rectDansFenetre(qobject_cast<QQuickItem *>(trouver(cellule, u"texteResultat"_s)));
@@ -278,7 +263,49 @@ void verifierRangees(QQuickItem *racine)
                 parcourir(enfant);
         };
         parcourir(rangee);
+        // The row holds its whole result.
+        if (QQuickItem *const texte = qobject_cast<QQuickItem *>(trouver(cellule, u"texteResultat"_s));
+            texte && texte->isVisible())
+            QVERIFY2(rectDansFenetre(rangee).contains(rectDansFenetre(texte)), qPrintable(quoi));
+        verifierResultatsEntiers(cellule, quoi);
     }
+}
+
+// The column widths of the table's header, in its order.
+QList<qreal> largeursDesEntetes(QQuickItem *racine)
+{
+    QList<qreal> largeurs;
+    for (QQuickItem *const entete : qobject_cast<QQuickItem *>(trouver(racine, u"entetes"_s))->childItems()) {
+        if (entete->inherits("QQuickAbstractButton"))
+            largeurs.append(entete->width());
+    }
+    return largeurs;
+}
+
+bool memesLargeurs(const QList<qreal> &a, const QList<qreal> &b)
+{
+    return a.size() == b.size()
+        && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](qreal x, qreal y) { return std::abs(x - y) < 1e-6; });
+}
+
+// Under the pointer, an item shows its help whole, inside the window, and the cell's own
+// help (the path) stays away.
+void verifierAide(QQuickWindow *fenetre, QQuickItem *item, const QString &attendue)
+{
+    QObject *const aide = aideDe(item);
+    QVERIFY2(aide, qPrintable(attendue));
+    QTest::mouseMove(fenetre, centre(item).toPoint());
+    QTRY_VERIFY(aide->property("opened").toBool());
+    QCOMPARE(aide->property("texte").toString(), attendue);
+    const auto *const etiquette = aide->property("contentItem").value<QQuickItem *>();
+    QCOMPARE(etiquette->property("text").toString(), attendue);
+    QVERIFY(!etiquette->property("truncated").toBool());
+    QVERIFY(QRectF(QPointF(0, 0), fenetre->size()).contains(rectDansFenetre(etiquette->parentItem())));
+    QQuickItem *cellule = item;
+    while (cellule && cellule->objectName() != u"celluleApp"_s)
+        cellule = cellule->parentItem();
+    if (cellule)
+        QVERIFY(!bulleDe(cellule)->property("visible").toBool());
 }
 
 } // namespace
@@ -339,7 +366,7 @@ private Q_SLOTS:
             QCOMPARE(trouver(racine, u"lignes"_s)->property("count").toInt(), noms.size());
             const QStringList affiches = nomsAffiches(racine);
             QCOMPARE(affiches, noms.first(std::min(affiches.size(), noms.size())));
-            QVERIFY(affiches.size() >= std::min<qsizetype>(noms.size(), 5));
+            QVERIFY(affiches.size() >= std::min<qsizetype>(noms.size(), 3));
             QCOMPARE(trouver(racine, u"aucune"_s)->property("visible").toBool(), noms.isEmpty());
             verifierTextes(fenetre);
             verifierRangees(racine);
@@ -370,30 +397,20 @@ private Q_SLOTS:
         }
         tableau.setFiltre(static_cast<int>(FiltreApps::toutes));
 
-        // Under the pointer, a result cut short tells itself whole in its help, inside the
-        // window, and the row's own help (the path) stays away.
+        // Under the pointer, the longest result tells its message alone in its help.
         QVERIFY(auRepos(racine) && prise.attendreUneImage());
-        QQuickItem *coupe = nullptr;
+        QQuickItem *plusLong = nullptr;
+        const QRectF vue = rectDansFenetre(qobject_cast<QQuickItem *>(trouver(racine, u"lignes"_s)));
         for (QQuickItem *const texte : visibles(racine, u"texteResultat"_s)) {
-            if (!coupe && texte->property("text").toString().contains(u'…'))
-                coupe = texte;
+            if (vue.contains(rectDansFenetre(texte)) && (!plusLong || texte->height() > plusLong->height()))
+                plusLong = texte;
         }
-        QVERIFY(coupe);
-        QObject *const aide = bulleDe(coupe);
-        QTest::mouseMove(fenetre, centre(coupe).toPoint());
-        QTRY_VERIFY(aide->property("opened").toBool());
+        QVERIFY(plusLong);
+        verifierAide(fenetre, plusLong, bulleDe(plusLong)->property("texte").toString());
         QVERIFY(prise.attendreUneImage());
         QVERIFY(!prise.enregistrer(u"aide-resultat-"_s + ambiance.nom()).isNull());
-        const auto *const etiquette = aide->property("contentItem").value<QQuickItem *>();
-        QCOMPARE(etiquette->property("text").toString(), aide->property("texte").toString());
-        QVERIFY(!etiquette->property("truncated").toBool());
-        QVERIFY(QRectF(QPointF(0, 0), fenetre->size()).contains(rectDansFenetre(etiquette->parentItem())));
-        QQuickItem *cellule = coupe;
-        while (cellule->objectName() != u"celluleApp"_s)
-            cellule = cellule->parentItem();
-        QVERIFY(!bulleDe(cellule)->property("visible").toBool());
         QTest::mouseMove(fenetre, QPoint(fenetre->width() - 2, fenetre->height() - 2));
-        QTRY_VERIFY(!aide->property("visible").toBool());
+        QTRY_VERIFY(!bulleDe(plusLong)->property("visible").toBool());
 
         // Typed into the field, as the user does; the chips keep their counts.
         auto *const saisie = qobject_cast<QQuickItem *>(trouver(racine, u"saisie"_s));
@@ -432,6 +449,125 @@ private Q_SLOTS:
         QVERIFY(prise.afficher());
         QCOMPARE(trouver(racine, u"saisie"_s)->property("text").toString(), u"dune"_s);
         QCOMPARE(tableau.tri().first().colonne, Colonne::etatAuto);
+    }
+
+    void textesLongs_data()
+    {
+        QTest::addColumn<Ambiance>("ambiance");
+        for (const Ambiance &ambiance : ambiances())
+            QTest::newRow(qPrintable(ambiance.nom())) << ambiance;
+    }
+
+    // The longest names, versions and results: each result whole; the room past the ideal
+    // widths goes to the App column; a name or a version cut short tells itself whole in its
+    // help; a header's edge dragged widens its column.
+    void textesLongs()
+    {
+        QFETCH(Ambiance, ambiance);
+        Tessolin::Tests::BancStore banc;
+        installerAppsLongues(banc);
+        Composition maison(optionsDeTest(banc.store.get()));
+        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        QVERIFY(poserGestionnaireReglages(maison.services()->gestionnaires, true));
+        appliquer(maison, ambiance);
+        FenetrePrincipale &principale = ecrans.principale;
+        principale.preparer();
+        QQuickWindow *const fenetre = principale.fenetre();
+        Prise prise(fenetre, u"fenetre"_s);
+        QVERIFY(prise.afficher());
+        QQuickItem *const racine = fenetre->contentItem();
+        auto *const tableau = qobject_cast<QQuickItem *>(trouver(racine, u"tableau"_s));
+        const auto enregistrer = [&](const QString &nom) {
+            QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
+            const QImage image = prise.enregistrer(nom + u'-' + ambiance.nom());
+            QVERIFY(!image.isNull());
+            const QString illisibles = verifierContrastes(maison.preparerServices().apparence, fenetre, image,
+                                                          u"fenetre"_s, nom + u'-' + ambiance.nom());
+            QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
+        };
+        const auto largeursAttendues = [&tableau](const TableauApps::Largeurs &choisies) {
+            const TableauApps::Largeurs largeurs = TableauApps::largeurs(tableau->width(), choisies);
+            return QList<qreal>(largeurs.begin(), largeurs.end());
+        };
+        const auto verifierNomsEntiers = [&] {
+            for (QQuickItem *const cellule : visibles(racine, u"celluleApp"_s)) {
+                const QQuickItem *const nom = qobject_cast<QQuickItem *>(trouver(cellule, u"nom"_s));
+                QVERIFY2(!nom->property("truncated").toBool(), qPrintable(nom->property("text").toString()));
+            }
+        };
+
+        // At the window's first width, the App column gets all the room left.
+        enregistrer(u"longs"_s);
+        QCOMPARE(trouver(racine, u"lignes"_s)->property("count").toInt(), appsLongues().size());
+        QCOMPARE(visibles(racine, u"celluleApp"_s).size(), appsLongues().size());
+        const auto entetes = [&racine] {
+            TableauApps::Largeurs voulues{};
+            size_t rang = 0;
+            for (QQuickItem *const entete : qobject_cast<QQuickItem *>(trouver(racine, u"entetes"_s))->childItems()) {
+                if (entete->inherits("QQuickAbstractButton") && rang < voulues.size())
+                    voulues[rang++] = entete->property("largeurVoulue").toReal();
+            }
+            return TableauApps::largeursDeDepart(voulues);
+        };
+        QCOMPARE(largeursDesEntetes(racine), largeursAttendues(entetes()));
+        verifierRangees(racine);
+
+        // A name and a version cut short.
+        const QString longue = u"Parallels Desktop for Mac Pro Edition"_s;
+        QQuickItem *const nom = trouverTexte(trouver(racine, u"lignes"_s), longue);
+        QVERIFY(nom);
+        QVERIFY(nom->property("truncated").toBool());
+        verifierAide(fenetre, nom, longue);
+        enregistrer(u"aide-nom"_s);
+        QQuickItem *version = nullptr;
+        for (QQuickItem *const texte : visibles(racine, u"versionInstallee"_s)) {
+            if (texte->property("truncated").toBool())
+                version = texte;
+        }
+        QVERIFY(version);
+        const QString texteVersion = version->property("text").toString();
+        verifierAide(fenetre, version, texteVersion);
+        enregistrer(u"aide-version"_s);
+        QTest::mouseMove(fenetre, QPoint(fenetre->width() - 2, fenetre->height() - 2));
+        QTRY_VERIFY(!aideDe(version)->property("visible").toBool());
+
+        // Wider: the names whole.
+        fenetre->resize(1260, fenetre->height());
+        QTRY_COMPARE(tableau->width(), 1220.0);
+        QTRY_COMPARE(largeursDesEntetes(racine), largeursAttendues(entetes()));
+        enregistrer(u"longs-large"_s);
+        verifierNomsEntiers();
+        verifierRangees(racine);
+
+        // The edge between App and Installed dragged to the left, as a user does: the version
+        // shows whole, the App column gives the room, the edge follows the pointer.
+        QQuickItem *bord = nullptr;
+        for (QQuickItem *const candidat : visibles(racine, u"bord"_s)) {
+            if (!bord || candidat->x() < bord->x())
+                bord = candidat;
+        }
+        QVERIFY(bord);
+        const QPoint depart = centre(bord).toPoint();
+        QTest::mousePress(fenetre, Qt::LeftButton, {}, depart);
+        for (int pas = 1; pas <= 8; ++pas)
+            QTest::mouseMove(fenetre, depart - QPoint(20 * pas, 0));
+        QTest::mouseRelease(fenetre, Qt::LeftButton, {}, depart - QPoint(160, 0));
+        const TableauApps::Largeurs tirees = TableauApps::deplacerBord(entetes(), 1220, 0, -160);
+        QVERIFY(memesLargeurs(largeursDesEntetes(racine), QList<qreal>(tirees.cbegin(), tirees.cend())));
+        QVERIFY(std::abs(centre(bord).x() - (depart.x() - 160)) <= 1);
+        QTRY_VERIFY(!version->property("truncated").toBool());
+        enregistrer(u"longs-colonnes"_s);
+        verifierNomsEntiers();
+        verifierRangees(racine);
+
+        // Narrower again: the App column gives the room back first, the Installed column keeps
+        // its width.
+        fenetre->resize(1000, fenetre->height());
+        QTRY_COMPARE(tableau->width(), 960.0);
+        TableauApps::Largeurs etroites = tirees;
+        etroites[0] -= 260;
+        QTRY_VERIFY(memesLargeurs(largeursDesEntetes(racine), QList<qreal>(etroites.cbegin(), etroites.cend())));
+        verifierRangees(racine);
     }
 
     // Where the desktop cannot open System Settings, the banner's text stands without its button.

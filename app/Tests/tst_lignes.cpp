@@ -5,6 +5,7 @@
 
 #include "Impression.h"
 #include "StoreDeTest.h"
+#include "TextesLongs.h"
 
 #include <QClipboard>
 #include <QFont>
@@ -421,59 +422,40 @@ private Q_SLOTS:
         QVERIFY(!apres->hasFormat(u"application/x-exemple"_s));
     }
 
-    // A result told in at most so many lines of a width: whole when it holds, otherwise the
-    // longest beginning of the message that holds, "…" and the date, whole.
-    void bornerLeResultat_data()
+    // A result laid out on narrow lines as a Text item wraps it breaks its lines at spaces
+    // only: never inside "--cask", a path or an address; only a word wider than a whole line is
+    // broken. What is drawn reads as the text.
+    void sansCoupureDansLesMots_data()
     {
-        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("texte");
         QTest::addColumn<qreal>("largeur");
-        QTest::addColumn<int>("lignesMax");
-        QTest::addColumn<bool>("entier");
-        const QString refus = ResultatLigne::texte(ResultatAction::gestionDesApps(), app(FamilleApp::homebrew),
-                                                   Language::de);
-        QTest::newRow("court") << u"Aktualisiert"_s << 112.0 << 3 << true;
-        QTest::newRow("sans limite") << refus << 112.0 << 0 << true;
-        QTest::newRow("long") << refus << 112.0 << 3 << false;
-        QTest::newRow("une ligne") << refus << 300.0 << 1 << false;
-        QTest::newRow("large") << refus << 2000.0 << 1 << true;
-        QTest::newRow("lignes du texte") << u"un\ndeux\ntrois\nquatre"_s << 300.0 << 2 << false;
-        QTest::newRow("émojis") << QString(40, u'x').replace(u"x"_s, u"\U0001F600"_s) << 112.0 << 2 << false;
-    }
-
-    void bornerLeResultat()
-    {
-        QFETCH(QString, message);
-        QFETCH(qreal, largeur);
-        QFETCH(int, lignesMax);
-        QFETCH(bool, entier);
-        QFont police;
-        police.setPixelSize(10);
-        const QString suite = u" · 04.03.2025, 09:05"_s;
-        const QString borne = ResultatLigne::borner(message, suite, police, largeur, lignesMax);
-        if (entier) {
-            QCOMPARE(borne, message + suite);
-            return;
+        const QString commande = u"brew upgrade --cask --greedy parallels-desktop@pro-edition"_s;
+        for (const Language langue : toutesLesLangues) {
+            const QString message =
+                ResultatLigne::texte(ResultatAction::motDePasse(commande), app(FamilleApp::homebrew), langue);
+            for (const qreal largeur : {60.0, 90.0, 140.0, 230.0})
+                QTest::addRow("password %s %g", qPrintable(nom(langue)), largeur) << message << largeur;
         }
-        QVERIFY(borne.endsWith(u'…' + suite));
-        QVERIFY(borne.isValidUtf16());
-        QVERIFY(ResultatLigne::nombreDeLignes(borne, police, largeur) <= lignesMax);
-        const QString debut = borne.chopped(suite.size() + 1);
-        QVERIFY(!debut.isEmpty());
-        QVERIFY(message.startsWith(debut));
-        // One character more, and it would not hold.
-        qsizetype suivant = debut.size();
-        while (message.at(suivant).isSpace())
-            ++suivant;
-        suivant += message.at(suivant).isHighSurrogate() ? 2 : 1;
-        QVERIFY(ResultatLigne::nombreDeLignes(message.first(suivant) + u'…' + suite, police, largeur) > lignesMax);
+        const QString curl = u"Failed: curl: (22) The requested URL returned error: 404 "
+                             "https://formulae.brew.sh/api/cask/adobe-photoshop-lightroom-classic.json"_s;
+        for (const qreal largeur : {90.0, 140.0, 230.0})
+            QTest::addRow("curl %g", largeur) << curl << largeur;
+        QTest::newRow("german compound") << u"App geöffnet: das eigene Update-Werkzeug verwenden"_s << 70.0;
+        QTest::newRow("emoji and accents") << u"Échec : \U0001F600-\U0001F600/é\u0301-x"_s << 30.0;
+        QTest::newRow("line feeds") << u"un-deux\ntrois/quatre"_s << 40.0;
+        QTest::newRow("empty") << QString() << 40.0;
     }
 
-    // A width narrower than "…" and the date still keeps them.
-    void bornerSansPlace()
+    void sansCoupureDansLesMots()
     {
+        QFETCH(QString, texte);
+        QFETCH(qreal, largeur);
+        const QString tenu = ResultatLigne::sansCoupureDansLesMots(texte);
+        QCOMPARE(QString(tenu).remove(QChar(0x2060)), texte);
+        QVERIFY(tenu.isValidUtf16());
         QFont police;
         police.setPixelSize(10);
-        QCOMPARE(ResultatLigne::borner(u"Fehlgeschlagen"_s, u" · 09:05"_s, police, 4, 1), u"… · 09:05"_s);
+        QCOMPARE(Ilvaren::Tests::motsCoupesEnFinDeLigne(tenu, police, largeur), QStringList());
     }
 
     void nouvelleVersion_data()

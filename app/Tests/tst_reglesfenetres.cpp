@@ -663,6 +663,51 @@ private Q_SLOTS:
         QCOMPARE(banc.reglages.languageChoice(), u"de"_s);
     }
 
+    // A stored choice that is none of the four languages' exact names follows the Mac, as "auto"
+    // does: the picker shows "Same as the Mac" in the interface language, never an empty label.
+    void choixDeLangueAffiche_data()
+    {
+        QTest::addColumn<QString>("stocke");
+        QTest::addColumn<QString>("affiche");
+        QTest::newRow("auto") << u"auto"_s << u"auto"_s;
+        for (const Language langue : toutesLesLangues)
+            QTest::newRow(qPrintable(nom(langue))) << nom(langue) << nom(langue);
+        QTest::newRow("another language") << u"it"_s << u"auto"_s;
+        QTest::newRow("empty") << QString() << u"auto"_s;
+        QTest::newRow("upper case") << u"FR"_s << u"auto"_s;
+        QTest::newRow("region") << u"fr-FR"_s << u"auto"_s;
+        QTest::newRow("space") << u" de"_s << u"auto"_s;
+        QTest::newRow("Auto") << u"Auto"_s << u"auto"_s;
+    }
+
+    void choixDeLangueAffiche()
+    {
+        QFETCH(QString, stocke);
+        QFETCH(QString, affiche);
+        Banc banc;
+        banc.reglages.setLanguageChoice(stocke);
+        ChoixRubrique choix;
+        ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt,
+                           {}, banc.services());
+        QCOMPARE(ModeleReglages::choixAffiche(stocke), affiche);
+        QCOMPARE(vue.langue(), affiche);
+        const QHash<QString, QStringList> noms{
+            {u"auto"_s, {u"Celle du Mac"_s, u"Same as the Mac"_s, u"La del Mac"_s, u"Wie der Mac"_s}},
+            {u"fr"_s, QStringList(4, u"Français"_s)},
+            {u"en"_s, QStringList(4, u"English"_s)},
+            {u"es"_s, QStringList(4, u"Español"_s)},
+            {u"de"_s, QStringList(4, u"Deutsch"_s)},
+        };
+        for (const Language langue : toutesLesLangues) {
+            QStringList textes;
+            for (const QVariant &entree : ModeleReglages::textes(langue).value(u"choixLangue"_s).toList()) {
+                if (entree.toMap().value(u"valeur"_s) == affiche)
+                    textes.append(entree.toMap().value(u"texte"_s).toString());
+            }
+            QCOMPARE(textes, QStringList{noms.value(affiche).at(static_cast<int>(langue))});
+        }
+    }
+
     // Without the application's own updater the card says so; nothing can be checked.
     void carteSansMisesAJour()
     {

@@ -10,9 +10,13 @@
 
 #include <QAbstractItemModelTester>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <cmath>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -31,6 +35,33 @@ Q_DECLARE_METATYPE(Ilvaren::TableauApps::Tri)
 Q_DECLARE_METATYPE(Tessolin::FiltreApps)
 
 namespace {
+
+QList<double> liste(const TableauApps::Largeurs &largeurs)
+{
+    return {largeurs.cbegin(), largeurs.cend()};
+}
+
+QList<double> doubles(const QVariantList &valeurs)
+{
+    QList<double> resultat;
+    for (const QVariant &valeur : valeurs)
+        resultat.append(valeur.toDouble());
+    return resultat;
+}
+
+bool egales(const QList<double> &a, const QList<double> &b)
+{
+    return a.size() == b.size()
+        && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](double x, double y) { return std::abs(x - y) < 1e-9; });
+}
+
+QString enTexte(const QList<double> &largeurs)
+{
+    QStringList textes;
+    for (const double largeur : largeurs)
+        textes.append(QString::number(largeur));
+    return textes.join(u", ");
+}
 
 // A store of a few applications, one per status and Auto state, with their versions.
 struct Banc {
@@ -528,24 +559,113 @@ private Q_SLOTS:
                                                appDeTest({.nom = u"B"_s, .famille = FamilleApp::appStore})}));
     }
 
-    // The columns at the window's widths: ideal widths and more, never under the minimum.
+    // The widths the columns start from: the ideal ones, or what a header's title needs when it
+    // is more.
+    void largeursDeDepart()
+    {
+        const auto depart = TableauApps::largeursDeDepart({0, 75.5, 146, 100, 0, 300});
+        QVERIFY(egales(liste(depart), {148, 75.5, 146, 132, 114, 300}));
+    }
+
+    // The columns at the table's widths, from the widths chosen last: the room left goes to the
+    // App column; short of room the App column gives first, the others then; none goes under
+    // its minimum.
     void largeurs_data()
     {
+        using L = QList<double>;
         QTest::addColumn<double>("disponible");
-        QTest::addColumn<QList<double>>("attendu");
-        QTest::newRow("ideal") << 746.0 << QList<double>{148, 64, 146, 132, 114, 142};
-        QTest::newRow("wider: shared by ideal width")
-            << 1492.0 << QList<double>{296, 128, 292, 264, 228, 284};
-        QTest::newRow("narrower: down to the minimum") << 743.0 << QList<double>{148, 62, 146, 131, 114, 142};
-        QTest::newRow("too narrow: the minimum") << 500.0 << QList<double>{148, 60, 146, 130, 114, 142};
+        QTest::addColumn<L>("choisies");
+        QTest::addColumn<L>("attendu");
+        const L ideales{148, 64, 146, 132, 114, 142};
+        QTest::newRow("ideal") << 746.0 << ideales << ideales;
+        QTest::newRow("the narrowest window: all to the App column")
+            << 860.0 << ideales << L{262, 64, 146, 132, 114, 142};
+        QTest::newRow("wider") << 1220.0 << ideales << L{622, 64, 146, 132, 114, 142};
+        QTest::newRow("narrower: down to the minimum") << 743.0 << ideales << L{148, 62, 146, 131, 114, 142};
+        QTest::newRow("too narrow: the minimum") << 500.0 << ideales << L{148, 60, 146, 130, 114, 142};
+        QTest::newRow("chosen, with room") << 1220.0 << L{300, 200, 146, 132, 114, 142} << L{486, 200, 146, 132, 114, 142};
+        QTest::newRow("chosen, short: the App column gives first")
+            << 860.0 << L{622, 100, 146, 132, 114, 142} << L{226, 100, 146, 132, 114, 142};
+        QTest::newRow("chosen, short: then the others by their room")
+            << 940.0 << L{622, 360, 146, 130, 114, 242} << L{148, 210, 146, 130, 114, 192};
+        QTest::newRow("under the minimum") << 860.0 << L{10, 10, 10, 10, 10, 10} << L{268, 60, 146, 130, 114, 142};
     }
 
     void largeurs()
     {
         QFETCH(double, disponible);
+        QFETCH(QList<double>, choisies);
         QFETCH(QList<double>, attendu);
-        const auto largeurs = TableauApps::largeurs(disponible);
-        QCOMPARE(QList<double>(largeurs.begin(), largeurs.end()), attendu);
+        TableauApps::Largeurs depart{};
+        std::copy(choisies.cbegin(), choisies.cend(), depart.begin());
+        const auto largeurs = TableauApps::largeurs(disponible, depart);
+        QVERIFY2(egales(liste(largeurs), attendu), qPrintable(enTexte(liste(largeurs))));
+        QVERIFY(egales({std::accumulate(largeurs.begin(), largeurs.end(), 0.0)}, {std::max(disponible, 740.0)}));
+    }
+
+    // An edge dragged from the widths at 1220 points: the column it moves away from grows, the
+    // columns on the other side give the room, the nearest first, down to their minimum.
+    void deplacerBord_data()
+    {
+        using L = QList<double>;
+        QTest::addColumn<int>("bord");
+        QTest::addColumn<double>("decalage");
+        QTest::addColumn<L>("attendu");
+        const L w{622, 64, 146, 132, 114, 142};
+        QTest::newRow("App's edge to the left") << 0 << -100.0 << L{522, 164, 146, 132, 114, 142};
+        QTest::newRow("App's edge to the left, down to its minimum") << 0 << -1000.0 << L{148, 538, 146, 132, 114, 142};
+        QTest::newRow("App's edge to the right: the others down to their minimum")
+            << 0 << 1000.0 << L{628, 60, 146, 130, 114, 142};
+        QTest::newRow("Installed's edge to the left: Installed, then App give")
+            << 1 << -50.0 << L{576, 60, 196, 132, 114, 142};
+        QTest::newRow("the last edge to the left: the nearest first")
+            << 4 << -30.0 << L{598, 60, 146, 130, 114, 172};
+        QTest::newRow("New's edge to the right: what the others have")
+            << 2 << 10.0 << L{622, 64, 148, 130, 114, 142};
+        QTest::newRow("no edge after the last column") << 5 << -30.0 << w;
+        QTest::newRow("no edge before the first") << -1 << 30.0 << w;
+        QTest::newRow("not moved") << 2 << 0.0 << w;
+    }
+
+    void deplacerBord()
+    {
+        QFETCH(int, bord);
+        QFETCH(double, decalage);
+        QFETCH(QList<double>, attendu);
+        const auto largeurs = TableauApps::deplacerBord(TableauApps::largeursIdeales(), 1220, bord, decalage);
+        QVERIFY2(egales(liste(largeurs), attendu), qPrintable(enTexte(liste(largeurs))));
+        QVERIFY(egales({std::accumulate(largeurs.begin(), largeurs.end(), 0.0)}, {1220.0}));
+        // Laid out again at the same width, the widths stay as dragged.
+        QVERIFY(egales(liste(TableauApps::largeurs(1220, largeurs)), attendu));
+    }
+
+    // The widths dragged stay as long as the window; a wider table gives the room to the App
+    // column.
+    void largeursDuModele()
+    {
+        Banc banc;
+        remplir(banc);
+        const auto modele = source(banc);
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages);
+        QSignalSpy changements(&tableau, &ModeleTableau::largeursChanged);
+        tableau.setDisponible(1220);
+        QCOMPARE(changements.size(), 1);
+        QVERIFY(egales(doubles(tableau.largeurs()), {622, 64, 146, 132, 114, 142}));
+        // A header's title that needs more widens its column, until an edge is dragged.
+        tableau.setEntetes({0.0, 90.0, 0.0, 0.0, 0.0, 0.0});
+        QCOMPARE(changements.size(), 2);
+        QVERIFY(egales(doubles(tableau.largeurs()), {596, 90, 146, 132, 114, 142}));
+        tableau.commencerDeplacement();
+        tableau.deplacerBord(0, -50);
+        tableau.deplacerBord(0, -100);
+        QCOMPARE(changements.size(), 4);
+        QVERIFY(egales(doubles(tableau.largeurs()), {496, 190, 146, 132, 114, 142}));
+        tableau.deplacerBord(0, -100);
+        QCOMPARE(changements.size(), 4);
+        tableau.setEntetes({0.0, 95.0, 0.0, 0.0, 0.0, 0.0});
+        QVERIFY(egales(doubles(tableau.largeurs()), {496, 190, 146, 132, 114, 142}));
+        tableau.setDisponible(1320);
+        QVERIFY(egales(doubles(tableau.largeurs()), {596, 190, 146, 132, 114, 142}));
     }
 
     void colonnes()

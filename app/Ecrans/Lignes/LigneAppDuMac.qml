@@ -32,16 +32,21 @@ Item {
         width: Math.max(0, rangee.width - x - fin.width - 26)
         spacing: 2
 
+        // The family beside the name, or under it when the two do not fit on one line: its
+        // text is never cut short.
         Item {
+            id: titres
+
+            readonly property bool familleDessous: Math.ceil(nom.implicitWidth) + 6 + Math.ceil(famille.implicitWidth) > bloc.width
+
             width: bloc.width
-            height: Math.max(nom.height, famille.height)
+            height: familleDessous ? nom.height + famille.height : Math.max(nom.height, famille.height)
 
             NomApp {
                 id: nom
                 objectName: "nom"
-                anchors.verticalCenter: parent.verticalCenter
-                // The name keeps its room first; the family gets the rest.
-                width: Math.min(Math.ceil(implicitWidth), Math.max(0, bloc.width - 12 - Math.min(famille.implicitWidth, 60)))
+                y: titres.familleDessous ? 0 : (titres.height - height) / 2
+                width: Math.min(Math.ceil(implicitWidth), bloc.width)
                 ligne: rangee.ligne
                 taillePolice: Typo.callout
                 graisse: Font.Medium
@@ -49,9 +54,9 @@ Item {
 
             TitreFamille {
                 id: famille
-                x: nom.width + 6
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, Math.min(implicitWidth, bloc.width - x))
+                x: titres.familleDessous ? 0 : nom.width + 6
+                y: titres.familleDessous ? nom.height : (titres.height - height) / 2
+                width: Math.min(Math.ceil(implicitWidth), bloc.width)
                 ligne: rangee.ligne
                 avecPastille: true
             }
@@ -68,7 +73,6 @@ Item {
             width: bloc.width
             ligne: rangee.ligne
             modele: rangee.modele
-            lignesMax: 0
         }
 
         HoverHandler {
@@ -77,7 +81,8 @@ Item {
 
         BulleAide {
             texte: rangee.ligne.chemin
-            visible: survolBloc.hovered && !famille.survole && !versions.survole && !resultat.survole
+            visible: survolBloc.hovered && !nom.survole && !famille.survole && !versions.survole
+                     && !resultat.survole
         }
     }
 

@@ -4,8 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QTextLayout>
-#include <QTextOption>
+#include <QTextBoundaryFinder>
 
 using namespace Qt::StringLiterals;
 using Tessolin::AppDuMac;
@@ -240,51 +239,22 @@ bool copier(const ResultatAction &resultat)
     return true;
 }
 
-int nombreDeLignes(const QString &texte, const QFont &police, qreal largeur)
+QString sansCoupureDansLesMots(const QString &texte)
 {
-    // As a Text item lays out plain text: line feeds are line separators, design metrics.
-    QString lignes = texte;
-    lignes.replace(u'\n', QChar::LineSeparator);
-    QTextLayout miseEnPage(lignes, police);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setUseDesignMetrics(true);
-    miseEnPage.setTextOption(option);
-    int nombre = 0;
-    miseEnPage.beginLayout();
-    for (QTextLine ligne = miseEnPage.createLine(); ligne.isValid(); ligne = miseEnPage.createLine()) {
-        ligne.setLineWidth(largeur);
-        ++nombre;
+    QString tenu;
+    tenu.reserve(texte.size() + texte.size() / 8);
+    QTextBoundaryFinder coupures(QTextBoundaryFinder::Line, texte);
+    qsizetype debut = 0;
+    for (qsizetype position = coupures.toNextBoundary(); position > 0 && position < texte.size();
+         position = coupures.toNextBoundary()) {
+        if (texte.at(position - 1).isSpace() || texte.at(position).isSpace())
+            continue;
+        tenu.append(QStringView(texte).sliced(debut, position - debut));
+        tenu.append(QChar(0x2060));
+        debut = position;
     }
-    miseEnPage.endLayout();
-    return nombre;
-}
-
-QString borner(const QString &message, const QString &suite, const QFont &police, qreal largeur, int lignesMax)
-{
-    const QString complet = message + suite;
-    if (lignesMax <= 0 || nombreDeLignes(complet, police, largeur) <= lignesMax)
-        return complet;
-    const auto coupe = [&message, &suite](qsizetype longueur) {
-        // Never between the two halves of a surrogate pair.
-        if (longueur > 0 && message.at(longueur - 1).isHighSurrogate())
-            --longueur;
-        QString debut = message.first(longueur);
-        while (!debut.isEmpty() && debut.back().isSpace())
-            debut.chop(1);
-        return debut + u'…' + suite;
-    };
-    // The longest beginning that holds: a longer one never takes fewer lines.
-    qsizetype tient = 0;
-    qsizetype trop = message.size();
-    while (trop - tient > 1) {
-        const qsizetype milieu = tient + (trop - tient) / 2;
-        if (nombreDeLignes(coupe(milieu), police, largeur) <= lignesMax)
-            tient = milieu;
-        else
-            trop = milieu;
-    }
-    return coupe(tient);
+    tenu.append(QStringView(texte).sliced(debut));
+    return tenu;
 }
 
 } // namespace Ilvaren::ResultatLigne

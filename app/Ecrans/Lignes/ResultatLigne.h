@@ -7,7 +7,6 @@
 #include "Installees/AppDuMac.h"
 
 #include <QDateTime>
-#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
@@ -51,17 +50,14 @@ std::optional<QString> commandeCopiable(const Tessolin::ResultatAction &resultat
 // result holds none that qualifies.
 bool copier(const Tessolin::ResultatAction &resultat);
 
-// The lines that `texte` takes in `police` on lines `largeur` wide, wrapped as the screens' texts
-// wrap (between words; inside a word only when it is wider than a line).
-int nombreDeLignes(const QString &texte, const QFont &police, qreal largeur);
-// The message and what follows it (" · " and the date) in at most `lignesMax` such lines: whole
-// when they fit or when `lignesMax` is 0 or less, otherwise the message cut short with "…" and
-// what follows kept whole.
-QString borner(const QString &message, const QString &suite, const QFont &police, qreal largeur, int lignesMax);
+// The text with every word held in one piece (U+2060 WORD JOINER wherever a line could break
+// inside it: after the hyphens of "--cask", a "/" of a path...), so that a line breaks only at
+// a space, unless a word is wider than the whole line.
+QString sansCoupureDansLesMots(const QString &texte);
 
 } // namespace ResultatLigne
 
-// ResultatLigne's rule of lines for QML: Resultats.borner(message, suite, font, width, lines).
+// ResultatLigne's words held in one piece for QML: Resultats.sansCoupureDansLesMots(text).
 class ResultatsQml : public QObject
 {
     Q_OBJECT
@@ -74,10 +70,9 @@ public:
     {
     }
 
-    Q_INVOKABLE QString borner(const QString &message, const QString &suite, const QFont &police, qreal largeur,
-                               int lignesMax) const
+    Q_INVOKABLE QString sansCoupureDansLesMots(const QString &texte) const
     {
-        return ResultatLigne::borner(message, suite, police, largeur, lignesMax);
+        return ResultatLigne::sansCoupureDansLesMots(texte);
     }
 };
 

@@ -10,7 +10,7 @@ RowLayout {
 
     required property rangeeApp ligne
 
-    readonly property bool survole: nouvelle.survole
+    readonly property bool survole: nouvelle.survole || (survolInstallee.hovered && survolInstallee.enabled)
     readonly property bool fleche: ligne.statut === "miseAJour"
 
     spacing: 4
@@ -18,6 +18,7 @@ RowLayout {
     Text {
         Accessible.role: Accessible.StaticText
         Accessible.name: text
+        id: installee
         objectName: "versionInstallee"
         Layout.fillWidth: true
         // Layouts round widths down: the text asks for its whole width.
@@ -29,6 +30,17 @@ RowLayout {
         elide: Text.ElideRight
         font.pixelSize: Typo.caption
         color: Laque.secondaire
+
+        // Cut short, it is its own help.
+        HoverHandler {
+            id: survolInstallee
+            enabled: installee.truncated
+        }
+
+        BulleAide {
+            texte: installee.text
+            visible: survolInstallee.hovered && survolInstallee.enabled
+        }
     }
 
     Symbole {

@@ -16,6 +16,8 @@ T.AbstractButton {
     // What a reader meets (see installerAccessibiliteControles).
     readonly property int roleAccessible: Accessible.ColumnHeader
     readonly property bool premiere: tri.length > 0 && tri[0].cle === cle
+    // The whole title with room for the sort's arrow, whichever column is sorted.
+    readonly property real largeurVoulue: Math.ceil(mesure.advanceWidth) + 4 + 10 + leftPadding + rightPadding
     readonly property bool croissant: premiere && tri[0].croissant
 
     // A reader's Press is a click: the same handlers run.
@@ -28,6 +30,13 @@ T.AbstractButton {
     bottomPadding: 5
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     Accessible.name: titre
+
+    TextMetrics {
+        id: mesure
+        font.pixelSize: Typo.callout
+        font.weight: Font.DemiBold
+        text: entete.titre
+    }
 
     MainAuSurvol {
         actif: true

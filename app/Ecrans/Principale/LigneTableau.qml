@@ -56,7 +56,7 @@ Item {
 
             BulleAide {
                 texte: rangee.ligne.chemin
-                visible: survolApp.hovered && !resultat.survole
+                visible: survolApp.hovered && !resultat.survole && !nom.survole
             }
 
             RowLayout {
@@ -77,6 +77,7 @@ Item {
                     spacing: 1
 
                     NomApp {
+                        id: nom
                         objectName: "nom"
                         Layout.fillWidth: true
                         ligne: rangee.ligne
@@ -84,14 +85,11 @@ Item {
                         graisse: Font.Normal
                     }
 
-                    // At most three lines, so that a long result keeps the rows of the table
-                    // low; its help tells it whole.
                     ResultatLigne {
                         id: resultat
                         Layout.fillWidth: true
                         ligne: rangee.ligne
                         modele: rangee.modele
-                        lignesMax: 3
                     }
                 }
             }
@@ -116,6 +114,7 @@ Item {
             Text {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                objectName: "versionInstallee"
                 x: 6
                 width: parent.width - 12
                 anchors.verticalCenter: parent.verticalCenter

@@ -157,12 +157,56 @@ QVariantMap ModeleTableau::textes() const
     };
 }
 
-QVariantList ModeleTableau::largeurs(qreal disponible) const
+void ModeleTableau::setDisponible(qreal disponible)
+{
+    if (disponible == m_disponible)
+        return;
+    m_disponible = disponible;
+    Q_EMIT largeursChanged();
+}
+
+QVariantList ModeleTableau::largeurs() const
 {
     QVariantList largeurs;
-    for (const double largeur : TableauApps::largeurs(disponible))
+    for (const double largeur : TableauApps::largeurs(m_disponible, m_choisies))
         largeurs.append(largeur);
     return largeurs;
+}
+
+QVariantList ModeleTableau::entetes() const
+{
+    QVariantList entetes;
+    for (const double largeur : m_entetes)
+        entetes.append(largeur);
+    return entetes;
+}
+
+void ModeleTableau::setEntetes(const QVariantList &entetes)
+{
+    TableauApps::Largeurs besoins{};
+    for (size_t i = 0; i < besoins.size() && i < static_cast<size_t>(entetes.size()); ++i)
+        besoins[i] = entetes.at(static_cast<qsizetype>(i)).toDouble();
+    if (besoins == m_entetes)
+        return;
+    m_entetes = besoins;
+    if (!m_tirees)
+        m_choisies = TableauApps::largeursDeDepart(m_entetes);
+    Q_EMIT largeursChanged();
+}
+
+void ModeleTableau::commencerDeplacement()
+{
+    m_depart = TableauApps::largeurs(m_disponible, m_choisies);
+}
+
+void ModeleTableau::deplacerBord(int bord, qreal decalage)
+{
+    const TableauApps::Largeurs choisies = TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage);
+    if (choisies == m_choisies)
+        return;
+    m_choisies = choisies;
+    m_tirees = true;
+    Q_EMIT largeursChanged();
 }
 
 void ModeleTableau::verifier()

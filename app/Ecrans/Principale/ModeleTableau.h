@@ -46,6 +46,13 @@ class ModeleTableau : public QObject
     Q_PROPERTY(bool texteAucune READ texteAucune NOTIFY lignesChanged)
     // [{ cle, titre, minimum, ideale }] in the table's order.
     Q_PROPERTY(QVariantList colonnes READ colonnes NOTIFY langueChanged)
+    // The table's width, which the columns share.
+    Q_PROPERTY(qreal disponible READ disponible WRITE setDisponible NOTIFY largeursChanged)
+    // The widths that the headers' titles need, in the table's order: until the user drags an
+    // edge, no column is narrower.
+    Q_PROPERTY(QVariantList entetes READ entetes WRITE setEntetes NOTIFY largeursChanged)
+    // The column widths in the table's order, kept as long as the window.
+    Q_PROPERTY(QVariantList largeurs READ largeurs NOTIFY largeursChanged)
     // invite, verifierMaintenant, reglages, aucune, ouvrirReglages, phrase, bandeau.
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
 
@@ -81,8 +88,16 @@ public:
 
     // A click on the header of the column of that key; an unknown key is ignored.
     Q_INVOKABLE void trier(const QString &cle);
-    // The column widths for the table's width, in the table's order.
-    Q_INVOKABLE QVariantList largeurs(qreal disponible) const;
+    qreal disponible() const noexcept { return m_disponible; }
+    void setDisponible(qreal disponible);
+    QVariantList largeurs() const;
+    QVariantList entetes() const;
+    void setEntetes(const QVariantList &entetes);
+    const TableauApps::Largeurs &largeursChoisies() const noexcept [[clang::lifetimebound]] { return m_choisies; }
+    // A drag of the edge after column `bord`: its start, then each move by `decalage` points
+    // from where it started.
+    Q_INVOKABLE void commencerDeplacement();
+    Q_INVOKABLE void deplacerBord(int bord, qreal decalage);
     // Starts a check and returns at once.
     Q_INVOKABLE void verifier();
     Q_INVOKABLE void demanderReglages();
@@ -99,6 +114,7 @@ Q_SIGNALS:
     // The chips, the counts, the banner or the check flag.
     void etatChanged();
     void langueChanged();
+    void largeursChanged();
 
 private:
     void planifier();
@@ -114,6 +130,12 @@ private:
     bool m_verificationEnCours = false;
     Language m_langue;
     bool m_planifie = false;
+    qreal m_disponible = 0;
+    TableauApps::Largeurs m_entetes{};
+    TableauApps::Largeurs m_choisies = TableauApps::largeursIdeales();
+    TableauApps::Largeurs m_depart = m_choisies;
+    // An edge has been dragged: the widths are the user's.
+    bool m_tirees = false;
 };
 
 } // namespace Ilvaren

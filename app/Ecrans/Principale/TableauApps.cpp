@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using Tessolin::FamilleApp;
@@ -61,26 +62,69 @@ std::optional<Colonne> colonneDepuisCle(QStringView cle)
     return std::nullopt;
 }
 
-std::array<double, 6> largeurs(double disponible)
+Largeurs largeursIdeales()
 {
-    std::array<double, 6> resultat{};
-    double ideales = 0;
-    double marges = 0;
-    for (const ColonneTableau &colonne : colonnes()) {
-        ideales += colonne.ideale;
-        marges += colonne.ideale - colonne.minimum;
-    }
-    const double surplus = disponible - ideales;
+    Largeurs ideales{};
+    for (size_t i = 0; i < ideales.size(); ++i)
+        ideales[i] = colonnes()[i].ideale;
+    return ideales;
+}
+
+Largeurs largeursDeDepart(const Largeurs &entetes)
+{
+    Largeurs depart = largeursIdeales();
+    for (size_t i = 0; i < depart.size(); ++i)
+        depart[i] = std::max(depart[i], entetes[i]);
+    return depart;
+}
+
+Largeurs largeurs(double disponible, const Largeurs &choisies)
+{
+    Largeurs resultat{};
+    double total = 0;
     for (size_t i = 0; i < resultat.size(); ++i) {
-        const ColonneTableau &colonne = colonnes()[i];
-        if (surplus >= 0)
-            resultat[i] = colonne.ideale + surplus * colonne.ideale / ideales;
-        else if (marges > 0)
-            resultat[i] = std::max<double>(colonne.minimum,
-                                           colonne.ideale + surplus * (colonne.ideale - colonne.minimum) / marges);
-        else
-            resultat[i] = colonne.minimum;
+        resultat[i] = std::max<double>(colonnes()[i].minimum, choisies[i]);
+        total += resultat[i];
     }
+    if (total <= disponible) {
+        resultat[0] += disponible - total;
+        return resultat;
+    }
+    double manque = total - disponible;
+    const double cedeParLApp = std::min(manque, resultat[0] - colonnes()[0].minimum);
+    resultat[0] -= cedeParLApp;
+    manque -= cedeParLApp;
+    double marges = 0;
+    for (size_t i = 1; i < resultat.size(); ++i)
+        marges += resultat[i] - colonnes()[i].minimum;
+    for (size_t i = 1; i < resultat.size() && marges > 0; ++i) {
+        const double marge = resultat[i] - colonnes()[i].minimum;
+        resultat[i] -= std::min(marge, manque * marge / marges);
+    }
+    return resultat;
+}
+
+Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, double decalage)
+{
+    Largeurs resultat = largeurs(disponible, depart);
+    const int dernier = static_cast<int>(resultat.size()) - 1;
+    if (bord < 0 || bord >= dernier || decalage == 0)
+        return resultat;
+    // Rightwards the column left of the edge grows and those after it give way; leftwards the
+    // column right of it grows and those before it give way.
+    const bool versLaDroite = decalage > 0;
+    const int grandit = versLaDroite ? bord : bord + 1;
+    const int pas = versLaDroite ? 1 : -1;
+    double reste = std::abs(decalage);
+    double cede = 0;
+    for (int i = versLaDroite ? bord + 1 : bord; i >= 0 && i <= dernier && reste > 0; i += pas) {
+        const auto rang = static_cast<size_t>(i);
+        const double part = std::min(reste, std::max(0.0, resultat[rang] - colonnes()[rang].minimum));
+        resultat[rang] -= part;
+        reste -= part;
+        cede += part;
+    }
+    resultat[static_cast<size_t>(grandit)] += cede;
     return resultat;
 }
 

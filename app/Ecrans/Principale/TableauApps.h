@@ -40,10 +40,26 @@ struct ColonneTableau {
 const std::array<ColonneTableau, 6> &colonnes();
 std::optional<Colonne> colonneDepuisCle(QStringView cle);
 
-// The widths of the columns in `disponible` points: each at its ideal width, the room left
-// shared in proportion to the ideal widths; short of room, each gives up its share of what lies
-// between its ideal and its minimum, never less than the minimum.
-std::array<double, 6> largeurs(double disponible);
+using Largeurs = std::array<double, 6>;
+
+// Each column at its ideal width.
+Largeurs largeursIdeales();
+// The widths the columns start from: each its ideal width, or what its header's title needs
+// when that is more.
+Largeurs largeursDeDepart(const Largeurs &entetes);
+
+// The widths of the columns in `disponible` points, from the widths last chosen for them (those
+// to start from until the user drags an edge): the room left goes to the App column, where names
+// and results need it. Short of room, the App column gives up its own down to its minimum
+// first, then the others each their share of what lies above their minimum; none goes under its
+// minimum.
+Largeurs largeurs(double disponible, const Largeurs &choisies = largeursIdeales());
+
+// The edge between column `bord` and the next, dragged by `decalage` points from the widths
+// `depart` laid out in `disponible` points: the column on the side the edge moves away from
+// grows, and the columns on the other side give it the room, the nearest first, each down to its
+// minimum; the edge stops where they have none left.
+Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, double decalage);
 
 struct CritereTri {
     Colonne colonne;

@@ -15,7 +15,24 @@ Item {
 
     readonly property var textes: modele.textes
     readonly property var colonnes: modele.colonnes
-    readonly property var largeurs: modele.largeurs(tableau.width)
+    readonly property var largeurs: modele.largeurs
+
+    Binding {
+        target: vue.modele
+        property: "disponible"
+        value: tableau.width
+    }
+
+    Binding {
+        target: vue.modele
+        property: "entetes"
+        value: {
+            const besoins = []
+            for (let i = 0; i < titres.count; ++i)
+                besoins.push(titres.itemAt(i)?.largeurVoulue ?? 0)
+            return besoins
+        }
+    }
 
     FondLaque {
         anchors.fill: parent
@@ -197,6 +214,7 @@ Item {
                 width: parent.width
 
                 Repeater {
+                    id: titres
                     model: vue.colonnes
 
                     delegate: EnteteColonne {
@@ -211,6 +229,37 @@ Item {
                         Accessible.description: premiere ? (croissant ? vue.textes.triCroissant
                                                                       : vue.textes.triDecroissant) : ""
                         onClicked: vue.modele.trier(cle)
+                    }
+                }
+            }
+
+            // The edges between the headers, which a drag moves.
+            Repeater {
+                model: vue.colonnes.length - 1
+
+                delegate: MouseArea {
+                    required property int index
+
+                    property real depart: 0
+
+                    objectName: "bord"
+                    x: vue.largeurs.slice(0, index + 1).reduce((somme, largeur) => somme + largeur, 0) - width / 2
+                    width: 8
+                    height: entetes.height
+                    cursorShape: Qt.SplitHCursor
+                    preventStealing: true
+                    onPressed: mouse => {
+                        depart = mapToItem(tableau, mouse.x, 0).x
+                        vue.modele.commencerDeplacement()
+                    }
+                    onPositionChanged: mouse => vue.modele.deplacerBord(index, mapToItem(tableau, mouse.x, 0).x - depart)
+
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 1
+                        height: parent.height - 10
+                        color: Theme.panelStroke
                     }
                 }
             }

@@ -202,9 +202,14 @@ int ModeleReglages::frequence() const
     return liaisonFrequence(m_reglages, m_store).lire();
 }
 
+QString ModeleReglages::choixAffiche(const QString &choix)
+{
+    return languageDepuisNom(choix) ? choix : u"auto"_s;
+}
+
 QString ModeleReglages::langue() const
 {
-    return m_reglages.languageChoice();
+    return choixAffiche(m_reglages.languageChoice());
 }
 
 QVariantMap ModeleReglages::textes() const

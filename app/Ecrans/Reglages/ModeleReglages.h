@@ -43,6 +43,7 @@ class ModeleReglages : public QObject
     Q_PROPERTY(bool dock READ dock NOTIFY dockChanged)
     Q_PROPERTY(bool notifications READ notifications NOTIFY notificationsChanged)
     Q_PROPERTY(int frequence READ frequence NOTIFY frequenceChanged)
+    // The language picker's entry: see choixAffiche.
     Q_PROPERTY(QString langue READ langue NOTIFY langueChanged)
     // Titles, labels and choices in the interface language (see textes(Language)).
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
@@ -83,6 +84,10 @@ public:
     static QVariantMap textes(Language langue);
     static QString texteFrequence(int heures, Language langue);
     static QString texteDerniereVerification(const QDateTime &date, Language langue);
+    // The picker's entry for a stored language choice: one of the four languages' exact names
+    // stands for itself; any other text ("it", "", "FR") follows the Mac's languages as "auto"
+    // does, so it shows as "auto".
+    static QString choixAffiche(const QString &choix);
 
     ChoixRubrique *choix() const noexcept { return m_choix; }
     bool session() const noexcept { return m_session; }

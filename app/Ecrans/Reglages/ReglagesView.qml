@@ -39,8 +39,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
 
+        // Shown only while there is something to scroll.
         ScrollBar.vertical: ScrollBar {
-            policy: ScrollBar.AlwaysOn
+            objectName: "barreDefilement"
+            policy: defilement.contentHeight > defilement.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
         NumberAnimation {
