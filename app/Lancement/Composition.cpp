@@ -40,8 +40,19 @@ Composition::Options Composition::Options::reelles(bool sousTest)
 
 Composition::Services::Services(Composition &maison)
     : reglages(maison.m_options.reglages())
-    , alertes(maison.m_options.alertes ? maison.m_options.alertes
-                                       : std::make_shared<AlertesSysteme>(maison.m_options.sousTest, &activation))
+    , alertes(maison.m_options.alertes
+                  ? maison.m_options.alertes
+                  : std::make_shared<AlertesSysteme>(maison.m_options.sousTest, [maison = &maison] {
+                        // The windows' policy, or, for the guard's alert, which comes before the
+                        // launch sets it, the policy the launch is about to set.
+                        if (!maison->m_services)
+                            return false;
+                        const Services &services = *maison->m_services;
+                        const bool accueil = maison->m_ecrans && maison->m_ecrans->accueil.ouverte();
+                        return services.activation.politique() != Activation::Politique::reguliere
+                            || Dock::regle(accueil, services.reglages.montrerDansLeDock())
+                            != Activation::Politique::reguliere;
+                    }))
     , centre(maison.m_options.sousTest
                  ? nullptr
                  : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false),

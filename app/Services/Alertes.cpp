@@ -28,9 +28,9 @@ void plusTard(std::function<void(int)> reponse, int rang)
 
 Alertes::~Alertes() = default;
 
-AlertesSysteme::AlertesSysteme(bool sousTest, const Activation *activation)
+AlertesSysteme::AlertesSysteme(bool sousTest, std::function<bool()> horsBarreDesTaches)
     : m_sousTest(sousTest)
-    , m_activation(activation)
+    , m_horsBarreDesTaches(std::move(horsBarreDesTaches))
 {
 }
 
@@ -80,8 +80,7 @@ void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> re
 
     boite->setWindowModality(Qt::ApplicationModal);
     boite->winId();
-    BarreDesTaches::suivre(*boite->windowHandle(),
-                           m_activation && m_activation->politique() != Activation::Politique::reguliere);
+    BarreDesTaches::suivre(*boite->windowHandle(), m_horsBarreDesTaches && m_horsBarreDesTaches());
     boite->show();
     PremierPlan::activer(boite->windowHandle(), false);
 }

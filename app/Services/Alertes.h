@@ -1,10 +1,7 @@
 #pragma once
 
-#include "Dock.h"
-
 #include <QCoro/QCoroTask>
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,12 +33,12 @@ public:
 };
 
 // The desktop's message boxes: application-modal, brought to the front, out of the task bar
-// while the application's policy (`activation`, regular when none) keeps its windows out of it.
-// Under a test run nothing is shown and every alert goes away unanswered.
+// while `horsBarreDesTaches` (none: never) says so when one is shown. Under a test run nothing
+// is shown and every alert goes away unanswered.
 class AlertesSysteme : public Alertes
 {
 public:
-    explicit AlertesSysteme(bool sousTest, const Activation *activation = nullptr);
+    explicit AlertesSysteme(bool sousTest, std::function<bool()> horsBarreDesTaches = {});
 
     void presenter(const Alerte &alerte, std::function<void(int)> reponse) override;
 
@@ -49,7 +46,7 @@ public:
 
 private:
     bool m_sousTest;
-    QPointer<const Activation> m_activation;
+    std::function<bool()> m_horsBarreDesTaches;
 };
 
 // The rank of the button chosen, once the user has answered.
