@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -89,8 +90,12 @@ int main(int argc, char **argv)
     }
 
     QApplication application(argc, argv);
+    // The name is the windows' X class (WM_CLASS), which the desktop entry's StartupWMClass names.
     QApplication::setApplicationName(u"Ilvaren"_s);
     QApplication::setDesktopFileName(u"com.oranthe.ilvaren"_s);
+    // Title bars and task bars draw it; from the executable itself, since a copy run from the
+    // build tree has no icon installed.
+    QApplication::setWindowIcon(QIcon(u":/ilvaren/com.oranthe.ilvaren.svg"_s));
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
     switch (choix) {

@@ -43,12 +43,23 @@ Composition::Services::Services(Composition &maison)
     : reglages(maison.m_options.reglages())
     , alertes(maison.m_options.alertes
                   ? maison.m_options.alertes
-                  : std::make_shared<AlertesSysteme>(maison.m_options.sousTest, &activation,
-                                                     [maison = &maison] {
-                                                         const Services *const services = maison->services();
-                                                         return paletteBureau(services ? services->apparence.schema()
-                                                                                       : Schema::aucun);
-                                                     }))
+                  : std::make_shared<AlertesSysteme>(
+                        maison.m_options.sousTest,
+                        [maison = &maison] {
+                            // The windows' policy, or, for the guard's alert, which comes before
+                            // the launch sets it, the policy the launch is about to set.
+                            if (!maison->m_services)
+                                return false;
+                            const Services &services = *maison->m_services;
+                            const bool accueil = maison->m_ecrans && maison->m_ecrans->accueil.ouverte();
+                            return services.activation.politique() != Activation::Politique::reguliere
+                                || Dock::regle(accueil, services.reglages.montrerDansLeDock())
+                                != Activation::Politique::reguliere;
+                        },
+                        [maison = &maison] {
+                            const Services *const services = maison->services();
+                            return paletteBureau(services ? services->apparence.schema() : Schema::aucun);
+                        }))
     , centre(maison.m_options.sousTest
                  ? nullptr
                  : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false),

@@ -43,9 +43,10 @@ int largeurTexte(const QFontMetrics &metriques, const QString &texte, int maximu
     return std::clamp(largeur + 2, 0, std::max(0, maximum));
 }
 
-AlertesSysteme::AlertesSysteme(bool sousTest, const Activation *activation, std::function<QPalette()> palette)
+AlertesSysteme::AlertesSysteme(bool sousTest, std::function<bool()> horsBarreDesTaches,
+                               std::function<QPalette()> palette)
     : m_sousTest(sousTest)
-    , m_activation(activation)
+    , m_horsBarreDesTaches(std::move(horsBarreDesTaches))
     , m_palette(std::move(palette))
 {
 }
@@ -119,8 +120,7 @@ void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> re
 
     boite->setWindowModality(Qt::ApplicationModal);
     boite->winId();
-    BarreDesTaches::suivre(*boite->windowHandle(),
-                           m_activation && m_activation->politique() != Activation::Politique::reguliere);
+    BarreDesTaches::suivre(*boite->windowHandle(), m_horsBarreDesTaches && m_horsBarreDesTaches());
     boite->show();
     PremierPlan::activer(boite->windowHandle(), false);
 }

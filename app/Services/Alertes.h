@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Dock.h"
-
 #include <QCoro/QCoroTask>
 
 #include <QList>
@@ -45,16 +43,16 @@ public:
 int largeurTexte(const QFontMetrics &metriques, const QString &texte, int maximum);
 
 // The desktop's message boxes: application-modal, brought to the front, out of the task bar
-// while the application's policy (`activation`, regular when none) keeps its windows out of it,
-// as wide as their text asks (up to `largeurMaximale`), in the colours that `palette` gives at
-// the time they are shown (the desktop's own when it gives none). Under a test run nothing is
-// shown and every alert goes away unanswered.
+// while `horsBarreDesTaches` (none: never) says so when one is shown, as wide as their text asks
+// (up to `largeurMaximale`), in the colours that `palette` gives at the time they are shown (the
+// desktop's own when it gives none). Under a test run nothing is shown and every alert goes away
+// unanswered.
 class AlertesSysteme : public Alertes
 {
 public:
     static constexpr int largeurMaximale = 560;
 
-    explicit AlertesSysteme(bool sousTest, const Activation *activation = nullptr,
+    explicit AlertesSysteme(bool sousTest, std::function<bool()> horsBarreDesTaches = {},
                             std::function<QPalette()> palette = {});
 
     void presenter(const Alerte &alerte, std::function<void(int)> reponse) override;
@@ -68,7 +66,7 @@ public:
 
 private:
     bool m_sousTest;
-    QPointer<const Activation> m_activation;
+    std::function<bool()> m_horsBarreDesTaches;
     std::function<QPalette()> m_palette;
     QList<QPointer<QMessageBox>> m_ouvertes;
 };

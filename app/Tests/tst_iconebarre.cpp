@@ -403,6 +403,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
+    // Escape closes the innermost open thing: a row's "…" menu alone, then the popup.
+    void echapFermeLeMenuDAbord()
+    {
+        BancBarre banc;
+        banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
+        banc.icone->installer();
+        banc.element()->auClic();
+        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        popup->requestActivate();
+        QTRY_VERIFY(popup->activeFocusItem());
+        QQuickItem *plus = nullptr;
+        QTRY_VERIFY((plus = qobject_cast<QQuickItem *>(Ilvaren::Tests::trouver(popup->contentItem(), u"plusDActions"_s))));
+        QTRY_VERIFY(plus->isVisible() && plus->width() > 0);
+        QPointer<QObject> menu;
+        for (QObject *const enfant : plus->findChildren<QObject *>()) {
+            if (enfant->inherits("QQuickMenu"))
+                menu = enfant;
+        }
+        QVERIFY(menu);
+        QTest::mouseClick(popup, Qt::LeftButton, {},
+                          plus->mapToScene(QPointF(plus->width() / 2, plus->height() / 2)).toPoint());
+        QTRY_VERIFY(menu->property("opened").toBool());
+
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(banc.icone->popover());
+        QVERIFY(popup && popup->isVisible());
+        QTRY_VERIFY(menu && !menu->property("visible").toBool());
+
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!banc.icone->popover());
+        QTRY_VERIFY(!popup || !popup->isVisible());
+    }
+
     // A press outside closes the popup; the click on the item that follows at once does not
     // open it again, one after the delay does.
     void clicHorsDuPopup()

@@ -1,5 +1,6 @@
 #include "ControleurPanneau.h"
 
+#include "BarreDesTaches.h"
 #include "Reglages.h"
 
 #include <QQmlComponent>
@@ -301,6 +302,8 @@ std::unique_ptr<QQuickWindow> ControleurPanneau::construirePopup(QQmlEngine &mot
     }
     objet.release();
     panneau->setParent(fenetre);
+    // A popup never belongs in a task bar, whatever the application's policy.
+    BarreDesTaches::suivre(*fenetre, true);
     return std::unique_ptr<QQuickWindow>(fenetre);
 }
 

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSvgRenderer>
@@ -153,7 +154,7 @@ public:
             return false;
         }
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape) {
+            if (static_cast<QKeyEvent *>(evenement)->key() == Qt::Key_Escape && !menuOuvert()) {
                 m_fermer(false);
                 return true;
             }
@@ -167,6 +168,17 @@ public:
     }
 
 private:
+    // A menu open in the panel (a row's "…") has the keyboard: Escape closes it alone. Qt Quick
+    // puts every open pop-up under its window's overlay.
+    bool menuOuvert() const
+    {
+        for (const QQuickItem *item = m_fenetre->activeFocusItem(); item; item = item->parentItem()) {
+            if (item->inherits("QQuickOverlay"))
+                return true;
+        }
+        return false;
+    }
+
     QQuickWindow *m_fenetre;
     std::function<void(bool)> m_fermer;
     bool m_aEuLeFocus = false;
