@@ -206,6 +206,10 @@ void IconeBarre::installer()
         if (garde)
             garde->basculer();
     };
+    m_item->auChangement = [garde] {
+        if (garde)
+            Q_EMIT garde->presenceChangee();
+    };
     connect(&m_apparence, &Apparence::changee, this, [this] {
         if (m_pastille)
             m_pastille->redessiner();
@@ -216,6 +220,11 @@ void IconeBarre::installer()
     connect(m_minuteur, &QTimer::timeout, this, &IconeBarre::rafraichirSiChange);
     m_minuteur->start();
     rafraichirSiChange();
+}
+
+std::optional<bool> IconeBarre::presence() const
+{
+    return m_item ? m_item->montre() : std::nullopt;
 }
 
 void IconeBarre::rafraichirSiChange()

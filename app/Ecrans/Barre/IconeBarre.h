@@ -120,6 +120,9 @@ public:
     void popoverDidClose(QQuickWindow *fenetre);
 
     ElementBarre *item() const noexcept { return m_item.get(); }
+    // Whether the desktop has somewhere to show the item; nothing before it is installed or
+    // while that is not known yet.
+    std::optional<bool> presence() const;
     PastilleBarre *pastille() const noexcept { return m_pastille.get(); }
     QQuickWindow *popover() const noexcept { return m_popover; }
     const QTimer *minuteur() const noexcept { return m_minuteur; }
@@ -151,6 +154,7 @@ public:
 Q_SIGNALS:
     // A popup was built and shown.
     void ouvert(QQuickWindow *fenetre);
+    void presenceChangee();
 
 private:
     static void afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue);
