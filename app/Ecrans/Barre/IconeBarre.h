@@ -53,7 +53,8 @@ public:
     static QString texte(int nombre);
     // 12 points for one character, 16 for two, 20 for three.
     static int largeur(const QString &texte);
-    // The item's icon, `cote` pixels square, drawn for a dark or a light panel.
+    // The item's icon, `cote` pixels square, in the ink of a dark or a light appearance ringed
+    // with the other one.
     static QImage dessiner(int cote, const QString &texte, int largeur, bool visible, bool sombre);
     static QIcon icone(const QString &texte, int largeur, bool visible, bool sombre);
 
