@@ -114,6 +114,8 @@ void AppDelegate::apresLaGarde()
     store.demarrer();
 
     ecrans.icone.installer();
+    connect(&ecrans.icone, &IconeBarre::presenceChangee, this, &AppDelegate::suivreElement);
+    suivreElement();
 
     services.misesAJour.demarrer(options.infos, sousTest, [aPart = options.aPart] { return aPart; });
     m_ecouteMontrer = UneSeuleIlvaren::ecouter(options.bus, options.pid, sousTest, [delegue = QPointer(this)] {
@@ -122,6 +124,22 @@ void AppDelegate::apresLaGarde()
     });
     if (!reglages.premierLancementFait())
         ecrans.accueil.montrer();
+}
+
+void AppDelegate::suivreElement()
+{
+    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    if (!ecrans || m_sortie)
+        return;
+    const std::optional<bool> presence = ecrans->icone.presence();
+    m_maison.services()->activation.setSansElement(presence == false);
+    if (!presence || m_presenceConnue)
+        return;
+    m_presenceConnue = true;
+    // A launch on a desktop with no tray would otherwise show nothing at all. Later, a panel
+    // that goes away only for a restart must not bring the window up.
+    if (!*presence && !ecrans->accueil.ouverte())
+        montrerFenetrePrincipale();
 }
 
 void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> reponse)

@@ -66,6 +66,9 @@ public:
 
 private:
     void apresLaGarde();
+    // The task-bar presence follows whether the status item can be shown; the first answer of
+    // a launch shows the main window when it cannot.
+    void suivreElement();
     void montrerFenetrePrincipale();
     void sortir();
     void terminer();
@@ -77,6 +80,7 @@ private:
     bool m_garde = false;
     bool m_confirmation = false;
     bool m_sortie = false;
+    bool m_presenceConnue = false;
 };
 
 } // namespace Ilvaren

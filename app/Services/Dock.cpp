@@ -2,12 +2,29 @@
 
 namespace Ilvaren {
 
+Activation::Politique Activation::politique() const noexcept
+{
+    return m_sansElement && m_politique == Politique::accessoire ? Politique::reguliere : m_politique;
+}
+
 void Activation::setPolitique(Politique politique)
 {
-    if (politique == m_politique)
-        return;
+    const Politique avant = this->politique();
     m_politique = politique;
-    Q_EMIT politiqueChanged();
+    changer(avant);
+}
+
+void Activation::setSansElement(bool sans)
+{
+    const Politique avant = politique();
+    m_sansElement = sans;
+    changer(avant);
+}
+
+void Activation::changer(Politique avant)
+{
+    if (politique() != avant)
+        Q_EMIT politiqueChanged();
 }
 
 namespace Dock {

@@ -6,7 +6,9 @@ namespace Ilvaren {
 
 // The application's activation policy as last set. Regular shows the menu bar in the windows
 // and lets them appear in the task bar; accessory shows neither; prohibited is a run with no
-// interface at all. The windows follow it. One per run, the application owner's.
+// interface at all. The windows follow it. While the desktop has nowhere to show the status
+// item, accessory counts as regular: the windows are then the only way in. One per run, the
+// application owner's.
 class Activation : public QObject
 {
     Q_OBJECT
@@ -18,14 +20,20 @@ public:
 
     using QObject::QObject;
 
-    Politique politique() const noexcept { return m_politique; }
+    // The policy in force.
+    Politique politique() const noexcept;
     void setPolitique(Politique politique);
+    bool sansElement() const noexcept { return m_sansElement; }
+    void setSansElement(bool sans);
 
 Q_SIGNALS:
     void politiqueChanged();
 
 private:
+    void changer(Politique avant);
+
     Politique m_politique = Politique::reguliere;
+    bool m_sansElement = false;
 };
 
 namespace Dock {

@@ -82,6 +82,42 @@ private Q_SLOTS:
         QCOMPARE(activation.politique(), Politique::reguliere);
     }
 
+    void sansElement_data()
+    {
+        QTest::addColumn<Politique>("demandee");
+        QTest::addColumn<Politique>("sansElement");
+        QTest::addColumn<int>("changements");
+        // Only a policy that hides the windows from the task bar gives way.
+        QTest::newRow("accessoire") << Politique::accessoire << Politique::reguliere << 2;
+        QTest::newRow("reguliere") << Politique::reguliere << Politique::reguliere << 0;
+        QTest::newRow("interdite") << Politique::interdite << Politique::interdite << 0;
+    }
+
+    // While the status item has nowhere to show, the windows stay in the task bar; the policy
+    // asked meanwhile is kept for when it can be shown again.
+    void sansElement()
+    {
+        QFETCH(Politique, demandee);
+        QFETCH(Politique, sansElement);
+        QFETCH(int, changements);
+        Activation activation;
+        activation.setPolitique(demandee);
+        QSignalSpy spy(&activation, &Activation::politiqueChanged);
+        activation.setSansElement(true);
+        QCOMPARE(activation.politique(), sansElement);
+        activation.setSansElement(true);
+        activation.setSansElement(false);
+        QCOMPARE(activation.politique(), demandee);
+        QCOMPARE(spy.count(), changements);
+
+        // The setting changes while there is no item: nothing moves until the item is back.
+        activation.setSansElement(true);
+        activation.setPolitique(Politique::accessoire);
+        QCOMPARE(activation.politique(), Politique::reguliere);
+        activation.setSansElement(false);
+        QCOMPARE(activation.politique(), Politique::accessoire);
+    }
+
     void comptes()
     {
         Activation activation;

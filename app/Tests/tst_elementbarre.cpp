@@ -1,3 +1,4 @@
+#include "ElementSni.h"
 #include "IconeBarre.h"
 #include "MaisonDeTest.h"
 #include "ObservateurBarre.h"
@@ -99,6 +100,39 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(icone.popover() && icone.popover()->isVisible(), 5000);
         cliquer();
         QTRY_VERIFY_WITH_TIMEOUT(!icone.popover(), 5000);
+    }
+
+    // A watcher that comes after the item, as a panel at login, then goes and comes back, as
+    // a restarted panel: each time it is there, the item registers with it, with the tooltip
+    // and the icon it had; while it is away, the item says that it cannot be shown (this
+    // display has no plain tray either).
+    void hotesQuiVontEtViennent()
+    {
+        QVERIFY(m_observateur.lacherLeNom());
+        ElementBarreSysteme element;
+        int changements = 0;
+        element.auChangement = [&changements] { ++changements; };
+        element.poserInfobulle(u"Ilvaren. Updates: 3"_s);
+        element.poserIcone(PastilleBarre::icone(u"3"_s, 12, true, false));
+        QTRY_COMPARE_WITH_TIMEOUT(element.montre(), std::optional<bool>(false), 10000);
+        QVERIFY(!element.sni());
+        QCOMPARE(changements, 1);
+
+        for (int tour = 0; tour < 2; ++tour) {
+            QVERIFY(m_observateur.reprendreLeNom());
+            QTRY_COMPARE_WITH_TIMEOUT(element.montre(), std::optional<bool>(true), 5000);
+            QVERIFY(element.sni());
+            QTRY_COMPARE_WITH_TIMEOUT(m_observateur.dernier(), element.sni()->service(), 5000);
+            QCOMPARE(titreInfobulle(proprieteBarre(m_observateur, u"ToolTip"_s).value<QDBusArgument>()),
+                     u"Ilvaren. Updates: 3"_s);
+            QVERIFY(rougeEnHautADroite(imagesBarre(proprieteBarre(m_observateur, u"IconPixmap"_s).value<QDBusArgument>())));
+
+            QVERIFY(m_observateur.lacherLeNom());
+            QTRY_COMPARE_WITH_TIMEOUT(element.montre(), std::optional<bool>(false), 5000);
+            QVERIFY(!element.sni());
+        }
+        QCOMPARE(changements, 5);
+        QVERIFY(m_observateur.reprendreLeNom());
     }
 };
 

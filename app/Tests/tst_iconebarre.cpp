@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "Contraste.h"
 #include "IconeBarre.h"
 #include "MaisonDeTest.h"
 #include "ControleurPanneau.h"
@@ -6,10 +7,13 @@
 
 #include "MisesAJourDeTest.h"
 
+#include <QHash>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimer>
 
@@ -199,6 +203,82 @@ private Q_SLOTS:
         QVERIFY(largeurMax.pixelColor(44 - largeur * 2 + 3, 8).red() > 200);
         QVERIFY(largeurMax.pixelColor(44 - largeur * 2 - 3, 8).alpha() < 255
                 || largeurMax.pixelColor(44 - largeur * 2 - 3, 8).red() < 200);
+    }
+
+    void lisibleSurTousLesPanneaux_data()
+    {
+        QTest::addColumn<bool>("sombre");
+        QTest::addColumn<QColor>("fond");
+        QTest::addColumn<int>("nombre");
+        QTest::addColumn<int>("cote");
+        // The appearance is the application's, the panel anybody's: each ink on a white and a
+        // black panel, with no badge, a short one and the widest, at the sizes hosts ask for.
+        for (const bool sombre : {false, true}) {
+            for (const auto &[nomFond, fond] : {std::pair{"blanc", QColor(Qt::white)}, std::pair{"noir", QColor(Qt::black)}}) {
+                for (const int nombre : {0, 7, 100}) {
+                    for (const int cote : {16, 22, 44}) {
+                        QTest::addRow("%s_sur_%s_%d_%dpx", sombre ? "nuit" : "jour", nomFond, nombre, cote)
+                            << sombre << fond << nombre << cote;
+                    }
+                }
+            }
+        }
+    }
+
+    // At least 3:1 against the panel: most of the symbol's own area stands out from it, and so
+    // does the badge's fill.
+    void lisibleSurTousLesPanneaux()
+    {
+        QFETCH(bool, sombre);
+        QFETCH(QColor, fond);
+        QFETCH(int, nombre);
+        QFETCH(int, cote);
+        const QString texte = PastilleBarre::texte(nombre);
+        const int largeur = PastilleBarre::largeur(texte);
+        const auto surLeFond = [&](bool visible) {
+            QImage image(cote, cote, QImage::Format_ARGB32_Premultiplied);
+            image.fill(fond);
+            QPainter peintre(&image);
+            peintre.drawImage(0, 0, PastilleBarre::dessiner(cote, texte, largeur, visible, sombre));
+            return image;
+        };
+
+        // The bare symbol where the icon draws it: 18 points centred on a 22-point item.
+        const qreal u = cote / 22.0;
+        QImage symbole(cote, cote, QImage::Format_ARGB32_Premultiplied);
+        symbole.fill(Qt::transparent);
+        {
+            QPainter peintre(&symbole);
+            QSvgRenderer(u":/ilvaren/MenuBarIcon.svg"_s).render(&peintre, QRectF(2 * u, 2 * u, 18 * u, 18 * u));
+        }
+        const QImage sansPastille = surLeFond(false);
+        int aire = 0;
+        int lisibles = 0;
+        for (int y = 0; y < cote; ++y) {
+            for (int x = 0; x < cote; ++x) {
+                if (symbole.pixelColor(x, y).alpha() >= 128)
+                    ++aire;
+                if (Ilvaren::Tests::rapportContraste(sansPastille.pixelColor(x, y), fond) >= 3.0)
+                    ++lisibles;
+            }
+        }
+        QVERIFY(aire > 0);
+        QVERIFY2(lisibles >= aire * 7 / 10, qPrintable(u"%1 pixels à 3:1 pour un symbole de %2"_s.arg(lisibles).arg(aire)));
+        if (nombre == 0)
+            return;
+
+        // The badge's fill: the commonest colour inside it, its digits aside.
+        const QImage image = surLeFond(true);
+        const QRect pastille = QRectF(cote - largeur * u, 1 * u, largeur * u, 12 * u).toAlignedRect().adjusted(1, 1, -1, -1);
+        QHash<QRgb, int> couleurs;
+        for (int y = pastille.top(); y <= pastille.bottom(); ++y) {
+            for (int x = pastille.left(); x <= pastille.right(); ++x)
+                ++couleurs[image.pixel(x, y)];
+        }
+        const auto remplissage = std::max_element(couleurs.cbegin(), couleurs.cend());
+        QVERIFY(remplissage != couleurs.cend());
+        const QColor couleur = QColor::fromRgb(remplissage.key());
+        QVERIFY2(Ilvaren::Tests::rapportContraste(couleur, fond) >= 3.0, qPrintable(couleur.name()));
     }
 
     void infobulle_data()

@@ -17,6 +17,8 @@
 #include <QSvgRenderer>
 #include <QTimer>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 using Tessolin::VaviVaVidStore;
 
@@ -32,6 +34,9 @@ constexpr qreal coteImage = 18;
 constexpr std::array tailles{16, 22, 24, 32, 44, 48, 64};
 
 const QColor rougeJour(0xFF, 0x3B, 0x30);
+const QColor encreClaire(0x1C, 0x1C, 0x1E);
+// In points of the 22-point item.
+constexpr qreal rayonHalo = 1.25;
 const QColor rougeNuit(0xFF, 0x45, 0x3A);
 
 } // namespace
@@ -76,27 +81,41 @@ QImage PastilleBarre::dessiner(int cote, const QString &texte, int largeur, bool
     QImage image(cote, cote, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const qreal u = cote / coteElement;
+    // The panel's colour is nobody's to know: a light panel under a dark appearance, a dark one
+    // under a light appearance. The ink keeps a ring of the opposite colour around it, so that
+    // the symbol and the badge stand out on white and on black alike.
+    const QColor encre = sombre ? QColor(Qt::white) : encreClaire;
+    const QColor halo = sombre ? encreClaire : QColor(Qt::white);
+    const qreal rayon = std::max(1.0, rayonHalo * u);
 
-    // The monochrome symbol, in the panel's ink.
-    QImage symbole(cote, cote, QImage::Format_ARGB32_Premultiplied);
-    symbole.fill(Qt::transparent);
-    {
+    const auto teinte = [cote, u](const QColor &couleur) {
+        QImage symbole(cote, cote, QImage::Format_ARGB32_Premultiplied);
+        symbole.fill(Qt::transparent);
         QPainter peintre(&symbole);
         peintre.setRenderHint(QPainter::Antialiasing);
         QSvgRenderer rendu(u":/ilvaren/MenuBarIcon.svg"_s);
         const qreal marge = (coteElement - coteImage) / 2 * u;
         rendu.render(&peintre, QRectF(marge, marge, coteImage * u, coteImage * u));
         peintre.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        peintre.fillRect(symbole.rect(), sombre ? QColor(Qt::white) : QColor(0x1C, 0x1C, 0x1E));
-    }
+        peintre.fillRect(symbole.rect(), couleur);
+        return symbole;
+    };
     QPainter peintre(&image);
     peintre.setRenderHint(QPainter::Antialiasing);
     peintre.setRenderHint(QPainter::TextAntialiasing);
-    peintre.drawImage(0, 0, symbole);
+    const QImage contour = teinte(halo);
+    for (int pas = 0; pas < 16; ++pas) {
+        const qreal angle = pas * M_PI / 8;
+        peintre.drawImage(QPointF(rayon * std::cos(angle), rayon * std::sin(angle)), contour);
+    }
+    peintre.drawImage(0, 0, teinte(encre));
     if (!visible)
         return image;
 
     const QRectF pastille(cote - largeur * u, 1 * u, largeur * u, 12 * u);
+    QPainterPath bord;
+    bord.addRoundedRect(pastille.adjusted(-rayon, -rayon, rayon, rayon), 6 * u + rayon, 6 * u + rayon);
+    peintre.fillPath(bord, halo);
     QPainterPath forme;
     forme.addRoundedRect(pastille, 6 * u, 6 * u);
     peintre.fillPath(forme, sombre ? rougeNuit : rougeJour);
@@ -218,6 +237,10 @@ void IconeBarre::installer()
         if (garde)
             garde->basculer();
     };
+    m_item->auChangement = [garde] {
+        if (garde)
+            Q_EMIT garde->presenceChangee();
+    };
     connect(&m_apparence, &Apparence::changee, this, [this] {
         if (m_pastille)
             m_pastille->redessiner();
@@ -228,6 +251,11 @@ void IconeBarre::installer()
     connect(m_minuteur, &QTimer::timeout, this, &IconeBarre::rafraichirSiChange);
     m_minuteur->start();
     rafraichirSiChange();
+}
+
+std::optional<bool> IconeBarre::presence() const
+{
+    return m_item ? m_item->montre() : std::nullopt;
 }
 
 void IconeBarre::rafraichirSiChange()

@@ -53,7 +53,8 @@ public:
     static QString texte(int nombre);
     // 12 points for one character, 16 for two, 20 for three.
     static int largeur(const QString &texte);
-    // The item's icon, `cote` pixels square, drawn for a dark or a light panel.
+    // The item's icon, `cote` pixels square, in the ink of a dark or a light appearance ringed
+    // with the other one.
     static QImage dessiner(int cote, const QString &texte, int largeur, bool visible, bool sombre);
     static QIcon icone(const QString &texte, int largeur, bool visible, bool sombre);
 
@@ -120,6 +121,9 @@ public:
     void popoverDidClose(QQuickWindow *fenetre);
 
     ElementBarre *item() const noexcept { return m_item.get(); }
+    // Whether the desktop has somewhere to show the item; nothing before it is installed or
+    // while that is not known yet.
+    std::optional<bool> presence() const;
     PastilleBarre *pastille() const noexcept { return m_pastille.get(); }
     QQuickWindow *popover() const noexcept { return m_popover; }
     const QTimer *minuteur() const noexcept { return m_minuteur; }
@@ -151,6 +155,7 @@ public:
 Q_SIGNALS:
     // A popup was built and shown.
     void ouvert(QQuickWindow *fenetre);
+    void presenceChangee();
 
 private:
     static void afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue);

@@ -215,10 +215,13 @@ private Q_SLOTS:
         QCOMPARE(QProcess::execute(u"xdotool"_s, {u"windowmove"_s, u"--sync"_s, principale->id, u"30"_s, u"40"_s}), 0);
         QTRY_COMPARE_WITH_TIMEOUT(reglagesUtilisateur().value(u"Ilvaren.principale"_s).toRect().width(),
                                   largeurPrincipale, 10000);
-        // Task bars and pagers show it only with the Dock setting on.
-        const QString etatX = commande(u"xprop"_s, {u"-id"_s, principale->id, u"_NET_WM_STATE"_s});
-        QCOMPARE(etatX.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s), !dock);
-        QCOMPARE(etatX.contains(u"_NET_WM_STATE_SKIP_PAGER"_s), !dock);
+        // Task bars and pagers show it only with the Dock setting on, or once the launch has
+        // found nowhere to show the status item (it waits a little for a panel first).
+        const auto etatX = [&principale] {
+            return commande(u"xprop"_s, {u"-id"_s, principale->id, u"_NET_WM_STATE"_s});
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(etatX().contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s), !dock && barre, 10000);
+        QCOMPARE(etatX().contains(u"_NET_WM_STATE_SKIP_PAGER"_s), !dock && barre);
 
         etape("fenêtre principale");
         // Its settings from the keyboard shortcut.

@@ -33,6 +33,16 @@ bool ObservateurBarre::enregistrer()
         && m_connexion.registerService(serviceObservateur);
 }
 
+bool ObservateurBarre::lacherLeNom()
+{
+    return m_connexion.unregisterService(serviceObservateur);
+}
+
+bool ObservateurBarre::reprendreLeNom()
+{
+    return m_connexion.registerService(serviceObservateur);
+}
+
 QStringList ObservateurBarre::elements() const
 {
     QMutexLocker verrou(&m_verrou);

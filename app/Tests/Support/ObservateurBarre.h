@@ -29,6 +29,9 @@ public:
     ~ObservateurBarre() override;
 
     bool enregistrer();
+    // The watcher's name given up and taken again, as by a panel that ends and starts again.
+    bool lacherLeNom();
+    bool reprendreLeNom();
 
     bool hote() const { return true; }
     int version() const { return 0; }
