@@ -95,6 +95,7 @@ Composition::Ecrans::~Ecrans() = default;
 
 Composition::Composition(Options options)
     : m_options(std::move(options))
+    , m_copie(m_options.pid)
 {
 }
 
