@@ -1,4 +1,5 @@
 #include "ArretSurSignal.h"
+#include "MoniteurMontrer.h"
 #include "Reglages.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -119,51 +119,6 @@ struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
         horloge += duree;
         ++tranches;
     }
-};
-
-// The show requests sent on the session bus, as a monitor of the bus sees them: the process
-// numbers they name, in order.
-class MoniteurMontrer
-{
-public:
-    MoniteurMontrer()
-    {
-        m_moniteur.setProcessChannelMode(QProcess::SeparateChannels);
-        m_moniteur.start(u"dbus-monitor"_s, {u"--session"_s, u"type='method_call',interface='%1',member='%2'"_s.arg(
-                                                                 UneSeuleIlvaren::interfaceCopie, UneSeuleIlvaren::montrer)});
-        // It says nothing before it watches; its first words are the bus's own signal to it.
-        m_pret = m_moniteur.waitForStarted(10000)
-            && QTest::qWaitFor(
-                   [this] {
-                       lire();
-                       return !m_lu.isEmpty();
-                   },
-                   10000);
-    }
-    ~MoniteurMontrer()
-    {
-        m_moniteur.kill();
-        m_moniteur.waitForFinished(5000);
-    }
-
-    bool pret() const { return m_pret; }
-
-    QStringList montres()
-    {
-        lire();
-        static const QRegularExpression appel(u"member=Montrer\\n\\s+string \"([0-9]+)\""_s);
-        QStringList pids;
-        for (auto trouve = appel.globalMatch(m_lu); trouve.hasNext();)
-            pids.append(trouve.next().captured(1));
-        return pids;
-    }
-
-private:
-    void lire() { m_lu += QString::fromUtf8(m_moniteur.readAllStandardOutput()); }
-
-    QProcess m_moniteur;
-    QString m_lu;
-    bool m_pret = false;
 };
 
 // Records the copies' names coming and going on the session bus, in the order the bus sends them.
@@ -717,7 +672,7 @@ private Q_SLOTS:
     {
         SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
-        MoniteurMontrer moniteur;
+        Tests::MoniteurMontrer moniteur;
         QVERIFY(moniteur.pret());
         const Lancee premiere = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(premiere.processus->processId()), 30000);
@@ -738,7 +693,7 @@ private Q_SLOTS:
     {
         SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
-        MoniteurMontrer moniteur;
+        Tests::MoniteurMontrer moniteur;
         QVERIFY(moniteur.pret());
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
@@ -787,7 +742,7 @@ private Q_SLOTS:
         SANS_APPLICATIONS_DU_SYSTEME()
         // A mistyped launch of the installed copy ends before it could ask the running one to quit.
         Ecoute ecoute;
-        MoniteurMontrer moniteur;
+        Tests::MoniteurMontrer moniteur;
         QVERIFY(moniteur.pret());
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
