@@ -325,10 +325,9 @@ std::optional<Lancement> montrerIlvaren(Bac &bac, const QProcessEnvironment &env
     ilvaren.attendreCalme(15000);
     QDBusConnection bus = QDBusConnection::connectToBus(bac.environnement.value(u"DBUS_SESSION_BUS_ADDRESS"_s),
                                                         u"banc"_s);
-    QDBusMessage demande =
-        QDBusMessage::createSignal(Ilvaren::UneSeuleIlvaren::chemin.toString(),
-                                   Ilvaren::UneSeuleIlvaren::interfaceCopie.toString(),
-                                   Ilvaren::UneSeuleIlvaren::montrer.toString());
+    QDBusMessage demande = QDBusMessage::createMethodCall(
+        Ilvaren::UneSeuleIlvaren::prefixeNom.toString() + QString::number(ilvaren.pid()), Ilvaren::UneSeuleIlvaren::chemin.toString(),
+        Ilvaren::UneSeuleIlvaren::interfaceCopie.toString(), Ilvaren::UneSeuleIlvaren::montrer.toString());
     demande << QString::number(ilvaren.pid());
     ilvaren.oublier();
     const std::optional<double> cpuAvant = cpuMs(ilvaren.pid());

@@ -1,5 +1,7 @@
 #include "Apparence.h"
 
+#include "SignalBus.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -50,14 +52,15 @@ std::optional<uint> entierNonSigne(const QVariant &valeur)
 
 } // namespace
 
-Apparence::Apparence(const QDBusConnection &bus, QObject *parent)
+Apparence::Apparence(const QDBusConnection &bus, const std::function<void(const QString &)> &journal,
+                     QObject *parent)
     : QObject(parent)
     , m_bus(bus)
 {
     if (!m_bus.isConnected())
         return;
-    m_bus.connect(servicePortail, cheminPortail, interfaceReglages, u"SettingChanged"_s, this,
-                  SLOT(reglageChange(QString, QString, QDBusVariant)));
+    m_suivie = SignalBus::suivre(m_bus, servicePortail, cheminPortail, interfaceReglages, u"SettingChanged"_s, this,
+                                 SLOT(reglageChange(QString, QString, QDBusVariant)), journal);
     demander(espaceApparence, u"color-scheme"_s);
     demander(espaceApparence, u"contrast"_s);
     demander(espaceInterface, u"enable-animations"_s);

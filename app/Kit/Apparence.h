@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace Ilvaren {
@@ -44,8 +45,13 @@ public:
     };
 
     // Starts reading the portal on `bus`; the answers come later, through the event loop. The
-    // application's owner makes the one of a run, on the session bus.
-    explicit Apparence(const QDBusConnection &bus, QObject *parent = nullptr);
+    // application's owner makes the one of a run, on the session bus. `journal` takes the line
+    // of changes that cannot be followed.
+    Apparence(const QDBusConnection &bus, const std::function<void(const QString &)> &journal,
+              QObject *parent = nullptr);
+
+    // Whether the desktop's changes reach it.
+    bool suivie() const noexcept { return m_suivie; }
 
     const Valeurs &valeurs() const noexcept [[clang::lifetimebound]] { return m_effectives; }
     Schema schema() const noexcept { return m_effectives.schema; }
@@ -79,6 +85,7 @@ private:
     void recalculer();
 
     QDBusConnection m_bus;
+    bool m_suivie = false;
     int m_lecturesEnAttente = 0;
     Valeurs m_bureau;
     Valeurs m_effectives;

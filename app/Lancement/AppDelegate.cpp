@@ -118,7 +118,7 @@ void AppDelegate::apresLaGarde()
     suivreElement();
 
     services.misesAJour.demarrer(options.infos, sousTest, [aPart = options.aPart] { return aPart; });
-    m_ecouteMontrer = UneSeuleIlvaren::ecouter(options.bus, options.pid, sousTest, [delegue = QPointer(this)] {
+    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_maison.copie(), sousTest, [delegue = QPointer(this)] {
         if (delegue)
             delegue->montrerDemande();
     });
@@ -200,6 +200,8 @@ void AppDelegate::sortir()
     // A tool stopped half-way may leave an application half-installed, and its result would be
     // lost: the commands end first, with nothing left on the screen.
     m_sortie = true;
+    // A copy started meanwhile waits for this one to end rather than handing over to it.
+    m_maison.copie().partir();
     m_maison.ecrans()->icone.retirer();
     const QWindowList fenetres = QGuiApplication::topLevelWindows();
     for (QWindow *const fenetre : fenetres)

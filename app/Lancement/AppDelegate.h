@@ -43,11 +43,12 @@ public:
     // Stops the store, if it was made.
     void applicationWillTerminate();
 
-    // The one quit path: the menu, the panel's quit button, another copy's Quitter(), SIGTERM
-    // and SIGINT. A request while the confirmation is open only brings it forward. Once the
-    // user has confirmed quitting during an update, the application leaves the screen, takes no
-    // new work and ends when the running commands have ended and their results are saved; a
-    // request meanwhile stops those commands as their time limit would.
+    // The one quit path: the menu, the panel's quit button, another copy's Quitter() or a better
+    // copy that came later, SIGTERM and SIGINT. A request while the confirmation is open only
+    // brings it forward. Once the user has confirmed quitting during an update, the application
+    // leaves the screen, takes no new work nor show request and ends when the running commands
+    // have ended and their results are saved; a request meanwhile (not another copy's) stops
+    // those commands as their time limit would.
     void quitter();
     // A show request: another copy's, or the application launched again while it runs. The
     // welcome window while it is open, otherwise the main window.

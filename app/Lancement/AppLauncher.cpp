@@ -117,11 +117,20 @@ int main(int argc, char **argv)
         arretDemande = true;
         QCoreApplication::quit();
     };
-    UneSeuleIlvaren::SystemeCopiesReel copies(maison->options().bus, QDir::homePath(), maison->copie());
-    if (UneSeuleIlvaren::cederSiUneAutreTourne(copies, isTestRun) || arretDemande)
+    // Kept as long as the process too: it watches for the copies that come later.
+    auto *const copies = new UneSeuleIlvaren::SystemeCopiesReel(
+        maison->options().bus, QDir::homePath(), maison->copie(),
+        [maison](const QString &ligne) { maison->journaliser(ligne); });
+    if (UneSeuleIlvaren::cederSiUneAutreTourne(*copies, isTestRun) || arretDemande)
         return 0;
     auto *const delegue = new AppDelegate(*maison);
     delegueDuProcessus = delegue;
+    // A better copy that reached the bus after this one had looked (one slow to start) takes
+    // over: this one hands over to it and quits as the user would.
+    UneSeuleIlvaren::veiller(*copies, isTestRun, [delegue] {
+        if (!delegue->enSortie())
+            delegue->quitter();
+    });
     return executer(*delegue);
 }
 

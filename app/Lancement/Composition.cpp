@@ -11,6 +11,7 @@
 #include <QSettings>
 
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -62,12 +63,15 @@ Composition::Services::Services(Composition &maison)
                         }))
     , centre(maison.m_options.sousTest
                  ? nullptr
-                 : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false),
+                 : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false,
+                                                                                 [maison = &maison](const QString &ligne) {
+                                                                                     maison->journaliser(ligne);
+                                                                                 }),
                                                    [maison = &maison](const QString &ligne) {
                                                        maison->journaliser(ligne);
                                                    },
                                                    false))
-    , apparence(maison.m_options.bus)
+    , apparence(maison.m_options.bus, [maison = &maison](const QString &ligne) { maison->journaliser(ligne); })
     , gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge)
     , espace(gestionnaires, maison.m_options.sousTest)
     , misesAJour(reglages, [maison = &maison] { return maison->centre(); },
@@ -112,6 +116,7 @@ Composition::Ecrans::~Ecrans() = default;
 
 Composition::Composition(Options options)
     : m_options(std::move(options))
+    , m_copie(m_options.pid)
 {
 }
 
@@ -132,8 +137,11 @@ Composition::Services &Composition::preparerServices()
 Composition::Ecrans &Composition::preparerEcrans()
 {
     preparerServices();
-    if (!m_ecrans)
+    if (!m_ecrans) {
         m_ecrans = std::make_unique<Ecrans>(*this);
+        for (const QString &ligne : std::exchange(m_journalEnAttente, {}))
+            journaliser(ligne);
+    }
     return *m_ecrans;
 }
 
@@ -191,10 +199,12 @@ CentreNotifications *Composition::centre() const
     return m_services ? m_services->centre.get() : nullptr;
 }
 
-void Composition::journaliser(const QString &ligne) const
+void Composition::journaliser(const QString &ligne)
 {
     if (m_ecrans)
         m_ecrans->store.actions.journal.ecrire(ligne);
+    else
+        m_journalEnAttente.append(ligne);
 }
 
 } // namespace Ilvaren

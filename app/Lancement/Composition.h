@@ -150,13 +150,13 @@ public:
     ServicesLignes servicesLignes();
     // The centre of the run; none under a test run.
     CentreNotifications *centre() const;
+    // A line for the store's journal; those written before the store is made wait for it.
+    void journaliser(const QString &ligne);
 
 private:
-    // Lines of the notifications and the login item go to the store's journal once it is made.
-    void journaliser(const QString &ligne) const;
-
     Options m_options;
     UneSeuleIlvaren::Copie m_copie;
+    QStringList m_journalEnAttente;
     std::unique_ptr<Services> m_services;
     std::unique_ptr<Ecrans> m_ecrans;
 };

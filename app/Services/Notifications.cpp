@@ -1,6 +1,7 @@
 #include "Notifications.h"
 
 #include "Reglages.h"
+#include "SignalBus.h"
 
 #include <QCoro/QCoroDBusPendingCall>
 
@@ -224,7 +225,8 @@ QCoro::Task<std::optional<QStringList>> capacites(QDBusConnection bus)
 
 } // namespace
 
-SystemeReel::SystemeReel(QDBusConnection bus, bool sousTest, QObject *parent)
+SystemeReel::SystemeReel(QDBusConnection bus, bool sousTest, const std::function<void(const QString &)> &journal,
+                         QObject *parent)
     : QObject(parent)
     , m_bus(std::move(bus))
     , m_sousTest(sousTest)
@@ -232,10 +234,10 @@ SystemeReel::SystemeReel(QDBusConnection bus, bool sousTest, QObject *parent)
     if (m_sousTest)
         return;
     // Naming the service makes the bus deliver only what its owner sends.
-    m_bus.connect(serviceNotifications, cheminNotifications, serviceNotifications, u"ActionInvoked"_s, this,
-                  SLOT(actionInvoquee(uint, QString)));
-    m_bus.connect(serviceNotifications, cheminNotifications, serviceNotifications, u"NotificationClosed"_s, this,
-                  SLOT(notificationFermee(uint, uint)));
+    SignalBus::suivre(m_bus, serviceNotifications, cheminNotifications, serviceNotifications, u"ActionInvoked"_s, this,
+                      SLOT(actionInvoquee(uint, QString)), journal);
+    SignalBus::suivre(m_bus, serviceNotifications, cheminNotifications, serviceNotifications, u"NotificationClosed"_s,
+                      this, SLOT(notificationFermee(uint, uint)), journal);
 }
 
 QCoro::Task<StatutNotifications> SystemeReel::statut()

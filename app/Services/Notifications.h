@@ -162,7 +162,9 @@ class SystemeReel : public QObject, public SystemeNotifications
     Q_OBJECT
 
 public:
-    SystemeReel(QDBusConnection bus, bool sousTest, QObject *parent = nullptr);
+    // `journal` takes the line of a click or a closing that cannot be followed.
+    SystemeReel(QDBusConnection bus, bool sousTest, const std::function<void(const QString &)> &journal,
+                QObject *parent = nullptr);
 
     QCoro::Task<StatutNotifications> statut() override;
     QCoro::Task<bool> demanderAccord() override;

@@ -1,9 +1,12 @@
 #include "UneSeuleIlvaren.h"
 
 #include "Emplacement.h"
+#include "SignalBus.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusReply>
 #include <QDir>
 #include <QEventLoop>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <limits>
+#include <utility>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -23,31 +27,6 @@ namespace Ilvaren::UneSeuleIlvaren {
 namespace {
 
 int appels = 0;
-
-class EcouteMontrer : public QObject
-{
-    Q_OBJECT
-
-public:
-    EcouteMontrer(qint32 pid, std::function<void()> action)
-        : m_pid(QString::number(pid))
-        , m_action(std::move(action))
-    {
-    }
-
-public Q_SLOTS:
-    void recevoir(const QDBusMessage &message)
-    {
-        const QList<QVariant> arguments = message.arguments();
-        if (arguments.size() == 1 && arguments.first().metaType() == QMetaType::fromType<QString>()
-            && arguments.first().toString() == m_pid)
-            m_action();
-    }
-
-private:
-    QString m_pid;
-    std::function<void()> m_action;
-};
 
 QString nom(qint32 pid)
 {
@@ -68,6 +47,52 @@ std::optional<qint32> pidDuNom(const QString &nom)
         return std::nullopt;
     return static_cast<qint32>(pid);
 }
+
+// Tells of each copy that comes on the bus after this one.
+class Veille : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Veille(QString moi)
+        : m_moi(std::move(moi))
+    {
+    }
+
+    std::function<void()> arrivee;
+    bool branchee = false;
+
+public Q_SLOTS:
+    void nomChange(const QString &nom, const QString &avant, const QString &apres)
+    {
+        if (avant.isEmpty() && !apres.isEmpty() && nom != m_moi && pidDuNom(nom) && arrivee)
+            arrivee();
+    }
+
+private:
+    QString m_moi;
+};
+
+// The show-request listener of a run; without it the requests wait again.
+class Ecoute : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Ecoute(Copie &copie)
+        : m_copie(&copie)
+    {
+    }
+
+    ~Ecoute() override
+    {
+        if (m_copie)
+            m_copie->ecouter({});
+    }
+
+private:
+    QPointer<Copie> m_copie;
+};
 
 std::optional<QByteArray> lire(const QString &fichier, qint64 limite)
 {
@@ -124,10 +149,28 @@ QList<qint32> attendreLaFin(SystemeCopies &systeme, const QList<qint32> &pids)
     return restantes;
 }
 
-void ceder(SystemeCopies &systeme, const QList<Instance> &copies, qint32 pid)
+// Hands over to the copy and waits for its answer. One that does not answer in time still has
+// the request waiting for it.
+Reponse cederEtAttendre(SystemeCopies &systeme, qint32 pid)
 {
-    if (std::ranges::any_of(copies, [pid](const Instance &copie) { return copie.pid == pid; }))
-        systeme.ceder(pid);
+    // The answer may come after this wait, when nothing here is left.
+    const auto reponse = std::make_shared<std::optional<Reponse>>();
+    systeme.ceder(pid, [reponse](Reponse r) { *reponse = r; });
+    const auto limite = systeme.maintenant() + attenteReponse;
+    while (!*reponse && systeme.maintenant() < limite)
+        systeme.patienter(tranche);
+    return reponse->value_or(Reponse::prise);
+}
+
+// Whether the copy ended before `limite`.
+bool attendreDepart(SystemeCopies &systeme, qint32 pid, std::chrono::milliseconds limite)
+{
+    while (systeme.tourne(pid)) {
+        if (systeme.maintenant() >= limite)
+            return false;
+        systeme.patienter(tranche);
+    }
+    return true;
 }
 
 } // namespace
@@ -137,10 +180,54 @@ int appelsAuSysteme()
     return appels;
 }
 
+Copie::Copie(qint32 pid, QObject *parent)
+    : QObject(parent)
+    , m_pid(QString::number(pid))
+{
+}
+
+void Copie::ecouter(std::function<void()> action)
+{
+    m_montrer = std::move(action);
+    if (m_montrer && std::exchange(m_enAttente, false))
+        montrerEnsuite();
+}
+
+void Copie::montrerEnsuite()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_montrer)
+                m_montrer();
+        },
+        Qt::QueuedConnection);
+}
+
+void Copie::partir()
+{
+    m_sortante = true;
+    m_enAttente = false;
+}
+
 void Copie::Quitter()
 {
-    if (auQuitter)
+    // A copy that starts now cannot know this one is leaving: its request must not stop the
+    // commands this one waits for.
+    if (!m_sortante && auQuitter)
         auQuitter();
+}
+
+bool Copie::Montrer(const QString &pid)
+{
+    if (pid != m_pid || m_sortante)
+        return false;
+    // Answered first: the window may take a while to come.
+    if (m_montrer)
+        montrerEnsuite();
+    else
+        m_enAttente = true;
+    return true;
 }
 
 Decision decider(const QList<Instance> &copies, const Instance &moi)
@@ -169,47 +256,104 @@ Decision decider(const QList<Instance> &copies, const Instance &moi)
 
 bool cederSiUneAutreTourne(SystemeCopies &systeme, bool sousTest)
 {
-    // Inscribed before looking, so that of two copies started together each sees the other.
+    // Inscribed before looking, so that of two copies started together the later one sees the
+    // other; the earlier one learns of the later one as it comes (veiller()).
     if (sousTest || !systeme.inscrire())
         return false;
-    const Instance moi = systeme.moi();
-    const QList<Instance> copies = systeme.copies();
-    const Decision decision = decider(copies, moi);
-    switch (decision.cas()) {
-    case Decision::Cas::ceder:
-        ceder(systeme, copies, decision.pids().first());
-        return true;
-    case Decision::Cas::arreter: {
-        systeme.demanderDeQuitter(decision.pids());
-        const QList<qint32> restantes = attendreLaFin(systeme, decision.pids());
-        if (restantes.isEmpty())
+    const auto limite = systeme.maintenant() + attenteSortie;
+    for (;;) {
+        const Decision decision = decider(systeme.copies(), systeme.moi());
+        qint32 meilleure = 0;
+        switch (decision.cas()) {
+        case Decision::Cas::ceder:
+            meilleure = decision.pids().first();
+            break;
+        case Decision::Cas::arreter: {
+            systeme.demanderDeQuitter(decision.pids());
+            const QList<qint32> restantes = attendreLaFin(systeme, decision.pids());
+            if (restantes.isEmpty())
+                return false;
+            meilleure = restantes.first();
+            break;
+        }
+        case Decision::Cas::rester:
             return false;
-        ceder(systeme, copies, restantes.first());
-        return true;
+        }
+        switch (cederEtAttendre(systeme, meilleure)) {
+        case Reponse::prise:
+            return true;
+        case Reponse::sortante:
+            // It saves what its last commands did as it ends: this copy runs after it, or
+            // beside it once the wait is over.
+            if (!attendreDepart(systeme, meilleure, limite))
+                return false;
+            break;
+        case Reponse::absente:
+            systeme.patienter(tranche);
+            break;
+        }
+        if (systeme.maintenant() >= limite)
+            return false;
     }
-    case Decision::Cas::rester:
-        break;
-    }
-    return false;
 }
 
-std::unique_ptr<QObject> ecouter(QDBusConnection bus, qint32 pid, bool sousTest, std::function<void()> action)
+std::optional<qint32> cederA(const QList<Instance> &copies, const Instance &moi)
+{
+    const Decision decision = decider(copies, moi);
+    if (decision.cas() != Decision::Cas::ceder)
+        return std::nullopt;
+    const qint32 pid = decision.pids().first();
+    const auto meilleure = std::ranges::find(copies, pid, &Instance::pid);
+    if (meilleure->dansApplications && !moi.dansApplications)
+        return std::nullopt;
+    return pid;
+}
+
+void veiller(SystemeCopies &systeme, bool sousTest, std::function<void()> partir)
+{
+    if (sousTest)
+        return;
+    // Set from the hand-over until its answer: one hand-over at a time, and one departure.
+    const auto enCours = std::make_shared<bool>(false);
+    const auto reverifier = [&systeme, enCours, partir = std::move(partir)] {
+        if (*enCours)
+            return;
+        const std::optional<qint32> pid = cederA(systeme.copies(), systeme.moi());
+        if (!pid)
+            return;
+        *enCours = true;
+        systeme.ceder(*pid, [enCours, partir](Reponse reponse) {
+            // A better copy that is leaving or has gone leaves this one where it is.
+            if (reponse == Reponse::prise)
+                partir();
+            else
+                *enCours = false;
+        });
+    };
+    systeme.surArrivee(reverifier);
+    reverifier();
+}
+
+std::unique_ptr<QObject> ecouter(Copie &copie, bool sousTest, std::function<void()> action)
 {
     if (sousTest)
         return nullptr;
-    auto ecoute = std::make_unique<EcouteMontrer>(pid, std::move(action));
-    bus.connect(QString(), chemin.toString(), interfaceCopie.toString(), montrer.toString(), ecoute.get(),
-                SLOT(recevoir(QDBusMessage)));
-    return ecoute;
+    copie.ecouter(std::move(action));
+    return std::make_unique<Ecoute>(copie);
 }
 
-SystemeCopiesReel::SystemeCopiesReel(QDBusConnection bus, QString maison, Copie &copie, QString racineProc)
+SystemeCopiesReel::SystemeCopiesReel(QDBusConnection bus, QString maison, Copie &copie,
+                                     std::function<void(const QString &)> journal, QString racineProc)
     : m_bus(std::move(bus))
     , m_maison(std::move(maison))
     , m_copie(copie)
+    , m_journal(std::move(journal))
     , m_racineProc(std::move(racineProc))
+    , m_veille(std::make_unique<Veille>(nom(static_cast<qint32>(::getpid()))))
 {
 }
+
+SystemeCopiesReel::~SystemeCopiesReel() = default;
 
 bool SystemeCopiesReel::inscrire()
 {
@@ -219,6 +363,12 @@ bool SystemeCopiesReel::inscrire()
     if (m_bus.objectRegisteredAt(ici) != &m_copie
         && !m_bus.registerObject(ici, &m_copie, QDBusConnection::ExportScriptableSlots))
         return false;
+    // Watched before this copy can be seen, so that no copy coming after it is missed.
+    auto &veille = static_cast<Veille &>(*m_veille);
+    if (!veille.branchee)
+        veille.branchee = SignalBus::suivre(m_bus, u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                            u"org.freedesktop.DBus"_s, u"NameOwnerChanged"_s, &veille,
+                                            SLOT(nomChange(QString, QString, QString)), m_journal);
     // Already this connection's own name, it stays so.
     return m_bus.registerService(nom(static_cast<qint32>(::getpid())));
 }
@@ -260,14 +410,33 @@ void SystemeCopiesReel::demanderDeQuitter(const QList<qint32> &pids)
     }
 }
 
-void SystemeCopiesReel::ceder(qint32 pid)
+void SystemeCopiesReel::ceder(qint32 pid, std::function<void(Reponse)> reponse)
 {
     ++appels;
-    QDBusMessage demande = QDBusMessage::createSignal(chemin.toString(), interfaceCopie.toString(), montrer.toString());
+    QDBusMessage demande =
+        QDBusMessage::createMethodCall(nom(pid), chemin.toString(), interfaceCopie.toString(), montrer.toString());
     demande << QString::number(pid);
-    m_bus.send(demande);
-    // This process ends next: a call answered after the signal proves the bus has it.
-    m_bus.interface()->isServiceRegistered(nom(pid));
+    demande.setAutoStartService(false);
+    auto *const attente =
+        new QDBusPendingCallWatcher(m_bus.asyncCall(demande, static_cast<int>(attenteReponse.count())), m_veille.get());
+    QObject::connect(attente, &QDBusPendingCallWatcher::finished, m_veille.get(),
+                     [this, reponse = std::move(reponse)](QDBusPendingCallWatcher *appel) {
+                         appel->deleteLater();
+                         const QDBusPendingReply<bool> lue = *appel;
+                         Reponse issue = Reponse::prise;
+                         if (lue.isError())
+                             issue = lue.error().type() == QDBusError::NoReply ? Reponse::prise : Reponse::absente;
+                         else if (!lue.value())
+                             issue = Reponse::sortante;
+                         reponse(issue);
+                         if (m_boucle)
+                             m_boucle->quit();
+                     });
+}
+
+void SystemeCopiesReel::surArrivee(std::function<void()> action)
+{
+    static_cast<Veille &>(*m_veille).arrivee = std::move(action);
 }
 
 std::chrono::milliseconds SystemeCopiesReel::maintenant()
@@ -278,6 +447,7 @@ std::chrono::milliseconds SystemeCopiesReel::maintenant()
 void SystemeCopiesReel::patienter(std::chrono::milliseconds duree)
 {
     QEventLoop boucle;
+    m_boucle = &boucle;
     QTimer::singleShot(duree, &boucle, &QEventLoop::quit);
     boucle.exec();
 }

@@ -3,8 +3,10 @@
 #include <QByteArrayView>
 #include <QDBusConnection>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -13,9 +15,10 @@
 #include <optional>
 
 // One copy of the application at a time, preferably the installed one. Each running copy owns
-// the session-bus name `prefixeNom` followed by its process number and serves Quitter() on
-// `chemin`; a copy that must show its window is named, as decimal text, by the signal Montrer
-// broadcast on `interfaceCopie`.
+// the session-bus name `prefixeNom` followed by its process number and serves, on `chemin`,
+// Quitter() and the show request Montrer(s pid), a call answered with whether the copy takes it:
+// a signal sent before the other copy listens would be lost, and a copy that is leaving must be
+// told apart from one that shows its window.
 namespace Ilvaren::UneSeuleIlvaren {
 
 inline constexpr QStringView prefixeNom = u"com.oranthe.ilvaren.Copie.p";
@@ -27,8 +30,8 @@ inline constexpr QStringView montrer = u"Montrer";
 // The real hand-overs to a better copy and requests to weaker copies to quit of this process.
 int appelsAuSysteme();
 
-// This copy as the other copies reach it: it serves Quitter() on `chemin`, which runs
-// `auQuitter`, the application's own way of quitting (it may ask the user first). One per run,
+// This copy as the other copies reach it: it serves Quitter(), which runs `auQuitter`, the
+// application's own way of quitting (it may ask the user first), and Montrer(). One per run,
 // kept until the end of the process: another copy may ask it to quit until the very end.
 class Copie : public QObject
 {
@@ -36,13 +39,32 @@ class Copie : public QObject
     Q_CLASSINFO("D-Bus Interface", "com.oranthe.ilvaren.Copie")
 
 public:
-    using QObject::QObject;
+    explicit Copie(qint32 pid, QObject *parent = nullptr);
 
     // Does nothing until set.
     std::function<void()> auQuitter = [] {};
 
+    // From now on, each show request runs `action`; one that came before runs once the event
+    // loop is back. Empty: the requests wait again.
+    void ecouter(std::function<void()> action);
+    // The application leaves once its running commands have ended: it takes no show request,
+    // and no other copy's request to quit stops those commands.
+    void partir();
+    bool sortante() const noexcept { return m_sortante; }
+
 public Q_SLOTS:
     Q_SCRIPTABLE void Quitter();
+    // True when the request is this copy's and it shows its window, now or once it can.
+    Q_SCRIPTABLE bool Montrer(const QString &pid);
+
+private:
+    // Once the event loop is back, and only if the listener is still there.
+    void montrerEnsuite();
+
+    QString m_pid;
+    bool m_sortante = false;
+    bool m_enAttente = false;
+    std::function<void()> m_montrer;
 };
 
 struct Instance {
@@ -90,14 +112,24 @@ private:
 // counts as the most distant future), then the lower process number. `copies` may hold `moi`.
 Decision decider(const QList<Instance> &copies, const Instance &moi);
 
+// A running copy's answer to a show request.
+enum class Reponse {
+    // It shows its window, or will; a copy that does not answer in time has the request waiting.
+    prise,
+    // It is leaving.
+    sortante,
+    // It has gone.
+    absente,
+};
+
 // What the rule asks of the system; tests give their own.
 class SystemeCopies
 {
 public:
     virtual ~SystemeCopies() = default;
 
-    // Makes this copy one of the running copies: its name on the bus, Quitter() served. False
-    // when there is no bus to do it on.
+    // Makes this copy one of the running copies: its name on the bus, Quitter() and Montrer()
+    // served, and the copies coming later watched. False when there is no bus to do it on.
     virtual bool inscrire() = 0;
     virtual Instance moi() = 0;
     // The running copies, this one among them.
@@ -106,27 +138,34 @@ public:
     virtual bool tourne(qint32 pid) = 0;
     // One Quitter() request to each copy.
     virtual void demanderDeQuitter(const QList<qint32> &pids) = 0;
-    // Asks the copy to show its window, which leaves the front to it.
-    virtual void ceder(qint32 pid) = 0;
+    // Asks the copy to show its window, which leaves the front to it; `reponse` is told its
+    // answer, through the event loop.
+    virtual void ceder(qint32 pid, std::function<void(Reponse)> reponse) = 0;
+    // Runs `action` each time another copy comes on the bus, from the event loop.
+    virtual void surArrivee(std::function<void()> action) = 0;
     // A monotonic clock.
     virtual std::chrono::milliseconds maintenant() = 0;
-    // Lets the event loop run this long.
+    // Lets the event loop run this long, or less once an answer to ceder() has come.
     virtual void patienter(std::chrono::milliseconds duree) = 0;
 };
 
 // The system of this process: its session bus, where `copie` is served, and /proc. Only
-// Quitter() and the signal-0 probe ever reach another copy.
+// Quitter(), Montrer() and the signal-0 probe ever reach another copy.
 class SystemeCopiesReel : public SystemeCopies
 {
 public:
-    SystemeCopiesReel(QDBusConnection bus, QString maison, Copie &copie, QString racineProc = QStringLiteral("/proc"));
+    // `journal` takes the line of a watch the bus refused.
+    SystemeCopiesReel(QDBusConnection bus, QString maison, Copie &copie,
+                      std::function<void(const QString &)> journal, QString racineProc = QStringLiteral("/proc"));
+    ~SystemeCopiesReel() override;
 
     bool inscrire() override;
     Instance moi() override;
     QList<Instance> copies() override;
     bool tourne(qint32 pid) override;
     void demanderDeQuitter(const QList<qint32> &pids) override;
-    void ceder(qint32 pid) override;
+    void ceder(qint32 pid, std::function<void(Reponse)> reponse) override;
+    void surArrivee(std::function<void()> action) override;
     std::chrono::milliseconds maintenant() override;
     void patienter(std::chrono::milliseconds duree) override;
 
@@ -138,7 +177,10 @@ private:
     QDBusConnection m_bus;
     QString m_maison;
     Copie &m_copie;
+    std::function<void(const QString &)> m_journal;
     QString m_racineProc;
+    std::unique_ptr<QObject> m_veille;
+    QPointer<QEventLoop> m_boucle;
 };
 
 // What is read of /proc/<pid>/stat.
@@ -154,13 +196,28 @@ std::optional<Stat> lireStat(QByteArrayView contenu);
 // The longest the rule waits for weaker copies to quit, and the slice it lets the loop run.
 inline constexpr std::chrono::milliseconds attenteMax{5000};
 inline constexpr std::chrono::milliseconds tranche{100};
+// The longest a copy waits for the answer to its show request, and for a leaving copy to end
+// before it runs beside it.
+inline constexpr std::chrono::milliseconds attenteReponse{5000};
+inline constexpr std::chrono::milliseconds attenteSortie{30000};
 
-// True when this process must end now: a better copy runs and has been asked to show its
-// window, or weaker copies asked to quit did not within attenteMax. Nothing under a test run.
+// True when this process must end now: a better copy runs and has taken the request to show its
+// window, or weaker copies asked to quit did not within attenteMax. A better copy that is leaving
+// is waited for (at most attenteSortie) and the rule applied again. Nothing under a test run.
 bool cederSiUneAutreTourne(SystemeCopies &systeme, bool sousTest);
 
-// Runs `action` for each show request addressed to `pid`; the answer, kept for the life of the
-// process, is the listener. Nothing under a test run.
-std::unique_ptr<QObject> ecouter(QDBusConnection bus, qint32 pid, bool sousTest, std::function<void()> action);
+// The copy a running copy gives way to among `copies`, which holds copies that came after it: a
+// better one, unless that one asks it to quit itself (an installed copy asks the copies from
+// elsewhere).
+std::optional<qint32> cederA(const QList<Instance> &copies, const Instance &moi);
+
+// For the rest of the run, and once now for the copies that came during the rule: when a copy
+// this one must give way to comes, hands over to it and, once it has taken the request, runs
+// `partir` (once). Nothing under a test run.
+void veiller(SystemeCopies &systeme, bool sousTest, std::function<void()> partir);
+
+// Runs `action` for each show request that `copie` takes; the answer, kept for the life of the
+// process, is the listener, which stops it when destroyed. Nothing under a test run.
+std::unique_ptr<QObject> ecouter(Copie &copie, bool sousTest, std::function<void()> action);
 
 } // namespace Ilvaren::UneSeuleIlvaren

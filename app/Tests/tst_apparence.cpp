@@ -76,16 +76,41 @@ class TestApparence : public QObject
     Q_OBJECT
 
     std::unique_ptr<Composition> m_maison;
+    QStringList m_journal;
+
+    // Where an appearance of the test tells what it cannot follow: nothing, checked at the end of
+    // each function.
+    std::function<void(const QString &)> journal()
+    {
+        return [this](const QString &ligne) { m_journal.append(ligne); };
+    }
 
 private Q_SLOTS:
     // Each function gets a composition of its own: its appearance and settings.
     void init() { m_maison = std::make_unique<Composition>(optionsDeTest()); }
-    void cleanup() { m_maison.reset(); }
+    void cleanup()
+    {
+        m_maison.reset();
+        QCOMPARE(m_journal, QStringList());
+    }
+
+    // First of this process's bus connections, before anything has made QtDBus meet the types
+    // of the portal's signal: the changes are followed all the same.
+    void suivieDesLaPremiereConnexion()
+    {
+        QStringList journal;
+        Apparence apparence(QDBusConnection::sessionBus(), [&journal](const QString &ligne) { journal.append(ligne); });
+        QVERIFY(apparence.suivie());
+        QCOMPARE(journal, QStringList());
+        PortailFactice portail({});
+        portail.changer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(1u));
+        QTRY_VERIFY_WITH_TIMEOUT(apparence.sombre(), 5000);
+    }
 
     void sansPortail()
     {
         // The test's bus has no portal: the defaults, once the calls have failed.
-        Apparence apparence(QDBusConnection::sessionBus());
+        Apparence apparence(QDBusConnection::sessionBus(), journal());
         QVERIFY(!apparence.pret());
         QTRY_VERIFY_WITH_TIMEOUT(apparence.pret(), 5000);
         QCOMPARE(apparence.valeurs(), (Apparence::Valeurs{Schema::aucun, false, false, false}));
@@ -99,7 +124,7 @@ private Q_SLOTS:
             {u"org.freedesktop.appearance contrast"_s, QVariant::fromValue(1u)},
             {u"org.gnome.desktop.interface enable-animations"_s, false},
         });
-        Apparence apparence(QDBusConnection::sessionBus());
+        Apparence apparence(QDBusConnection::sessionBus(), journal());
         QSignalSpy changements(&apparence, &Apparence::changee);
         // The three answers come later, through the event loop.
         QVERIFY(!apparence.sombre());

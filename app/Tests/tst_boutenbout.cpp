@@ -10,6 +10,7 @@
 #include "IconeBarre.h"
 #include "ModeleApps.h"
 #include "ModeleTableau.h"
+#include "MoniteurMontrer.h"
 #include "ObservateurBarre.h"
 #include "Finir.h"
 #include "MisesAJourDeTest.h"
@@ -65,24 +66,6 @@ QList<qint64> processusAvec(const QString &marque)
 }
 
 // Records the show requests on the bus.
-class Ecoute : public QObject
-{
-    Q_OBJECT
-
-public:
-    Ecoute()
-    {
-        QDBusConnection::sessionBus().connect(QString(), UneSeuleIlvaren::chemin.toString(),
-                                              UneSeuleIlvaren::interfaceCopie.toString(),
-                                              UneSeuleIlvaren::montrer.toString(), this, SLOT(montrer(QDBusMessage)));
-    }
-
-    QStringList montres;
-
-public Q_SLOTS:
-    void montrer(const QDBusMessage &message) { montres.append(message.arguments().value(0).toString()); }
-};
-
 bool surLeBus(qint64 pid)
 {
     return QDBusConnection::sessionBus().interface()->isServiceRegistered(UneSeuleIlvaren::prefixeNom.toString()
@@ -149,7 +132,8 @@ private Q_SLOTS:
             suite.setValue(u"ilvaren.langue"_s, u"fr"_s);
         }
 
-        Ecoute ecoute;
+        Tests::MoniteurMontrer moniteur;
+        QVERIFY(moniteur.pret());
         auto premiere = lancer();
         QVERIFY(premiere->waitForStarted(10000));
         const QString etat = m_donnees.filePath(u"etat.json"_s);
@@ -167,7 +151,7 @@ private Q_SLOTS:
         auto seconde = lancer();
         QVERIFY(seconde->waitForFinished(30000));
         QCOMPARE(seconde->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(ecoute.montres, QStringList{QString::number(premiere->processId())}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(moniteur.montres(), QStringList{QString::number(premiere->processId())}, 10000);
         QCOMPARE(premiere->state(), QProcess::Running);
 
         ::kill(static_cast<pid_t>(premiere->processId()), SIGTERM);

@@ -180,7 +180,7 @@ private Q_SLOTS:
         QFETCH(bool, visible);
         auto traces = std::make_shared<ElementFactice::Traces>();
         ElementFactice element(traces);
-        const Apparence apparence(QDBusConnection::sessionBus());
+        const Apparence apparence(QDBusConnection::sessionBus(), [](const QString &ligne) { QFAIL(qPrintable(ligne)); });
         PastilleBarre pastille(element, apparence);
         QCOMPARE(pastille.nombre(), -1);
         QVERIFY(!pastille.visible());

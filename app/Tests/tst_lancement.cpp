@@ -617,6 +617,9 @@ private Q_SLOTS:
         QTRY_VERIFY(delegue.enSortie());
         QCOMPARE(m_terminer, 1);
         QVERIFY(banc->store->ferme());
+        // Another copy launched now is told this one is leaving.
+        QVERIFY(maison->copie().sortante());
+        QVERIFY(!maison->copie().Montrer(QString::number(maison->options().pid)));
         // Asked again meanwhile: the running commands are stopped, without another question.
         QVERIFY(!banc->store->commandesInterrompues());
         delegue.quitter();

@@ -44,7 +44,13 @@ class TestSystemeReel : public QObject
 {
     Q_OBJECT
 
+    // What the systems journal: no click or closing that cannot be followed.
+    QStringList m_journal;
+    const std::function<void(const QString &)> journal = [this](const QString &ligne) { m_journal.append(ligne); };
+
 private Q_SLOTS:
+    void cleanup() { QCOMPARE(m_journal, QStringList()); }
+
     void busPrive()
     {
         // The session bus of this process is its own, not the one of whoever runs the tests.
@@ -55,13 +61,13 @@ private Q_SLOTS:
 
     void sansServeur()
     {
-        SystemeReel systeme(QDBusConnection::sessionBus(), false);
+        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
         QCOMPARE(statut(systeme), StatutNotifications::aucunServeur);
         QCOMPARE(ajouter(systeme, {u"verEdur.a"_s, u"T"_s, u"C"_s}), u"aucun serveur de notifications"_s);
 
         // What the centre journals then: its own words, not those of a refusal.
         auto lignes = std::make_shared<QStringList>();
-        CentreSysteme centre(std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false),
+        CentreSysteme centre(std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false, journal),
                              [lignes](const QString &ligne) { lignes->append(ligne); }, true);
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
@@ -78,7 +84,7 @@ private Q_SLOTS:
         // Under a test run nothing goes to the bus, even with a server there.
         ServeurNotificationsTest serveur;
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), true);
+        SystemeReel systeme(QDBusConnection::sessionBus(), true, journal);
         QCOMPARE(statut(systeme), StatutNotifications::refuse);
         QCOMPARE(ajouter(systeme, {u"verEdur.a"_s, u"T"_s, u"C"_s}), std::nullopt);
         QVERIFY(serveur.envois.isEmpty());
@@ -88,7 +94,7 @@ private Q_SLOTS:
     {
         ServeurNotificationsTest serveur;
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), false);
+        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
         QCOMPARE(statut(systeme), StatutNotifications::autorise);
 
         QCOMPARE(ajouter(systeme, {u"verEdur.a"_s, u"Mise à jour disponible"_s, u"Alpha : 1.0 → 2.0"_s}), std::nullopt);
@@ -136,7 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, corps);
         ServeurNotificationsTest serveur(capacites);
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), false);
+        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
         const QString titre = u"2 updates available"_s;
         QCOMPARE(ajouter(systeme, {u"verEdur.plusieurs"_s, titre,
                                    u"<b>Alpha</b> & <a href=\"http://x\">Beta</a>: 1.0 → 2.0"_s}),
@@ -150,7 +156,7 @@ private Q_SLOTS:
     {
         ServeurNotificationsTest serveur;
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), false);
+        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
         // As the centre's installation does, outside a test run.
         int principale = 0;
         int propre = 0;
@@ -200,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(serveur.enregistrer());
         int principale = 0;
         int propre = 0;
-        auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false);
+        auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false, journal);
 
         CentreSysteme enTest(systeme, [](const QString &) {}, true);
         enTest.installer();

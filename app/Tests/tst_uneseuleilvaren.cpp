@@ -1,4 +1,5 @@
 #include "ArretSurSignal.h"
+#include "MoniteurMontrer.h"
 #include "Reglages.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
@@ -45,6 +46,7 @@ char *toString(const Decision &decision)
 Q_DECLARE_METATYPE(Ilvaren::UneSeuleIlvaren::Instance)
 Q_DECLARE_METATYPE(Ilvaren::UneSeuleIlvaren::Decision)
 Q_DECLARE_METATYPE(std::optional<Ilvaren::UneSeuleIlvaren::Stat>)
+Q_DECLARE_METATYPE(std::optional<qint32>)
 
 namespace {
 
@@ -59,17 +61,21 @@ Instance copie(qint32 pid, bool dansApplications, std::optional<int> seconde)
     return instance;
 }
 
-// The system as a test scripts it. A copy asked to quit ends `finApres` milliseconds after the
-// request (never when it has no entry); the clock moves only while the rule lets the loop run.
+// The system as a test scripts it. A copy asked to quit or to show its window ends `finApres`
+// milliseconds after the first request (never when it has no entry); it answers a show request
+// as `reponses` says (taken when it has no entry, never with -1). The clock moves only while the
+// rule lets the loop run.
 struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
     bool bus = true;
     Instance ici;
     QList<Instance> enCours;
     QMap<int, int> finApres;
+    QMap<int, int> reponses;
     std::chrono::milliseconds horloge{0};
     std::optional<std::chrono::milliseconds> demande;
     QStringList actions;
     int tranches = 0;
+    std::function<void()> arrivee;
 
     bool inscrire() override
     {
@@ -80,7 +86,11 @@ struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
     QList<Instance> copies() override
     {
         actions.append(u"copies"_s);
-        return enCours;
+        QList<Instance> restantes;
+        std::ranges::copy_if(enCours, std::back_inserter(restantes), [this](const Instance &copie) {
+            return copie.pid == ici.pid || tourne(copie.pid);
+        });
+        return restantes;
     }
     bool tourne(qint32 pid) override
     {
@@ -92,9 +102,17 @@ struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
         for (const qint32 pid : pids)
             liste.append(QString::number(pid));
         actions.append(u"quitter "_s + liste.join(u','));
-        demande = horloge;
+        demande = demande.value_or(horloge);
     }
-    void ceder(qint32 pid) override { actions.append(u"ceder "_s + QString::number(pid)); }
+    void ceder(qint32 pid, std::function<void(UneSeuleIlvaren::Reponse)> reponse) override
+    {
+        actions.append(u"ceder "_s + QString::number(pid));
+        demande = demande.value_or(horloge);
+        const int issue = reponses.value(pid, int(UneSeuleIlvaren::Reponse::prise));
+        if (issue >= 0)
+            reponse(UneSeuleIlvaren::Reponse(issue));
+    }
+    void surArrivee(std::function<void()> action) override { arrivee = std::move(action); }
     std::chrono::milliseconds maintenant() override { return horloge; }
     void patienter(std::chrono::milliseconds duree) override
     {
@@ -103,8 +121,7 @@ struct CopiesFactices : UneSeuleIlvaren::SystemeCopies {
     }
 };
 
-// Records what goes by on the session bus: the show requests and the copies' names coming and
-// going, in the order the bus sends them.
+// Records the copies' names coming and going on the session bus, in the order the bus sends them.
 class Ecoute : public QObject
 {
     Q_OBJECT
@@ -112,26 +129,14 @@ class Ecoute : public QObject
 public:
     Ecoute()
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.connect(QString(), UneSeuleIlvaren::chemin.toString(), UneSeuleIlvaren::interfaceCopie.toString(),
-                    UneSeuleIlvaren::montrer.toString(), this, SLOT(montrer(QDBusMessage)));
-        bus.connect(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s, u"org.freedesktop.DBus"_s,
-                    u"NameOwnerChanged"_s, this, SLOT(nom(QString, QString, QString)));
+        QDBusConnection::sessionBus().connect(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                              u"org.freedesktop.DBus"_s, u"NameOwnerChanged"_s, this,
+                                              SLOT(nom(QString, QString, QString)));
     }
 
-    QStringList montres;
     QStringList noms;
-    QElapsedTimer depuis;
-    qint64 montreApres = -1;
 
 public Q_SLOTS:
-    void montrer(const QDBusMessage &message)
-    {
-        montres.append(message.arguments().value(0).toString());
-        if (depuis.isValid())
-            montreApres = depuis.elapsed();
-    }
-
     void nom(const QString &nom, const QString &avant, const QString &apres)
     {
         if (!nom.startsWith(UneSeuleIlvaren::prefixeNom))
@@ -148,7 +153,7 @@ public Q_SLOTS:
 // with it; it counts the Quitter() requests it gets.
 struct CopieDeTest {
     QDBusConnection connexion = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"copie-test"_s);
-    UneSeuleIlvaren::Copie copie;
+    UneSeuleIlvaren::Copie copie{static_cast<qint32>(::getpid())};
     int quitter = 0;
     std::function<void()> auQuitter;
 
@@ -166,7 +171,12 @@ struct CopieDeTest {
         QDBusConnection::disconnectFromBus(u"copie-test"_s);
     }
 
-    bool inscrire() { return UneSeuleIlvaren::SystemeCopiesReel(connexion, QDir::homePath(), copie).inscrire(); }
+    bool inscrire()
+    {
+        return UneSeuleIlvaren::SystemeCopiesReel(connexion, QDir::homePath(), copie, [](const QString &ligne) {
+                   QFAIL(qPrintable(ligne));
+               }).inscrire();
+    }
 };
 
 // The copies' names on the bus.
@@ -201,6 +211,12 @@ pid_t finiSansAttendre()
     if (pid == 0)
         ::_exit(0);
     return pid;
+}
+
+// A journal that fails the test: the bus refuses no watch here.
+void journalVide(const QString &ligne)
+{
+    QFAIL(qPrintable(ligne));
 }
 
 char etat(pid_t pid)
@@ -332,6 +348,7 @@ private Q_SLOTS:
         QTest::addColumn<Instance>("moi");
         QTest::addColumn<QList<Instance>>("copies");
         QTest::addColumn<QMap<int, int>>("finApres");
+        QTest::addColumn<QMap<int, int>>("reponses");
         QTest::addColumn<bool>("finir");
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<int>("tranches");
@@ -339,31 +356,48 @@ private Q_SLOTS:
         const Instance dehors = copie(20, false, 5);
         const Instance installee = copie(20, true, 5);
         const QList<Instance> deuxFaibles{copie(10, false, 1), installee, copie(30, false, 2)};
+        const QList<Instance> uneMeilleure{copie(10, false, 1), dehors};
         const QStringList quitter{u"inscrire"_s, u"copies"_s, u"quitter 10,30"_s};
+        const QStringList ceder{u"inscrire"_s, u"copies"_s, u"ceder 10"_s};
+        using Fins = QMap<int, int>;
+        const Fins prises;
+        const int sortante = int(UneSeuleIlvaren::Reponse::sortante);
+        const int absente = int(UneSeuleIlvaren::Reponse::absente);
 
-        QTest::newRow("sous test") << true << true << dehors << QList{copie(10, false, 1), dehors} << QMap<int, int>()
-                                   << false << QStringList() << 0;
-        QTest::newRow("sans bus") << false << false << dehors << QList<Instance>() << QMap<int, int>() << false
+        QTest::newRow("sous test") << true << true << dehors << uneMeilleure << Fins() << prises << false
+                                   << QStringList() << 0;
+        QTest::newRow("sans bus") << false << false << dehors << QList<Instance>() << Fins() << prises << false
                                   << QStringList{u"inscrire"_s} << 0;
-        QTest::newRow("seule") << false << true << dehors << QList{dehors} << QMap<int, int>() << false
+        QTest::newRow("seule") << false << true << dehors << QList{dehors} << Fins() << prises << false
                                << QStringList{u"inscrire"_s, u"copies"_s} << 0;
-        QTest::newRow("une meilleure tourne") << false << true << dehors << QList{copie(10, false, 1), dehors}
-                                              << QMap<int, int>() << true
-                                              << QStringList{u"inscrire"_s, u"copies"_s, u"ceder 10"_s} << 0;
+        QTest::newRow("une meilleure tourne") << false << true << dehors << uneMeilleure << Fins() << prises << true
+                                              << ceder << 0;
+        QTest::newRow("une meilleure qui ne répond pas à temps")
+            << false << true << dehors << uneMeilleure << Fins() << Fins{{10, -1}} << true << ceder << 50;
+        QTest::newRow("la meilleure s'en va, puis celle-ci reste")
+            << false << true << dehors << uneMeilleure << Fins{{10, 1000}} << Fins{{10, sortante}} << false
+            << ceder + QStringList{u"copies"_s} << 10;
+        QTest::newRow("la meilleure s'en va trop lentement")
+            << false << true << dehors << uneMeilleure << Fins{{10, 40000}} << Fins{{10, sortante}} << false << ceder
+            << 300;
+        QTest::newRow("la meilleure a disparu")
+            << false << true << dehors << uneMeilleure << Fins{{10, 0}} << Fins{{10, absente}} << false
+            << ceder + QStringList{u"copies"_s} << 1;
         QTest::newRow("les faibles étaient déjà parties")
-            << false << true << installee << deuxFaibles << QMap<int, int>{{10, 0}, {30, 0}} << false << quitter << 0;
+            << false << true << installee << deuxFaibles << Fins{{10, 0}, {30, 0}} << prises << false << quitter << 0;
         QTest::newRow("les faibles partent à temps")
-            << false << true << installee << deuxFaibles << QMap<int, int>{{10, 0}, {30, 300}} << false << quitter
+            << false << true << installee << deuxFaibles << Fins{{10, 0}, {30, 300}} << prises << false << quitter
             << 3;
         QTest::newRow("partie à la dernière tranche")
-            << false << true << installee << deuxFaibles << QMap<int, int>{{10, 5000}, {30, 0}} << false << quitter
+            << false << true << installee << deuxFaibles << Fins{{10, 5000}, {30, 0}} << prises << false << quitter
             << 50;
-        QTest::newRow("partie trop tard") << false << true << installee << deuxFaibles
-                                          << QMap<int, int>{{10, 5100}, {30, 0}} << true
-                                          << quitter + QStringList{u"ceder 10"_s} << 50;
-        QTest::newRow("la première qui reste") << false << true << installee << deuxFaibles
-                                               << QMap<int, int>{{10, 200}} << true
-                                               << quitter + QStringList{u"ceder 30"_s} << 50;
+        QTest::newRow("partie trop tard") << false << true << installee << deuxFaibles << Fins{{10, 5100}, {30, 0}}
+                                          << prises << true << quitter + QStringList{u"ceder 10"_s} << 50;
+        QTest::newRow("la première qui reste") << false << true << installee << deuxFaibles << Fins{{10, 200}}
+                                               << prises << true << quitter + QStringList{u"ceder 30"_s} << 50;
+        QTest::newRow("celle qui reste s'en va") << false << true << installee << deuxFaibles << Fins{{10, 200}}
+                                                 << Fins{{30, sortante}} << false
+                                                 << quitter + QStringList{u"ceder 30"_s} << 300;
     }
 
     void cederSiUneAutreTourne()
@@ -379,10 +413,90 @@ private Q_SLOTS:
         using Fins = QMap<int, int>;
         QFETCH(Fins, finApres);
         systeme.finApres = finApres;
+        QFETCH(Fins, reponses);
+        systeme.reponses = reponses;
 
         QTEST(UneSeuleIlvaren::cederSiUneAutreTourne(systeme, sousTest), "finir");
         QTEST(systeme.actions, "actions");
         QTEST(systeme.tranches, "tranches");
+    }
+
+    void cederA_data()
+    {
+        QTest::addColumn<QList<Instance>>("copies");
+        QTest::addColumn<Instance>("moi");
+        QTest::addColumn<std::optional<qint32>>("pid");
+
+        const Instance moi = copie(20, false, 5);
+        const Instance moiInstallee = copie(20, true, 5);
+        QTest::newRow("seule") << QList{moi} << moi << std::optional<qint32>();
+        QTest::newRow("une plus ancienne au même endroit") << QList{copie(10, false, 1), moi} << moi
+                                                            << std::optional<qint32>(10);
+        QTest::newRow("deux installées, l'autre plus ancienne")
+            << QList{copie(30, true, 1), moiInstallee} << moiInstallee << std::optional<qint32>(30);
+        QTest::newRow("une plus récente") << QList{copie(30, false, 9), moi} << moi << std::optional<qint32>();
+        // The installed copy asks this one to quit itself, and hands over to it if it stays.
+        QTest::newRow("une installée, moi dehors") << QList{copie(30, true, 9), moi} << moi
+                                                   << std::optional<qint32>();
+        QTest::newRow("moi installée, une ancienne dehors")
+            << QList{copie(10, false, 1), moiInstallee} << moiInstallee << std::optional<qint32>();
+    }
+
+    void cederA()
+    {
+        QFETCH(QList<Instance>, copies);
+        QFETCH(Instance, moi);
+        QTEST(UneSeuleIlvaren::cederA(copies, moi), "pid");
+    }
+
+    // A copy that runs gives way to a better one that comes after it, once that one has taken
+    // the show request, and only once.
+    void veiller_data()
+    {
+        QTest::addColumn<QList<Instance>>("arrivees");
+        QTest::addColumn<QList<int>>("reponses");
+        QTest::addColumn<QStringList>("cessions");
+        QTest::addColumn<int>("departs");
+
+        const int prise = int(UneSeuleIlvaren::Reponse::prise);
+        const int sortante = int(UneSeuleIlvaren::Reponse::sortante);
+        const int absente = int(UneSeuleIlvaren::Reponse::absente);
+        QTest::newRow("une plus récente, puis une meilleure")
+            << QList{copie(30, false, 9), copie(10, false, 1)} << QList{prise} << QStringList{u"ceder 10"_s} << 1;
+        QTest::newRow("une meilleure, puis une autre encore")
+            << QList{copie(10, false, 1), copie(5, false, 0)} << QList{prise} << QStringList{u"ceder 10"_s} << 1;
+        QTest::newRow("la meilleure s'en va, puis une autre")
+            << QList{copie(10, false, 1), copie(30, false, 9)} << QList{sortante, prise}
+            << QStringList{u"ceder 10"_s, u"ceder 10"_s} << 1;
+        QTest::newRow("la meilleure a disparu") << QList{copie(10, false, 1)} << QList{absente}
+                                                << QStringList{u"ceder 10"_s} << 0;
+        QTest::newRow("une installée le demande elle-même") << QList{copie(30, true, 9)} << QList<int>()
+                                                            << QStringList() << 0;
+    }
+
+    void veiller()
+    {
+        QFETCH(QList<Instance>, arrivees);
+        QFETCH(QList<int>, reponses);
+        CopiesFactices systeme;
+        systeme.ici = copie(20, false, 5);
+        systeme.enCours = {systeme.ici};
+        int departs = 0;
+        UneSeuleIlvaren::veiller(systeme, false, [&departs] { ++departs; });
+        QVERIFY(systeme.arrivee);
+        for (const Instance &arrivee : std::as_const(arrivees)) {
+            systeme.reponses.insert(10, reponses.value(systeme.actions.count(u"ceder 10"_s), int(UneSeuleIlvaren::Reponse::prise)));
+            systeme.enCours.append(arrivee);
+            systeme.arrivee();
+        }
+        systeme.actions.removeAll(u"copies"_s);
+        QTEST(systeme.actions, "cessions");
+        QTEST(departs, "departs");
+
+        CopiesFactices sousTest;
+        UneSeuleIlvaren::veiller(sousTest, true, [&departs] { ++departs; });
+        QVERIFY(!sousTest.arrivee);
+        QCOMPARE(sousTest.actions, QStringList());
     }
 
     void lireStat_data()
@@ -410,8 +524,9 @@ private Q_SLOTS:
 
     void processusVivants()
     {
-        UneSeuleIlvaren::Copie copie;
-        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie);
+        UneSeuleIlvaren::Copie copie(static_cast<qint32>(::getpid()));
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie,
+                                                   journalVide);
         const pid_t zombie = finiSansAttendre();
         QTRY_COMPARE_WITH_TIMEOUT(etat(zombie), 'Z', 10000);
         const pid_t parti = finiSansAttendre();
@@ -431,7 +546,10 @@ private Q_SLOTS:
         CopieDeTest copieTest;
         auto autres = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"autres"_s);
         const auto fin = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"autres"_s); });
-        UneSeuleIlvaren::SystemeCopiesReel systeme(copieTest.connexion, QDir::homePath(), copieTest.copie);
+        UneSeuleIlvaren::SystemeCopiesReel systeme(copieTest.connexion, QDir::homePath(), copieTest.copie,
+                                                   journalVide);
+        int arrivees = 0;
+        systeme.surArrivee([&arrivees] { ++arrivees; });
         QVERIFY(systeme.inscrire());
         QVERIFY(systeme.inscrire());
 
@@ -445,6 +563,8 @@ private Q_SLOTS:
                                    prefixe + u'0' + QString::number(ici), prefixe + u"abc"_s,
                                    prefixe + u"99999999999"_s, prefixe})
             QVERIFY2(autres.registerService(nom), qPrintable(nom));
+        // Told of the names another copy may hold, not of its own.
+        QTRY_COMPARE_WITH_TIMEOUT(arrivees, 2, 10000);
 
         const Instance moi = systeme.moi();
         QCOMPARE(moi.pid, ici);
@@ -463,66 +583,85 @@ private Q_SLOTS:
         QVERIFY(!systeme.tourne(ici));
     }
 
+    // Another copy's requests as this process serves them: a show request waits for the listener
+    // and is answered; a copy that is leaving takes neither a show request nor a request to quit.
     void quitterEtMontrerSurLeBus()
     {
         CopieDeTest copieTest;
         QVERIFY(copieTest.inscrire());
         const auto ici = static_cast<qint32>(::getpid());
-        int montrer = 0;
-        const auto ecoute =
-            UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, false, [&montrer] { ++montrer; });
-
-        UneSeuleIlvaren::Copie copie;
-        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie);
+        UneSeuleIlvaren::Copie copie(ici);
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie,
+                                                   journalVide);
+        const auto ceder = [&systeme](qint32 pid) {
+            std::optional<UneSeuleIlvaren::Reponse> reponse;
+            systeme.ceder(pid, [&reponse](UneSeuleIlvaren::Reponse r) { reponse = r; });
+            (void)QTest::qWaitFor([&reponse] { return reponse.has_value(); }, 10000);
+            return reponse;
+        };
         const int appels = UneSeuleIlvaren::appelsAuSysteme();
         systeme.demanderDeQuitter({ici});
         QTRY_COMPARE_WITH_TIMEOUT(copieTest.quitter, 1, 10000);
-        systeme.ceder(ici);
+
+        // Before the listener: taken, and shown once it listens.
+        QCOMPARE(ceder(ici), UneSeuleIlvaren::Reponse::prise);
+        int montrer = 0;
+        auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&montrer] { ++montrer; });
+        QVERIFY(ecoute);
         QTRY_COMPARE_WITH_TIMEOUT(montrer, 1, 10000);
-        QCOMPARE(UneSeuleIlvaren::appelsAuSysteme(), appels + 2);
+        QCOMPARE(ceder(ici), UneSeuleIlvaren::Reponse::prise);
+        QTRY_COMPARE_WITH_TIMEOUT(montrer, 2, 10000);
+        // The listener gone, the requests wait again.
+        ecoute.reset();
+        QCOMPARE(ceder(ici), UneSeuleIlvaren::Reponse::prise);
+        QTest::qWait(100);
+        QCOMPARE(montrer, 2);
+        QCOMPARE(UneSeuleIlvaren::appelsAuSysteme(), appels + 4);
+
+        copieTest.copie.partir();
+        QCOMPARE(ceder(ici), UneSeuleIlvaren::Reponse::sortante);
+        systeme.demanderDeQuitter({ici});
+        // A copy with no name on the bus: gone.
+        QCOMPARE(ceder(ici + 1), UneSeuleIlvaren::Reponse::absente);
+        ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&montrer] { ++montrer; });
+        QTest::qWait(100);
+        QCOMPARE(montrer, 2);
         QCOMPARE(copieTest.quitter, 1);
+        QCOMPARE(UneSeuleIlvaren::ecouter(copie, true, [&montrer] { ++montrer; }), nullptr);
     }
 
     void montrerSeulementPourSoi()
     {
-        const auto ici = static_cast<qint32>(::getpid());
-        const qint32 autre = ici + 1;
-        int pourMoi = 0;
-        int pourLAutre = 0;
-        int sousTest = 0;
-        const auto ecoute = UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, false, [&] { ++pourMoi; });
-        const auto ecouteAutre =
-            UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), autre, false, [&] { ++pourLAutre; });
-        QVERIFY(ecoute);
-        QCOMPARE(UneSeuleIlvaren::ecouter(QDBusConnection::sessionBus(), ici, true, [&] { ++sousTest; }), nullptr);
-
-        auto emetteur = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"emetteur"_s);
-        const auto fin = qScopeGuard([] { QDBusConnection::disconnectFromBus(u"emetteur"_s); });
-        const auto envoyer = [&](const QVariantList &arguments) {
-            QDBusMessage demande = QDBusMessage::createSignal(UneSeuleIlvaren::chemin.toString(),
-                                                              UneSeuleIlvaren::interfaceCopie.toString(),
-                                                              UneSeuleIlvaren::montrer.toString());
+        CopieDeTest copieTest;
+        QVERIFY(copieTest.inscrire());
+        int montrer = 0;
+        const auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&montrer] { ++montrer; });
+        const QString ici = QString::number(::getpid());
+        const auto demander = [&ici](const QVariantList &arguments) {
+            QDBusMessage demande = QDBusMessage::createMethodCall(
+                UneSeuleIlvaren::prefixeNom.toString() + ici, UneSeuleIlvaren::chemin.toString(),
+                UneSeuleIlvaren::interfaceCopie.toString(), UneSeuleIlvaren::montrer.toString());
             demande.setArguments(arguments);
-            QVERIFY(emetteur.send(demande));
+            const QDBusMessage reponse = QDBusConnection::sessionBus().call(demande, QDBus::BlockWithGui, 10000);
+            return reponse.type() == QDBusMessage::ReplyMessage ? reponse.arguments() : QVariantList{u"erreur"_s};
         };
-        const QString texte = QString::number(ici);
-        for (const QVariantList &ignore : QList<QVariantList>{{u'0' + texte}, {texte + u' '}, {u'+' + texte},
-                                                              {QVariant(ici)}, {}, {texte, texte}})
-            envoyer(ignore);
-        envoyer({QString::number(autre)});
-        envoyer({texte});
-        QTRY_COMPARE_WITH_TIMEOUT(pourMoi, 1, 10000);
-        // Sent last and seen by the other listener: everything before it has been handled.
-        envoyer({QString::number(autre)});
-        QTRY_COMPARE_WITH_TIMEOUT(pourLAutre, 2, 10000);
-        QCOMPARE(pourMoi, 1);
-        QCOMPARE(sousTest, 0);
+        for (const QVariantList &ignore : QList<QVariantList>{{u'0' + ici}, {ici + u' '}, {u'+' + ici},
+                                                              {QString::number(::getpid() + 1)}})
+            QCOMPARE(demander(ignore), QVariantList{false});
+        for (const QVariantList &mauvais : QList<QVariantList>{{QVariant(::getpid())}, {}, {ici, ici}})
+            QCOMPARE(demander(mauvais), QVariantList{u"erreur"_s});
+        QCOMPARE(montrer, 0);
+        QCOMPARE(demander({ici}), QVariantList{true});
+        QTRY_COMPARE_WITH_TIMEOUT(montrer, 1, 10000);
+        QTest::qWait(100);
+        QCOMPARE(montrer, 1);
     }
 
     void patienterLaisseTournerLaBoucle()
     {
-        UneSeuleIlvaren::Copie copie;
-        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie);
+        UneSeuleIlvaren::Copie copie(static_cast<qint32>(::getpid()));
+        UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie,
+                                                   journalVide);
         bool servi = false;
         QTimer::singleShot(0, [&servi] { servi = true; });
         systeme.patienter(UneSeuleIlvaren::tranche);
@@ -533,6 +672,8 @@ private Q_SLOTS:
     {
         SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
+        Tests::MoniteurMontrer moniteur;
+        QVERIFY(moniteur.pret());
         const Lancee premiere = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(premiere.processus->processId()), 30000);
         const Lancee seconde = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
@@ -541,7 +682,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(seconde.processus->state(), QProcess::NotRunning, 30000);
         QCOMPARE(seconde.processus->exitStatus(), QProcess::NormalExit);
         QCOMPARE(seconde.processus->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(ecoute.montres, QStringList{un}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(moniteur.montres(), QStringList{un}, 10000);
 
         QCOMPARE(premiere.processus->state(), QProcess::Running);
         QVERIFY(terminer(premiere));
@@ -552,6 +693,8 @@ private Q_SLOTS:
     {
         SANS_APPLICATIONS_DU_SYSTEME()
         Ecoute ecoute;
+        Tests::MoniteurMontrer moniteur;
+        QVERIFY(moniteur.pret());
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
         const Lancee installee = lancer(cheminInstalle());
@@ -564,7 +707,7 @@ private Q_SLOTS:
         // The installed copy goes on.
         QVERIFY(terminer(installee));
         QTRY_COMPARE_WITH_TIMEOUT(ecoute.noms, (QStringList{u'+' + un, u'+' + deux, u'-' + un, u'-' + deux}), 10000);
-        QCOMPARE(ecoute.montres, QStringList());
+        QCOMPARE(moniteur.montres(), QStringList());
     }
 
     void copieQuiNeSArretePas()
@@ -575,19 +718,21 @@ private Q_SLOTS:
         // SIGTERM and SIGINT.
         int signaux = 0;
         const ArretSurSignal arret([&signaux](int) { ++signaux; });
-        Ecoute ecoute;
         CopieDeTest copieTest;
         QVERIFY(copieTest.inscrire());
-        copieTest.auQuitter = [&ecoute] { ecoute.depuis.start(); };
+        QElapsedTimer depuis;
+        copieTest.auQuitter = [&depuis] { depuis.start(); };
+        QList<qint64> montres;
+        const auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&] { montres.append(depuis.elapsed()); });
 
         const Lancee installee = lancer(cheminInstalle());
         QTRY_COMPARE_WITH_TIMEOUT(copieTest.quitter, 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(installee.processus->state(), QProcess::NotRunning, 30000);
         QCOMPARE(installee.processus->exitStatus(), QProcess::NormalExit);
         QCOMPARE(installee.processus->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(ecoute.montres, QStringList{QString::number(::getpid())}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(montres.size(), qsizetype(1), 10000);
         // It handed over only once its wait was over.
-        QVERIFY2(ecoute.montreApres >= 4500, qPrintable(QString::number(ecoute.montreApres)));
+        QVERIFY2(montres.first() >= 4500, qPrintable(QString::number(montres.first())));
         QCOMPARE(copieTest.quitter, 1);
         QCOMPARE(signaux, 0);
     }
@@ -597,6 +742,8 @@ private Q_SLOTS:
         SANS_APPLICATIONS_DU_SYSTEME()
         // A mistyped launch of the installed copy ends before it could ask the running one to quit.
         Ecoute ecoute;
+        Tests::MoniteurMontrer moniteur;
+        QVERIFY(moniteur.pret());
         const Lancee construction = lancer(QStringLiteral(ILVAREN_EXECUTABLE));
         QTRY_VERIFY_WITH_TIMEOUT(surLeBus(construction.processus->processId()), 30000);
         const Lancee refusee = lancer(cheminInstalle(), QStringList{u"-IlvarenDossier"_s, u"Essais"_s});
@@ -608,7 +755,7 @@ private Q_SLOTS:
         QVERIFY(terminer(construction));
         // The bus tells names in order: the refused copy never joined before the other left.
         QTRY_COMPARE_WITH_TIMEOUT(ecoute.noms, (QStringList{u'+' + un, u'-' + un}), 10000);
-        QCOMPARE(ecoute.montres, QStringList());
+        QCOMPARE(moniteur.montres(), QStringList());
     }
 };
 
