@@ -58,6 +58,11 @@ QList<qint64> processusDe(const QString &executable);
 // A home with one application that has an update, a catalogue fresh enough to keep the check
 // off the network, and an application whose feed nobody serves. Answers the first one's path.
 QString preparerMaison();
+// The same home, the first launch done, with Palette's cask set to Auto and Homebrew where the Mac
+// has it (/opt is the case's own): an upgrade writes `brew-lance` in the home, says it runs, waits
+// for `brew-suite` there, then installs 5.0; SIGTERM ends it, leaving `brew-terme`. Answers
+// Palette's path, or nothing.
+QString preparerMaisonAvecBrewEnAttente();
 // Installed as `make install` installs it, into the home's own programs folder; the installed
 // executable, or nothing.
 QString installer();

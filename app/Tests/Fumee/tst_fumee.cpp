@@ -288,28 +288,9 @@ private Q_SLOTS:
         Ilvaren::Tests::ObservateurEnFil observateur;
         QVERIFY(observateur.enregistre());
 
-        // Homebrew where the Mac has it (/opt is this case's own): it says it runs, waits to be
-        // let go, then installs the new version; SIGTERM ends it, leaving a mark.
         const QString maison = QDir::homePath();
-        const QString palette = preparerMaison();
+        const QString palette = preparerMaisonAvecBrewEnAttente();
         QVERIFY(!palette.isEmpty());
-        QVERIFY(FabriqueBundles::lienCask(u"/opt/homebrew/Caskroom"_s, u"palette"_s, u"4.2"_s, palette));
-        QVERIFY(FabriqueBundles::ecrire(u"/opt/homebrew/bin/brew"_s,
-                                        "#!/bin/sh\n"
-                                        "trap 'touch \"$HOME/brew-terme\"; exit 143' TERM\n"
-                                        "echo \"$*\" > \"$HOME/brew-lance\"\n"
-                                        "echo '==> Upgrading palette'\n"
-                                        "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"
-                                        "cat > \"$HOME/Applications/Palette.app/Contents/Info.plist\" <<'FIN'\n"
-                                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                        "<key>CFBundleIdentifier</key><string>com.exemple.palette</string>"
-                                        "<key>CFBundleShortVersionString</key><string>5.0</string></dict></plist>\n"
-                                        "FIN\n"
-                                        "echo '==> palette 5.0 installed'\n"_ba));
-        QVERIFY(QFile::setPermissions(u"/opt/homebrew/bin/brew"_s,
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QVERIFY(FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba));
-        reglagesUtilisateur().setValue(u"ilvaren.premierLancementFait"_s, true);
         const QString executable = installer();
         QVERIFY(!executable.isEmpty());
 
