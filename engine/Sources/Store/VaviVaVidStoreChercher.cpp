@@ -7,9 +7,11 @@
 #include "Installees/SourceMicrosoft.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 
 #include <QtConcurrent>
 
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -28,6 +30,11 @@ struct File {
     qsizetype suivante = 0;
     Reponses reponses;
 };
+
+// Most look-ups answer without waiting (no source, a cask found in the index): tens of thousands
+// of them in a row would keep the main thread from its event loop. The workers let it turn
+// after this many.
+constexpr qsizetype lookupsParTour = 256;
 
 QCoro::Task<ReponseSource> chercherMicrosoft(QString id, QString nomFichier, std::shared_ptr<ReseauVaviVaVid> reseau,
                                              Hotes hotes)
@@ -97,6 +104,8 @@ QCoro::Task<> ouvrier(std::shared_ptr<File> file, std::shared_ptr<ReseauVaviVaVi
             reponse = ReponseSource::erreur();
         }
         file->reponses.insert(app.chemin(), std::move(reponse));
+        if (file->suivante % lookupsParTour == 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     }
 }
 
