@@ -38,11 +38,18 @@ test: deps-tests build app
 fuzz: deps
 	SECONDES=$(SECONDES) JOBS=$(JOBS) bash scripts/fuzz
 
+# Every figure with a goal says whether it meets it; the goals missed are listed at the end, and
+# then make bench fails, as it does when a benchmark gives no figure.
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_BASE) -DCMAKE_BUILD_TYPE=Release -DILVAREN_TESTS=OFF -DILVAREN_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@echec=0; for b in build-bench/engine/Bench/bench_* build-bench/app/Bench/bench_*; do \
-	  if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || { echo "$$b : pas de mesure"; echec=1; }; fi; done; \
+	@echec=0; manques="$(CURDIR)/build-bench/objectifs-manques.txt"; : > "$$manques"; \
+	for b in build-bench/engine/Bench/bench_* build-bench/app/Bench/bench_*; do \
+	  if [ -f "$$b" ] && [ -x "$$b" ]; then \
+	    ILVAREN_BENCH_MANQUES="$$manques" "$$b"; statut=$$?; \
+	    if [ $$statut -eq 2 ]; then echec=1; elif [ $$statut -ne 0 ]; then echo "$$b : pas de mesure"; echec=1; fi; \
+	  fi; done; \
+	if [ -s "$$manques" ]; then echo; echo "Objectifs manqués :"; cat "$$manques"; fi; \
 	exit $$echec
 
 # The application from the build tree, with the user's own settings and data.

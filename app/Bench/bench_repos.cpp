@@ -15,8 +15,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,11 +22,11 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <optional>
 #include <poll.h>
@@ -51,36 +49,13 @@ std::chrono::seconds dureeObservee()
     return std::chrono::seconds(lu && secondes > 0 ? secondes : 120);
 }
 
-// A tray on the session bus, so that the status item is a StatusNotifierItem as on a desktop.
-class Barre : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hote SCRIPTABLE true)
-    Q_PROPERTY(int ProtocolVersion READ version SCRIPTABLE true)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ elements SCRIPTABLE true)
-
-public:
-    bool hote() const { return true; }
-    int version() const { return 0; }
-    QStringList elements() const { return m_elements; }
-
-public Q_SLOTS:
-    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { m_elements.append(service); }
-    Q_SCRIPTABLE void RegisterStatusNotifierHost(const QString &) {}
-
-private:
-    QStringList m_elements;
-};
-
 struct Bureau {
     QTemporaryDir racine;
     Ilvaren::Bench::Xvfb serveurX;
     QProcess bus;
     QProcessEnvironment environnement = QProcessEnvironment::systemEnvironment();
     QString donnees;
-    QThread filBarre;
-    Barre *barre = new Barre;
+    std::unique_ptr<Ilvaren::Bench::BarreEnFil> barre;
     bool pret = false;
 
     Bureau()
@@ -119,22 +94,13 @@ struct Bureau {
         const QString adresse = QString::fromUtf8(bus.readLine().trimmed());
         environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, adresse);
 
-        // Served from a thread of its own: Qt asks for the tray with a call that waits.
-        QDBusConnection connexion = QDBusConnection::connectToBus(adresse, u"barre"_s);
-        pret = connexion.isConnected()
-               && connexion.registerObject(u"/StatusNotifierWatcher"_s, barre, QDBusConnection::ExportAllContents)
-               && connexion.interface()->registerService(u"org.kde.StatusNotifierWatcher"_s).value()
-                      == QDBusConnectionInterface::ServiceRegistered;
-        barre->moveToThread(&filBarre);
-        filBarre.start();
+        barre = std::make_unique<Ilvaren::Bench::BarreEnFil>(adresse);
+        pret = barre->prete();
     }
 
     ~Bureau()
     {
-        QDBusConnection::disconnectFromBus(u"barre"_s);
-        filBarre.quit();
-        filBarre.wait();
-        delete barre;
+        barre.reset();
         bus.terminate();
         bus.waitForFinished(attenteMax);
     }
@@ -263,4 +229,3 @@ int main(int argc, char **argv)
     return Tessolin::Bench::principal<QCoreApplication>(argc, argv);
 }
 
-#include "bench_repos.moc"

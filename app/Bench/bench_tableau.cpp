@@ -1,5 +1,5 @@
 // The main window's table: a keystroke in its search field, and the window's first frame and
-// resident memory, with 20 and with 2,000 applications.
+// memory (resident and proportional), with 20 and with 2,000 applications.
 //
 // The first frame and the memory are measured in a fresh copy of this program per run (the
 // option "--fenetre=N"), on an X server of the benchmark's own, so that neither the libraries
@@ -123,6 +123,7 @@ BENCHMARK(tri)->Arg(2000)->Unit(benchmark::kMillisecond);
 struct Mesure {
     double premiereImage = 0; // ms
     double rss = 0;           // MiB
+    double pss = 0;           // MiB
 };
 
 std::optional<Mesure> mesurer(int nombre, const QProcessEnvironment &environnement)
@@ -133,9 +134,9 @@ std::optional<Mesure> mesurer(int nombre, const QProcessEnvironment &environneme
     if (!copie.waitForFinished(60000) || copie.exitStatus() != QProcess::NormalExit || copie.exitCode() != 0)
         return std::nullopt;
     const QList<QByteArray> champs = copie.readAllStandardOutput().trimmed().split(' ');
-    if (champs.size() != 2)
+    if (champs.size() != 3)
         return std::nullopt;
-    return Mesure{champs.at(0).toDouble(), champs.at(1).toDouble()};
+    return Mesure{champs.at(0).toDouble(), champs.at(1).toDouble(), champs.at(2).toDouble()};
 }
 
 // The first frame with 20 and with 2,000 applications, each in a fresh copy, the two alternated
@@ -153,6 +154,8 @@ void fenetre(benchmark::State &etat)
     QList<double> beaucoup;
     QList<double> rssPeu;
     QList<double> rssBeaucoup;
+    QList<double> pssPeu;
+    QList<double> pssBeaucoup;
     bool premier = true;
     for (auto _ : etat) {
         std::optional<Mesure> a;
@@ -173,34 +176,29 @@ void fenetre(benchmark::State &etat)
         beaucoup.append(b->premiereImage);
         rssPeu.append(a->rss);
         rssBeaucoup.append(b->rss);
+        pssPeu.append(a->pss);
+        pssBeaucoup.append(b->pss);
         etat.SetIterationTime(b->premiereImage / 1000);
     }
     using Ilvaren::Bench::mediane;
-    using Ilvaren::Bench::minimum;
+    const Ilvaren::Bench::Rapport rapport = Ilvaren::Bench::rapportParPaires(beaucoup, peu);
     etat.counters["ms_20"] = mediane(peu);
     etat.counters["ms_2000"] = mediane(beaucoup);
-    etat.counters["rapport"] = mediane(beaucoup) / mediane(peu);
-    etat.counters["rapport_min"] = minimum(beaucoup) / minimum(peu);
+    etat.counters["rapport"] = rapport.mediane;
+    etat.counters["rapport_min"] = rapport.min;
+    etat.counters["rapport_max"] = rapport.max;
     etat.counters["objectif"] = 1.15;
+    Tessolin::Bench::objectif("fenêtre principale, première image, 2 000 apps sur 20 (médiane par paire)",
+                              rapport.mediane, 1.15);
     etat.counters["rss_mio_20"] = mediane(rssPeu);
     etat.counters["rss_mio_2000"] = mediane(rssBeaucoup);
+    etat.counters["pss_mio_20"] = mediane(pssPeu);
+    etat.counters["pss_mio_2000"] = mediane(pssBeaucoup);
 }
 BENCHMARK(fenetre)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double rssMio()
-{
-    QFile statut(u"/proc/self/status"_s);
-    if (!statut.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &ligne : statut.readAll().split('\n')) {
-        if (ligne.startsWith("VmRSS:"))
-            return ligne.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // The copy: builds the window over `nombre` applications, shows it and prints the time to its
-// first frame and the resident memory once it is drawn.
+// first frame and its memory (resident, and proportional) once it is drawn.
 int copie(int nombre)
 {
     auto store = Magasin::fabriquerPourTests();
@@ -219,7 +217,10 @@ int copie(int nombre)
     if (!QTest::qWaitFor([&dessinee] { return dessinee; }, 30000))
         return 1;
     const double ms = chrono.nsecsElapsed() / 1e6;
-    std::printf("%.2f %.1f\n", ms, rssMio());
+    const std::optional<Ilvaren::Bench::Memoire> lue = Ilvaren::Bench::memoire(QCoreApplication::applicationPid());
+    if (!lue)
+        return 1;
+    std::printf("%.2f %.1f %.1f\n", ms, lue->rss, lue->pss);
     return 0;
 }
 

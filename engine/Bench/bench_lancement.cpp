@@ -6,7 +6,9 @@
 // Figures per bundle: the process's CPU (every thread, kernel included) and the main thread's,
 // and the heap that the started store still holds once its check is over. A flat cost per
 // bundle reads as the same figure in every row. The heap that the inventory's list alone holds
-// is given beside it.
+// is given beside it. And the longest time the main thread spent away from its event loop, from
+// the start to the end of the check, as a timer ticking every 2 ms sees it: what a user feels as
+// a frozen menu or window.
 #include "FabriqueBundles.h"
 #include "Installees/ReseauVaviVaVid.h"
 #include "Store/VaviVaVidStore.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "Banc.h"
 
@@ -27,6 +30,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
@@ -170,6 +174,37 @@ double mediane(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The longest gap between two ticks of a main-thread timer, from its start to now.
+class Arrets
+{
+public:
+    Arrets()
+    {
+        m_tic.setTimerType(Qt::PreciseTimer);
+        m_tic.setInterval(2);
+        QObject::connect(&m_tic, &QTimer::timeout, &m_tic, [this] { noter(); });
+        m_dernier = std::chrono::steady_clock::now();
+        m_tic.start();
+    }
+    double plusLongMs()
+    {
+        noter();
+        return m_plusLong;
+    }
+
+private:
+    void noter()
+    {
+        const auto maintenant = std::chrono::steady_clock::now();
+        m_plusLong = std::max(m_plusLong, std::chrono::duration<double, std::milli>(maintenant - m_dernier).count());
+        m_dernier = maintenant;
+    }
+
+    QTimer m_tic;
+    std::chrono::steady_clock::time_point m_dernier;
+    double m_plusLong = 0;
+};
+
 void BM_Lancement(benchmark::State &etat)
 {
     const Parc &p = parc(static_cast<int>(etat.range(0)));
@@ -177,6 +212,7 @@ void BM_Lancement(benchmark::State &etat)
     std::vector<double> cpu;
     std::vector<double> principal;
     std::vector<double> memoire;
+    std::vector<double> arrets;
     int surveilles = 0;
     std::function<QList<AppDuMac>()> lister;
     for (auto _ : etat) {
@@ -186,6 +222,7 @@ void BM_Lancement(benchmark::State &etat)
         const double cpuAvant = cpuProcessus();
         const double principalAvant = cpuFilPrincipal();
         const auto debut = std::chrono::steady_clock::now();
+        Arrets arret;
 
         auto store = std::make_unique<VaviVaVidStore>(VaviVaVidStore::Configuration{
             .fichierEtat = fichierEtat,
@@ -201,6 +238,7 @@ void BM_Lancement(benchmark::State &etat)
         QCoreApplication::processEvents();
 
         const auto fin = std::chrono::steady_clock::now();
+        arrets.push_back(arret.plusLongMs());
         cpu.push_back((cpuProcessus() - cpuAvant) * 1e6 / p.nombre);
         principal.push_back((cpuFilPrincipal() - principalAvant) * 1e6 / p.nombre);
         memoire.push_back((tas() - tasAvant) / 1024.0 / p.nombre);
@@ -225,6 +263,11 @@ void BM_Lancement(benchmark::State &etat)
     etat.counters["principal_us_par_bundle"] = mediane(principal);
     etat.counters["kio_par_bundle"] = mediane(memoire);
     etat.counters["veilles_par_bundle"] = static_cast<double>(surveilles) / p.nombre;
+    etat.counters["arret_principal_ms"] = mediane(arrets);
+    etat.counters["arret_principal_ms_max"] = *std::max_element(arrets.begin(), arrets.end());
+    Tessolin::Bench::objectif("BM_Lancement/" + std::to_string(p.nombre)
+                                  + " plus long arrêt du fil principal (médiane des lancements)",
+                              mediane(arrets), 50, "ms");
 }
 BENCHMARK(BM_Lancement)
     ->Arg(500)

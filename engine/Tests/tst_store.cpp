@@ -451,6 +451,7 @@ private Q_SLOTS:
             QVERIFY(QDir(banc.applications).mkpath(paquet));
         banc.store->demarrer();
         QVERIFY(banc.store->surveillance());
+        QTRY_VERIFY(!banc.store->surveillance()->enPreparation());
         QCOMPARE(banc.store->surveillance()->surveille(), accordees > 0);
         QCOMPARE(banc.store->surveillance()->veilles(), accordees);
         QTRY_COMPARE(banc.store->revision(), 1);
@@ -506,6 +507,7 @@ private Q_SLOTS:
         banc.installees->poser({ancienne});
         banc.store->demarrer();
         QTRY_COMPARE(banc.store->revision(), 1);
+        QTRY_VERIFY(!banc.store->surveillance()->enPreparation());
         const AppDuMac nouvelle = appDeTest({.nom = u"Nouvelle"_s});
         banc.installees->poser({ancienne, nouvelle});
         QVERIFY(QDir(banc.applications).mkdir(u"Nouvelle.app"_s));

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimer>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -236,6 +237,27 @@ private Q_SLOTS:
         QCOMPARE(reponses.value(apps.at(2).chemin(), ReponseSource::erreur()), ReponseSource::absente());
         // Four App Store calls of nothing send nothing.
         QCOMPARE(reseau->demandes(), QList<QUrl>());
+    }
+
+    // Thousands of look-ups that answer without waiting still let the main thread's event loop
+    // turn: a timer due at once fires while they run, and every answer comes.
+    void lesReponsesImmediatesRendentLaMain()
+    {
+        auto reseau = std::make_shared<ReseauFactice>();
+        QList<AppDuMac> apps;
+        for (int i = 0; i < 2000; ++i)
+            apps.append(appDeTest({.nom = u"Gérée %1"_s.arg(i), .famille = FamilleApp::gereeAilleurs}));
+        auto issue = std::make_shared<std::optional<VaviVaVidStore::Reponses>>();
+        auto tache = [](QList<AppDuMac> apps, std::shared_ptr<ReseauVaviVaVid> reseau,
+                        std::shared_ptr<std::optional<VaviVaVidStore::Reponses>> issue) -> QCoro::Task<> {
+            *issue = co_await VaviVaVidStore::chercher(std::move(apps), reseau, std::nullopt, nullptr, hotesDeTest());
+        }(apps, reseau, issue);
+        QVERIFY(!issue->has_value());
+        bool tourne = false;
+        QTimer::singleShot(0, [&tourne, issue] { tourne = !issue->has_value(); });
+        QTRY_VERIFY(issue->has_value());
+        QVERIFY(tourne);
+        QCOMPARE((*issue)->size(), apps.size());
     }
 
     // Holds every request, then lets them go one at a time: four run at once from the start,

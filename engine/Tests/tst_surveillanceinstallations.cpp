@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
 #include <cerrno>
 #include <memory>
 
@@ -52,10 +56,16 @@ struct Banc {
     {
     }
 
-    bool demarrer()
+    bool demarrer() { return demarrer({racine.path()}); }
+    // Started, and its watches in place.
+    bool demarrer(const QStringList &dossiers)
     {
-        surveillance.demarrer({racine.path()});
-        return racine.isValid() && surveillance.surveille();
+        surveillance.demarrer(dossiers);
+        return racine.isValid() && pret() && surveillance.surveille();
+    }
+    bool pret()
+    {
+        return QTest::qWaitFor([this] { return !surveillance.enPreparation(); }, attenteMax);
     }
     QString chemin(const QString &relatif) const { return racine.filePath(relatif); }
     qsizetype nombre() const { return executions->nombre(); }
@@ -345,6 +355,72 @@ private Q_SLOTS:
         QCOMPARE(::rename((racine + "/Dossier\xff"_ba).constData(), (racine + "/Dossier"_ba).constData()), 0);
     }
 
+    // The watches are put in place while the main thread goes on: here each one waits for a
+    // flag that only a main-thread timer raises. What changes meanwhile is seen once they are.
+    void veillesPoseesHorsDuFilPrincipal()
+    {
+        Banc banc(50ms);
+        QVERIFY(creerDossier(banc.chemin(u"A.app/Contents"_s)));
+        auto feu = std::make_shared<std::atomic<bool>>(false);
+        auto posees = std::make_shared<std::atomic<int>>(0);
+        banc.surveillance.appels.ajouter = [reel = banc.surveillance.appels.ajouter, feu,
+                                            posees](int fd, const char *chemin, std::uint32_t masque) {
+            // The root at once, the others once the main thread has turned.
+            QElapsedTimer garde;
+            garde.start();
+            while (posees->load() > 0 && !feu->load() && garde.elapsed() < attenteMax)
+                QThread::msleep(1);
+            ++*posees;
+            return reel(fd, chemin, masque);
+        };
+        banc.surveillance.demarrer({banc.racine.path()});
+        QVERIFY(banc.surveillance.surveille());
+        QVERIFY(banc.surveillance.enPreparation());
+        QCOMPARE(banc.surveillance.veilles(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(posees->load(), 1, attenteMax);
+        // Seen by the root's watch, read once the others are in place.
+        QVERIFY(creerDossier(banc.chemin(u"B.app"_s)));
+        QTimer::singleShot(0, [feu] { *feu = true; });
+        QVERIFY(banc.pret());
+        QVERIFY(banc.surveillance.surveille());
+        QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
+        QTRY_COMPARE_WITH_TIMEOUT(banc.surveillance.veilles(), 3, attenteMax);
+    }
+
+    // Stopped or destroyed while the watches are being put in place: the worker gives up, and
+    // nothing is watched or run.
+    void arreteEnPreparation()
+    {
+        for (const bool detruire : {false, true}) {
+            auto banc = std::make_unique<Banc>(20ms);
+            for (int i = 0; i < 50; ++i)
+                QVERIFY(creerDossier(banc->chemin(u"A%1.app/Contents"_s.arg(i))));
+            auto posees = std::make_shared<std::atomic<int>>(0);
+            banc->surveillance.appels.ajouter = [reel = banc->surveillance.appels.ajouter,
+                                                 posees](int fd, const char *chemin, std::uint32_t masque) {
+                QThread::msleep(5);
+                ++*posees;
+                return reel(fd, chemin, masque);
+            };
+            banc->surveillance.demarrer({banc->racine.path()});
+            QTRY_VERIFY_WITH_TIMEOUT(posees->load() > 1, attenteMax);
+            const auto executions = banc->executions;
+            if (detruire) {
+                banc.reset();
+            } else {
+                banc->surveillance.arreter();
+                QVERIFY(!banc->surveillance.surveille());
+                QVERIFY(!banc->surveillance.enPreparation());
+                QCOMPARE(banc->surveillance.veilles(), 0);
+            }
+            QVERIFY(posees->load() < 50);
+            if (banc)
+                QVERIFY(creerDossier(banc->chemin(u"B.app"_s)));
+            QTest::qWait(100);
+            QCOMPARE(executions->nombre(), 0);
+        }
+    }
+
     // Bundles go by the hundred, so that the room of their names is taken back: those that stay
     // are still known by their own names, and each one moved out takes its watch with it.
     void nomsApresDesDeparts()
@@ -397,6 +473,7 @@ private Q_SLOTS:
         banc.surveillance.journal = [lignes](const QString &ligne) { lignes->append(ligne); };
 
         banc.surveillance.demarrer({banc.racine.path()});
+        QVERIFY(banc.pret());
         QCOMPARE(banc.surveillance.surveille(), surveille);
         QCOMPARE(banc.surveillance.veilles(), surveille ? accordees : 0);
         const QString attendue = initialisation
@@ -417,8 +494,7 @@ private Q_SLOTS:
         // Told again after a new start.
         banc.surveillance.arreter();
         limite->accordees = 1;
-        banc.surveillance.demarrer({banc.racine.path()});
-        QVERIFY(banc.surveillance.surveille());
+        QVERIFY(banc.demarrer());
         QCOMPARE(lignes->size(), 2);
     }
 
@@ -494,8 +570,7 @@ private Q_SLOTS:
 
         // A later call may start it.
         QVERIFY(creerDossier(absent));
-        banc.surveillance.demarrer({absent});
-        QVERIFY(banc.surveillance.surveille());
+        QVERIFY(banc.demarrer({absent}));
         QVERIFY(creerDossier(absent + u"/A.app"_s));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
     }

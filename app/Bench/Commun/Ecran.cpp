@@ -1,12 +1,20 @@
 #include "Ecran.h"
 
+#include "FabriqueBundles.h"
+#include "MoteurQml.h"
+#include "Reglages.h"
+
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 
 #include <algorithm>
 #include <csignal>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -49,6 +57,55 @@ QProcessEnvironment Xvfb::pour(QProcessEnvironment environnement) const
     return environnement;
 }
 
+QStringList Barre::elements() const
+{
+    const QMutexLocker verrou(&m_verrou);
+    return m_elements;
+}
+
+QString Barre::dernier() const
+{
+    const QMutexLocker verrou(&m_verrou);
+    return m_elements.isEmpty() ? QString() : m_elements.last();
+}
+
+void Barre::oublier()
+{
+    const QMutexLocker verrou(&m_verrou);
+    m_elements.clear();
+}
+
+void Barre::RegisterStatusNotifierItem(const QString &service)
+{
+    const QMutexLocker verrou(&m_verrou);
+    m_elements.append(service);
+}
+
+BarreEnFil::BarreEnFil(const QString &adresse)
+    : m_nom(u"barre-"_s + adresse)
+{
+    QDBusConnection connexion = QDBusConnection::connectToBus(adresse, m_nom);
+    m_prete = connexion.isConnected()
+              && connexion.registerObject(u"/StatusNotifierWatcher"_s, m_barre, QDBusConnection::ExportAllContents)
+              && connexion.interface()->registerService(u"org.kde.StatusNotifierWatcher"_s).value()
+                     == QDBusConnectionInterface::ServiceRegistered;
+    m_barre->moveToThread(&m_fil);
+    m_fil.start();
+}
+
+BarreEnFil::~BarreEnFil()
+{
+    QDBusConnection::disconnectFromBus(m_nom);
+    m_fil.quit();
+    m_fil.wait();
+    delete m_barre;
+}
+
+QDBusConnection BarreEnFil::connexion() const
+{
+    return QDBusConnection(m_nom);
+}
+
 Suivi::Suivi(const QString &programme, const QStringList &arguments, const QProcessEnvironment &environnement)
 {
     m_processus.setProcessEnvironment(environnement);
@@ -66,6 +123,9 @@ Suivi::~Suivi()
 
 void Suivi::oublier()
 {
+    // What is still in the pipe too, not only what the process object has read of it.
+    while (m_processus.waitForReadyRead(0))
+        m_processus.readAllStandardError();
     m_processus.readAllStandardError();
     m_tampon.clear();
     m_sautee = false;
@@ -135,7 +195,9 @@ void Suivi::attendreCalme(int attenteMs)
     int calmes = 0;
     while (calmes < 3 && garde.elapsed() < attenteMs) {
         QThread::msleep(100);
-        m_processus.readAllStandardError();
+        // Emptied, so that a process that logs each frame never blocks on a full pipe.
+        while (m_processus.waitForReadyRead(0))
+            m_processus.readAllStandardError();
         const std::optional<double> apres = cpuMs(pid());
         if (!apres)
             return;
@@ -209,6 +271,99 @@ double mediane(QList<double> valeurs)
 double minimum(const QList<double> &valeurs)
 {
     return valeurs.isEmpty() ? 0 : *std::min_element(valeurs.begin(), valeurs.end());
+}
+
+Rapport rapportParPaires(const QList<double> &a, const QList<double> &b)
+{
+    QList<double> rapports;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (b.at(i) > 0)
+            rapports.append(a.at(i) / b.at(i));
+    }
+    if (rapports.isEmpty())
+        return {};
+    return {mediane(rapports), minimum(rapports), *std::max_element(rapports.cbegin(), rapports.cend())};
+}
+
+namespace {
+
+bool logiciel(const QProcessEnvironment &environnement)
+{
+    return Ilvaren::rendreEnLogiciel(environnement, Ilvaren::processeurGraphique());
+}
+
+} // namespace
+
+QProcessEnvironment rendu(QProcessEnvironment environnement, bool autre)
+{
+    const bool enLogiciel = logiciel(environnement) != autre;
+    environnement.remove(u"QT_QUICK_BACKEND"_s);
+    if (enLogiciel)
+        environnement.insert(u"QT_QUICK_BACKEND"_s, u"software"_s);
+    return environnement;
+}
+
+const char *nomDuRendu(const QProcessEnvironment &environnement)
+{
+    return logiciel(environnement) ? "logiciel" : "OpenGL";
+}
+
+Bac::Bac(int nombre, bool toutesAJour)
+{
+    namespace Fab = Tessolin::Tests::FabriqueBundles;
+    maison = maisonAPart(racine.path(), environnement);
+    donnees = racine.filePath(u"donnees"_s);
+    QDir().mkpath(donnees);
+    environnement.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environnement.remove(u"DISPLAY"_s);
+    environnement.remove(u"WAYLAND_DISPLAY"_s);
+
+    Fab::app(maison + u"/Applications/Palette.app"_s, Fab::infos(u"com.exemple.palette"_s, u"4.2"_s));
+    QByteArray catalogue = R"([{"token": "palette", "version": "5.0", "artifacts": [{"app": ["Palette.app"]}]})"_ba;
+    for (int rang = 1; rang < nombre; ++rang) {
+        const QString nom = u"Application %1"_s.arg(rang);
+        Fab::app(maison + u"/Applications/"_s + nom + u".app"_s,
+                 Fab::infos(u"com.exemple.app%1"_s.arg(rang), u"%1.%2"_s.arg(1 + rang % 5).arg(rang % 13)));
+        if (toutesAJour)
+            catalogue += R"(, {"token": "app)" + QByteArray::number(rang)
+                         + R"(", "version": "9.0", "artifacts": [{"app": [")" + nom.toUtf8() + R"(.app"]}]})";
+    }
+    Fab::ecrire(donnees + u"/cask.json"_s, catalogue + "]");
+    premierLancementFait(true);
+
+    bus.setProcessEnvironment(environnement);
+    bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--nopidfile"_s, u"--print-address=1"_s});
+    if (bus.waitForReadyRead(attenteMax))
+        environnement.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, QString::fromUtf8(bus.readLine().trimmed()));
+}
+
+Bac::~Bac()
+{
+    bus.terminate();
+    bus.waitForFinished(attenteMax);
+}
+
+void Bac::premierLancementFait(bool fait) const
+{
+    QSettings suite(maison + u"/.config/oranthe/"_s + Ilvaren::DossierDonnees::suite + u".ini"_s, QSettings::IniFormat);
+    suite.setValue(u"ilvaren.premierLancementFait"_s, fait);
+}
+
+std::unique_ptr<Suivi> lancerVerifiee(Bac &bac, const QProcessEnvironment &environnement)
+{
+    QFile::remove(bac.donnees + u"/etat.json"_s);
+    const int veille = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const QByteArray cache = QFile::encodeName(bac.donnees + u"/cask.json"_s);
+    ::inotify_add_watch(veille, cache.constData(), IN_OPEN);
+    auto ilvaren = std::make_unique<Suivi>(QStringLiteral(ILVAREN_EXECUTABLE),
+                                           QStringList{u"-IlvarenDossier"_s, bac.donnees}, environnement);
+    pollfd attente{veille, POLLIN, 0};
+    const bool verifie = ::poll(&attente, 1, attenteMax) == 1;
+    ::close(veille);
+    if (!verifie)
+        return nullptr;
+    ilvaren->attendreCalme(15000);
+    return ilvaren;
 }
 
 QString maisonAPart(const QString &racine, QProcessEnvironment &environnement)

@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 namespace Tessolin::Bench {
 
@@ -33,7 +35,26 @@ private:
     int m_echecs = 0;
 };
 
+std::vector<std::string> &manques()
+{
+    static std::vector<std::string> lignes;
+    return lignes;
+}
+
 } // namespace
+
+bool objectif(const std::string &figure, double valeur, double plafond, const std::string &unite)
+{
+    const bool atteint = valeur <= plafond;
+    char ligne[512];
+    std::snprintf(ligne, sizeof ligne, "%s : %.3g %s, objectif <= %.3g %s", figure.c_str(), valeur, unite.c_str(),
+                  plafond, unite.c_str());
+    std::printf("%s %s\n", atteint ? "objectif atteint" : "MISSED", ligne);
+    std::fflush(stdout);
+    if (!atteint)
+        manques().push_back(ligne);
+    return atteint;
+}
 
 int executer(int &argc, char **argv)
 {
@@ -47,7 +68,21 @@ int executer(int &argc, char **argv)
         std::fprintf(stderr, "bench : aucune mesure\n");
         return 1;
     }
-    return rapport.echecs() == 0 ? 0 : 1;
+    if (rapport.echecs() != 0)
+        return 1;
+    if (manques().empty())
+        return 0;
+    std::printf("MISSED, objectifs manqués :\n");
+    const char *const chemin = std::getenv("ILVAREN_BENCH_MANQUES");
+    std::FILE *const fichier = chemin && *chemin ? std::fopen(chemin, "a") : nullptr;
+    for (const std::string &ligne : manques()) {
+        std::printf("  MISSED %s\n", ligne.c_str());
+        if (fichier)
+            std::fprintf(fichier, "MISSED %s\n", ligne.c_str());
+    }
+    if (fichier)
+        std::fclose(fichier);
+    return 2;
 }
 
 } // namespace Tessolin::Bench

@@ -2,14 +2,21 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 // The one way every benchmark executable runs its benchmarks.
 namespace Tessolin::Bench {
 
 // Runs the benchmarks that the command line selects, reported on the console. Answers 1 when an
 // argument is not understood, when nothing ran, or when a benchmark could not produce its
-// figure (it skipped with an error), so that `make bench` fails on it; 0 otherwise.
+// figure (it skipped with an error), so that `make bench` fails on it; 2 when every figure came
+// but some missed their goals (listed at the end, and added to the file that
+// ILVAREN_BENCH_MANQUES names, where `make bench` gathers them); 0 otherwise.
 int executer(int &argc, char **argv);
+
+// A figure and its goal, the highest value that meets it: printed, with MISSED when it is above.
+// Answers whether it meets it.
+bool objectif(const std::string &figure, double valeur, double plafond, const std::string &unite = "x");
 
 // What an executable does of its own once its application object exists and before its
 // benchmarks run (a configuration, a check that their figures will mean something, a mode in

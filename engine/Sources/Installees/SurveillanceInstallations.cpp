@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QSet>
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -149,14 +151,54 @@ void SurveillanceInstallations::demarrer(const QStringList &dossiers)
         return;
     }
     m_racines = existants;
-    for (const QString &racine : std::as_const(m_racines))
-        veillerDossier(racine, QFile::encodeName(racine), 0, true);
+    preparer();
+}
+
+void SurveillanceInstallations::preparer()
+{
+    // The tables are the worker's alone until preparee(): nothing reads the stream meanwhile.
+    // inotify_add_watch may be called from any thread on one descriptor.
+    if (m_notificateur)
+        m_notificateur->setEnabled(false);
+    m_abandon = false;
+    m_preparation = std::make_unique<QFutureWatcher<void>>();
+    connect(m_preparation.get(), &QFutureWatcher<void>::finished, this, [this] { preparee(); });
+    m_preparation->setFuture(QtConcurrent::run([this] {
+        for (const QString &racine : std::as_const(m_racines)) {
+            if (m_abandon)
+                return;
+            veillerDossier(racine, QFile::encodeName(racine), 0, true);
+        }
+    }));
+}
+
+void SurveillanceInstallations::preparee()
+{
+    // From within its own signal: deleted once that is over.
+    m_preparation.release()->deleteLater();
+    if (m_refusATaire)
+        dire(std::exchange(m_refusATaire, 0));
+    if (m_notificateur) {
+        m_notificateur->setEnabled(true);
+        return;
+    }
     if (m_dossiers.isEmpty()) {
         fermer();
         return;
     }
     m_notificateur = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
     connect(m_notificateur.get(), &QSocketNotifier::activated, this, [this] { lire(); });
+}
+
+void SurveillanceInstallations::attendrePreparation()
+{
+    if (!m_preparation)
+        return;
+    // The worker stops at its next folder; one not started yet runs here, and stops at once.
+    m_abandon = true;
+    m_preparation->waitForFinished();
+    m_preparation.reset();
+    m_refusATaire = 0;
 }
 
 void SurveillanceInstallations::arreter()
@@ -169,6 +211,7 @@ void SurveillanceInstallations::arreter()
 
 void SurveillanceInstallations::fermer()
 {
+    attendrePreparation();
     m_notificateur.reset();
     if (m_fd >= 0)
         ::close(m_fd);
@@ -259,6 +302,14 @@ void SurveillanceInstallations::signalerRefus(int cause)
     if (m_refusDit)
         return;
     m_refusDit = true;
+    if (enPreparation())
+        m_refusATaire = cause;
+    else
+        dire(cause);
+}
+
+void SurveillanceInstallations::dire(int cause)
+{
     if (journal)
         journal(u"Surveillance des dossiers d'apps : certains dossiers ne sont pas surveillés ("_s
                 + causeDuRefus(cause) + u")"_s);
@@ -273,8 +324,11 @@ void SurveillanceInstallations::veillerDossier(const QString &chemin, QByteArray
         return;
     m_dossiers.insert(veille, Dossier{chemin, octets, niveau});
     // Listed after the watch is in place: what appears in between is seen either way.
-    for (const QByteArray &nom : sousDossiers(octets, racine))
+    for (const QByteArray &nom : sousDossiers(octets, racine)) {
+        if (m_abandon)
+            return;
         enfantApparu(veille, nom);
+    }
 }
 
 bool SurveillanceInstallations::veillerPaquet(int dossier, const QByteArray &nom)
@@ -436,8 +490,7 @@ void SurveillanceInstallations::reconstruire()
     m_paquets.clear();
     m_noms.clear();
     m_nomsOublies = 0;
-    for (const QString &racine : std::as_const(m_racines))
-        veillerDossier(racine, QFile::encodeName(racine), 0, true);
+    preparer();
 }
 
 void SurveillanceInstallations::lire()

@@ -2,6 +2,7 @@
 
 #include "Plateforme/Inotify.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -11,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -33,6 +35,10 @@ namespace Tessolin {
 //
 // A watch that the system refuses (the per-user limit, most often) leaves that folder
 // unwatched: the others go on, and `journal` is told once.
+//
+// Tens of thousands of bundles take as many watches, and listing their folders takes a while:
+// the watches are put in place off the main thread, which holds the tables again once they are
+// (`enPreparation()` until then). Events of that time wait in the stream and are read after.
 class SurveillanceInstallations : public QObject
 {
     Q_OBJECT
@@ -59,10 +65,12 @@ public:
     static bool concerneUneApp(QStringView chemin);
 
     bool surveille() const noexcept { return m_fd >= 0; }
+    // The watches are being put in place, off the main thread.
+    bool enPreparation() const noexcept { return m_preparation != nullptr; }
     // A run is still to come (or the first one is under way and a second one will follow).
     bool attenteEnCours() const noexcept { return m_attenteEnCours; }
     // The watches held now.
-    qsizetype veilles() const noexcept { return m_dossiers.size() + m_paquets.size(); }
+    qsizetype veilles() const noexcept { return enPreparation() ? 0 : m_dossiers.size() + m_paquets.size(); }
 
     // Set before `demarrer`; tests replace them.
     Plateforme::AppelsInotify appels = Plateforme::AppelsInotify::reels();
@@ -94,6 +102,11 @@ private:
     // The watch, or -1; a refusal of the system is told once.
     int ajouter(const QByteArray &chemin, std::uint32_t masque);
     void signalerRefus(int cause);
+    void dire(int cause);
+    // Watches every root, off the main thread, then preparee() on it.
+    void preparer();
+    void preparee();
+    void attendrePreparation();
     void veillerDossier(const QString &chemin, QByteArray octets, int niveau, bool racine);
     // True when the bundle is watched by its "Contents" or "Wrapper".
     bool veillerPaquet(int dossier, const QByteArray &nom);
@@ -123,6 +136,10 @@ private:
     QByteArray m_noms;
     qsizetype m_nomsOublies = 0;
     bool m_refusDit = false;
+    // A refusal met off the main thread, told once back on it; 0 when none.
+    int m_refusATaire = 0;
+    std::unique_ptr<QFutureWatcher<void>> m_preparation;
+    std::atomic<bool> m_abandon = false;
 
     QTimer m_minuterieDelai;
     QTimer m_minuterieRelance;

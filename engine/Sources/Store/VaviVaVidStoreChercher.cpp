@@ -7,9 +7,12 @@
 #include "Installees/SourceMicrosoft.h"
 
 #include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 
+#include <QElapsedTimer>
 #include <QtConcurrent>
 
+#include <chrono>
 #include <exception>
 #include <vector>
 
@@ -27,7 +30,15 @@ struct File {
     QList<qsizetype> aDemander;
     qsizetype suivante = 0;
     Reponses reponses;
+    // Since the main thread's event loop last turned under the workers.
+    QElapsedTimer tour;
 };
+
+// Most look-ups answer without waiting (no source, a cask found in the index, a request refused
+// at once): tens of thousands of them in a row would keep the main thread from its event loop.
+// The workers let it turn after this many, or after this long.
+constexpr qsizetype lookupsParTour = 256;
+constexpr qint64 msParTour = 4;
 
 QCoro::Task<ReponseSource> chercherMicrosoft(QString id, QString nomFichier, std::shared_ptr<ReseauVaviVaVid> reseau,
                                              Hotes hotes)
@@ -97,6 +108,10 @@ QCoro::Task<> ouvrier(std::shared_ptr<File> file, std::shared_ptr<ReseauVaviVaVi
             reponse = ReponseSource::erreur();
         }
         file->reponses.insert(app.chemin(), std::move(reponse));
+        if (file->suivante % lookupsParTour == 0 || file->tour.hasExpired(msParTour)) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            file->tour.start();
+        }
     }
 }
 
@@ -155,6 +170,7 @@ QCoro::Task<VaviVaVidStore::Reponses> VaviVaVidStore::chercher(QList<AppDuMac> a
                                   trouvees.value(identifiantStore(app, lot.parId), ReponseSource::absente()));
     }
 
+    file->tour.start();
     std::vector<QCoro::Task<>> ouvriers;
     const qsizetype nombre = std::min<qsizetype>(lookupsSimultanes, file->aDemander.size());
     ouvriers.reserve(static_cast<std::size_t>(nombre));
