@@ -18,7 +18,8 @@ TestHostDelegate *TestHostDelegate::reel(QObject *parent)
 
 void TestHostDelegate::applicationDidFinishLaunching(std::chrono::milliseconds delai)
 {
-    QTimer::singleShot(delai, [delegue = QPointer(this)] {
+    // A coarse timer of seconds may fire 5 % early: the wait is never shorter than it says.
+    QTimer::singleShot(delai, Qt::PreciseTimer, [delegue = QPointer(this)] {
         if (delegue && !delegue->xctestLoaded())
             delegue->terminate();
     });

@@ -6,6 +6,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -102,7 +103,13 @@ private Q_SLOTS:
         Apparence apparence(QDBusConnection::sessionBus(), [&journal](const QString &ligne) { journal.append(ligne); });
         QVERIFY(apparence.suivie());
         QCOMPARE(journal, QStringList());
+        QDBusServiceWatcher arrivee(u"org.freedesktop.portal.Desktop"_s, QDBusConnection::sessionBus(),
+                                    QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy inscrit(&arrivee, &QDBusServiceWatcher::serviceRegistered);
         PortailFactice portail({});
+        // Signals count as the portal's once this process has heard who owns its name, as a
+        // desktop's portal started long before is.
+        QVERIFY(inscrit.count() > 0 || inscrit.wait(5000));
         portail.changer(u"org.freedesktop.appearance"_s, u"color-scheme"_s, QVariant::fromValue(1u));
         QTRY_VERIFY_WITH_TIMEOUT(apparence.sombre(), 5000);
     }
