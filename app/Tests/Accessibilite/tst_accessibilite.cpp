@@ -753,8 +753,7 @@ class TestAccessibilite : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(executableConstruit()).isExecutable(),
-                 qPrintable(executableConstruit() + u" manque : make test le construit comme make run"_s));
+        QVERIFY2(absenceExecutable().isEmpty(), qPrintable(absenceExecutable()));
         QVERIFY(m_gestionnaire.demarrer());
         // The accessibility bus of this desktop, named on its session bus: the bus of the test
         // starts nothing on demand.

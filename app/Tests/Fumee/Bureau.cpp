@@ -28,6 +28,13 @@ QString dossierConstruction()
     return QStringLiteral(ILVAREN_RELEASE_CONSTRUCTION);
 }
 
+QString absenceExecutable()
+{
+    if (QFileInfo(executableConstruit()).isExecutable())
+        return {};
+    return executableConstruit() + u" manque : make test le construit comme make run"_s;
+}
+
 // What the application writes on its standard error only when something is wrong.
 const QRegularExpression &fautesSurLaSortie()
 {

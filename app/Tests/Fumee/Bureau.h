@@ -24,6 +24,8 @@ namespace Ilvaren::Tests::Bureau {
 // The Release executable that `make run` builds, and its build folder.
 QString executableConstruit();
 QString dossierConstruction();
+// Why the cases cannot start that executable, or nothing when they can.
+QString absenceExecutable();
 
 // The widths the windows open at on a first launch; their heights grow by the menu bar's while
 // the application shows one.

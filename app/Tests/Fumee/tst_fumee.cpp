@@ -64,8 +64,7 @@ class TestFumee : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(executableConstruit()).isExecutable(),
-                 qPrintable(executableConstruit() + u" manque : make test le construit comme make run"_s));
+        QVERIFY2(absenceExecutable().isEmpty(), qPrintable(absenceExecutable()));
         // Only loopback: the cases run in a network namespace of their own.
         const QString interfaces = commande(u"ip"_s, {u"-o"_s, u"link"_s, u"show"_s});
         QVERIFY2(interfaces.split(u'\n').size() == 1 && interfaces.contains(u"lo:"_s), qPrintable(interfaces));

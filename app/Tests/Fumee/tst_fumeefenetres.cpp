@@ -116,7 +116,16 @@ QString cleEntreeConstruite(const QString &cle)
 // both; our icon; the class the desktop entry names.
 void verifierFenetreX(const Fenetre &fenetre, bool horsBarre, const QByteArray &recit)
 {
-    const QString etat = proprieteX(fenetre.id, u"_NET_WM_STATE"_s);
+    // Read as a task bar reads it once the window has settled: the window manager and the
+    // application set the state in steps after the window is mapped.
+    QString etat;
+    const auto regle = [&] {
+        etat = proprieteX(fenetre.id, u"_NET_WM_STATE"_s);
+        return etat.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s) == horsBarre
+            && etat.contains(u"_NET_WM_STATE_SKIP_PAGER"_s) == horsBarre;
+    };
+    // The checks below say what was wrong when the wait ends without it.
+    [[maybe_unused]] const bool aTemps = QTest::qWaitFor(regle, 5000);
     QVERIFY2(etat.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s) == horsBarre, qPrintable(etat + u'\n' + QString::fromLocal8Bit(recit)));
     QVERIFY2(etat.contains(u"_NET_WM_STATE_SKIP_PAGER"_s) == horsBarre, qPrintable(etat));
     // Ours, not one that the window manager draws for a window without any.
@@ -244,8 +253,7 @@ class TestFumeeFenetres : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(executableConstruit()).isExecutable(),
-                 qPrintable(executableConstruit() + u" manque : make test le construit comme make run"_s));
+        QVERIFY2(absenceExecutable().isEmpty(), qPrintable(absenceExecutable()));
     }
 
     // The build copy, with the Dock setting on or off: its Applications-folder alert, the
@@ -279,7 +287,16 @@ private Q_SLOTS:
         const auto estAlerte = [](const Fenetre &f) {
             return f.nom == u"Ilvaren" && f.taille.width() != largeurAccueil && f.taille.width() != largeurPrincipale;
         };
-        const std::optional<Fenetre> alerte = attendreFenetre(estAlerte, 30s);
+        std::optional<Fenetre> alerte = attendreFenetre(estAlerte, 30s);
+        // The message box may be mapped once more as it takes its final width and colours: the
+        // alert is the window that is still there a moment later.
+        for (int essai = 0; alerte && essai < 20; ++essai) {
+            QTest::qWait(250);
+            const std::optional<Fenetre> encore = attendreFenetre(estAlerte, 5s);
+            if (encore && encore->id == alerte->id)
+                break;
+            alerte = encore;
+        }
         if (!alerte)
             QFAIL(ilvaren.raconter().constData());
         verifierFenetreX(*alerte, !dock, ilvaren.raconter());

@@ -169,8 +169,7 @@ class TestFumeeSession : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo(executableConstruit()).isExecutable(),
-                 qPrintable(executableConstruit() + u" manque : make test le construit comme make run"_s));
+        QVERIFY2(absenceExecutable().isEmpty(), qPrintable(absenceExecutable()));
         QVERIFY(m_gestionnaire.demarrer());
     }
 
