@@ -265,7 +265,7 @@ private Q_SLOTS:
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
         QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QTRY_VERIFY(processusDe(executable).isEmpty());
         QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
@@ -324,7 +324,7 @@ private Q_SLOTS:
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
         QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QTRY_VERIFY(processusDe(executable).isEmpty());
         QCOMPARE(QFile::exists(maison + u"/brew-terme"_s), interrompre);
 

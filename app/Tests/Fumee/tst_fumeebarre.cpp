@@ -412,7 +412,7 @@ private Q_SLOTS:
         ilvaren.signaler(SIGTERM);
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
 };
