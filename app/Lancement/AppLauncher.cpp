@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QQuickWindow>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -151,6 +152,15 @@ int executer(AppDelegate &delegue)
     delegue.applicationDidFinishLaunching();
     const int statut = QCoreApplication::exec();
     delegue.applicationWillTerminate();
+    // The windows live as long as the process, so past the application object, which takes the
+    // display connection with it: a Wayland compositor ends with a protocol error a client that
+    // leaves its surfaces behind its shell, and the process would then end in failure. Qt
+    // releases the widgets' own windows itself.
+    const QWindowList fenetres = QGuiApplication::topLevelWindows();
+    for (QWindow *const fenetre : fenetres) {
+        if (qobject_cast<QQuickWindow *>(fenetre))
+            fenetre->destroy();
+    }
     return statut;
 }
 

@@ -368,8 +368,12 @@ void IconeBarre::basculer()
     PremierPlan::activer(popup, sousTest);
     popup->show();
     popup->requestActivate();
-    popup->setMouseGrabEnabled(true);
-    popup->setKeyboardGrabEnabled(true);
+    // Wayland grabs only for its own popups, which a status item's panel cannot be: there the
+    // compositor tells the panel when it loses the focus.
+    if (QGuiApplication::platformName() == u"xcb") {
+        popup->setMouseGrabEnabled(true);
+        popup->setKeyboardGrabEnabled(true);
+    }
 
     if (m_popover) {
         m_popover->deleteLater();
@@ -389,8 +393,10 @@ void IconeBarre::fermer(QQuickWindow *fenetre, bool parLui)
         return;
     if (parLui)
         m_fermeParLui = horloge();
-    fenetre->setMouseGrabEnabled(false);
-    fenetre->setKeyboardGrabEnabled(false);
+    if (QGuiApplication::platformName() == u"xcb") {
+        fenetre->setMouseGrabEnabled(false);
+        fenetre->setKeyboardGrabEnabled(false);
+    }
     fenetre->hide();
     popoverDidClose(fenetre);
     fenetre->deleteLater();
