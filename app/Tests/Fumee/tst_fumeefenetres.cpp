@@ -113,9 +113,9 @@ QString cleEntreeConstruite(const QString &cle)
 }
 
 // What task bars, pagers and title bars read of a window: out of task bars and pagers, or in
-// both; our icon; the class the desktop entry names. `quoi` and `recit` say, on a failure, which
-// window it was and what the application had said by then.
-void verifierFenetreX(const Fenetre &fenetre, const char *quoi, bool horsBarre, const QByteArray &recit)
+// both; our icon; the class the desktop entry names. On a failure, `quoi` says which window it
+// was, and what `ilvaren` had said by then is shown.
+void verifierFenetreX(const Fenetre &fenetre, const char *quoi, bool horsBarre, Copie &ilvaren)
 {
     // Read as a task bar reads it once the window has settled: the window manager and the
     // application set the state in steps after the window is mapped.
@@ -128,7 +128,7 @@ void verifierFenetreX(const Fenetre &fenetre, const char *quoi, bool horsBarre, 
     if (!QTest::qWaitFor(regle, 5000)) {
         // Whole, where a failure's message would be cut: the window as X has it now, and all the
         // windows of the display.
-        qWarning("%s %s\n%s\n%s\n%s\n%s", quoi, qPrintable(fenetre.id), recit.constData(),
+        qWarning("%s %s\n%s\n%s\n%s\n%s", quoi, qPrintable(fenetre.id), ilvaren.raconter().constData(),
                  qPrintable(commande(u"xprop"_s, {u"-id"_s, fenetre.id, u"-len"_s, u"64"_s})),
                  qPrintable(commande(u"xwininfo"_s, {u"-id"_s, fenetre.id, u"-all"_s})),
                  qPrintable(commande(u"xwininfo"_s, {u"-root"_s, u"-tree"_s})));
@@ -306,7 +306,7 @@ private Q_SLOTS:
         }
         if (!alerte)
             QFAIL(ilvaren.raconter().constData());
-        verifierFenetreX(*alerte, "alerte", !dock, ilvaren.raconter());
+        verifierFenetreX(*alerte, "alerte", !dock, ilvaren);
         if (QTest::currentTestFailed())
             return;
         // Escape goes on from where it is.
@@ -324,7 +324,7 @@ private Q_SLOTS:
             15s);
         if (!panneau)
             QFAIL(ilvaren.raconter().constData());
-        verifierFenetreX(*panneau, "panneau", true, ilvaren.raconter());
+        verifierFenetreX(*panneau, "panneau", true, ilvaren);
         if (QTest::currentTestFailed())
             return;
 
@@ -338,7 +338,7 @@ private Q_SLOTS:
             [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
         if (!principale)
             QFAIL(ilvaren.raconter().constData());
-        verifierFenetreX(*principale, "fenêtre principale", !dock, ilvaren.raconter());
+        verifierFenetreX(*principale, "fenêtre principale", !dock, ilvaren);
         if (QTest::currentTestFailed())
             return;
 
