@@ -2,6 +2,7 @@
 #include "MaisonDeTest.h"
 #include "FondLaque.h"
 #include "Laque.h"
+#include "TableauApps.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +20,16 @@ namespace {
 QString fixture(const QString &nom)
 {
     return QStringLiteral(ILVAREN_FIXTURES) + u'/' + nom;
+}
+
+// The main window's chips in that language, each with a count of its own.
+QVariantList pucesDesFiltres(Language langue)
+{
+    QVariantList puces;
+    const auto nombre = [](Tessolin::FiltreApps filtre) { return 3 * static_cast<int>(filtre) + 1; };
+    for (const TableauApps::Puce &puce : TableauApps::rangeeDesFiltres(nombre, langue))
+        puces.append(QVariantMap{{u"id"_s, static_cast<int>(puce.filtre)}, {u"titre"_s, puce.titre}});
+    return puces;
 }
 
 Ambiance avec(Ambiance ambiance, bool contraste, bool opaque, bool mouvement)
@@ -71,7 +82,8 @@ private Q_SLOTS:
     {
         QFETCH(Ambiance, ambiance);
         appliquer(*m_maison, ambiance);
-        const auto scene = Scene::depuisFichier(*m_maison, fixture(u"GalerieKit.qml"_s), QSize(1280, 880));
+        const auto scene = Scene::depuisFichier(*m_maison, fixture(u"GalerieKit.qml"_s), QSize(1280, 880),
+                                                {{u"filtres"_s, pucesDesFiltres(ambiance.langue)}});
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
         QVERIFY(scene->afficher());
 
