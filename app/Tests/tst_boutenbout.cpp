@@ -6,6 +6,7 @@
 #include "Composition.h"
 #include "MaisonDeTest.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "FenetrePrincipale.h"
 #include "IconeBarre.h"
 #include "ModeleApps.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
         lueur.insert(u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s);
         QVERIFY(FabriqueBundles::app(maison + u"/Applications/Lueur.app"_s, lueur));
         // A fresh catalogue cache keeps the check off the network; the welcome window is done.
-        QVERIFY(FabriqueBundles::ecrire(m_donnees.filePath(u"cask.json"_s), catalogue));
+        QVERIFY(ecrireFichier(m_donnees.filePath(u"cask.json"_s), catalogue));
         {
             QSettings suite(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, DossierDonnees::suite);
             suite.setValue(u"ilvaren.premierLancementFait"_s, true);

@@ -1,5 +1,6 @@
 #include "Finir.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "MisesAJourDeTest.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
@@ -653,10 +654,7 @@ private Q_SLOTS:
             break;
         }
 
-        const auto etatEcrit = [&banc] {
-            QFile fichier(banc.fichierEtat());
-            return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-        };
+        const auto etatEcrit = [&banc] { return Tests::lireFichier(banc.fichierEtat()); };
         const QByteArray avant = etatEcrit();
         banc.store.reset();
         releves.ouvrir();
