@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "CartePhareMisesAJour.h"
 #include "MaisonDeTest.h"
 #include "FondLaque.h"
 #include "Laque.h"
@@ -99,10 +100,10 @@ private Q_SLOTS:
         QVERIFY(!scene->enregistrer(u"kit"_s, u"galerie-"_s + ambiance.nom()).isEmpty());
 
         const bool en = ambiance.langue == Language::en;
-        QVERIFY(trouverTexte(scene->racine(), en ? u"Everything is up to date"_s : u"Tout est à jour"_s));
+        QVERIFY(trouverTexte(scene->racine(), CartePhareMisesAJour::toutEstAJour(ambiance.langue)));
         QVERIFY(trouverTexte(scene->racine(), en ? u"Checking…"_s : u"Vérification en cours…"_s));
         // The compact card has its own language.
-        QVERIFY(trouverTexte(scene->racine(), u"Updates"_s));
+        QVERIFY(trouverTexte(scene->racine(), CartePhareMisesAJour::mot(3, Language::de)));
 
         // Only the cards with updates show their action.
         QVERIFY(!trouver(trouver(scene->racine(), u"heroZero"_s), u"action"_s)->property("active").toBool());
