@@ -108,6 +108,21 @@ private Q_SLOTS:
         QCOMPARE(saisie->property("text").toString(), QString());
     }
 
+    // Wrapped as the screens wrap it, the field shows exactly one capsule.
+    void uneSeuleCapsule()
+    {
+        const auto scene = montrer(R"(
+CapsuleRecherche {
+    ChampRecherche { texte: "Fire"; invite: "Rechercher"; largeur: 220; onModifie: () => {} }
+})"_ba);
+        int capsules = 0;
+        for (const QQuickItem *item : scene->racine()->findChildren<QQuickItem *>()) {
+            if (item->inherits("Ilvaren::FormeLaque") && item->isVisible())
+                ++capsules;
+        }
+        QCOMPARE(capsules, 1);
+    }
+
     void ctrlFDonneLeFocus()
     {
         const auto scene = montrer(champ);
