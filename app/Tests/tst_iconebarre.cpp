@@ -1,3 +1,4 @@
+#include "AccesBarre.h"
 #include "Captures.h"
 #include "Contraste.h"
 #include "IconeBarre.h"
@@ -21,6 +22,7 @@ using namespace Qt::StringLiterals;
 using namespace Ilvaren;
 using namespace Tessolin;
 using namespace Tessolin::Tests;
+using Ilvaren::Tests::AccesBarre;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(Ilvaren::Language)
@@ -87,8 +89,8 @@ struct BancBarre {
         icone->souris = [] { return QPoint(611, 11); };
     }
 
-    ElementFactice *element() const { return static_cast<ElementFactice *>(icone->item()); }
-    int pastilleNombre() const { return icone->pastille()->nombre(); }
+    ElementFactice *element() const { return static_cast<ElementFactice *>(AccesBarre::item(*icone)); }
+    int pastilleNombre() const { return AccesBarre::pastille(*icone)->nombre(); }
 };
 
 QRectF r(qreal x, qreal y, qreal l, qreal h)
@@ -376,7 +378,7 @@ private Q_SLOTS:
         BancBarre banc;
         banc.icone->sousTest = true;
         banc.icone->installer();
-        QVERIFY(!banc.icone->item());
+        QVERIFY(!AccesBarre::item(*banc.icone));
 
         banc.icone->sousTest = false;
         banc.services.reglages.setLanguageChoice(u"de"_s);
@@ -386,11 +388,11 @@ private Q_SLOTS:
         QCOMPARE(banc.pastilleNombre(), 1);
         QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Updates: 1"_s);
         QCOMPARE(banc.element()->nomAccessible(), u"Ilvaren. Updates: 1"_s);
-        ElementBarre *const premier = banc.icone->item();
+        ElementBarre *const premier = AccesBarre::item(*banc.icone);
         banc.icone->installer();
-        QCOMPARE(banc.icone->item(), premier);
-        QVERIFY(banc.icone->minuteur()->isActive());
-        QCOMPARE(banc.icone->minuteur()->interval(), 5000);
+        QCOMPARE(AccesBarre::item(*banc.icone), premier);
+        QVERIFY(AccesBarre::minuteur(*banc.icone)->isActive());
+        QCOMPARE(AccesBarre::minuteur(*banc.icone)->interval(), 5000);
 
         // The store changes: the timer's next firing shows it; texts are not written again
         // when they have not changed.
@@ -398,7 +400,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), appBrew(u"Beta"_s, u"beta"_s)});
         QTRY_COMPARE_WITH_TIMEOUT(banc.element()->infobulle(), u"Ilvaren. Updates: 2"_s, 7000);
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
-        IconeBarre::rafraichir(banc.icone->item(), banc.icone->pastille(), *banc.banc.store,
+        IconeBarre::rafraichir(AccesBarre::item(*banc.icone), AccesBarre::pastille(*banc.icone), *banc.banc.store,
                                banc.services.reglages.language());
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
         QCOMPARE(banc.traces->noms, 2);
@@ -417,7 +419,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Actualizaciones: 1"_s);
-        auto *const minuteur = const_cast<QTimer *>(banc.icone->minuteur());
+        auto *const minuteur = const_cast<QTimer *>(AccesBarre::minuteur(*banc.icone));
         const auto tic = [&] { QVERIFY(QMetaObject::invokeMethod(minuteur, "timeout")); };
 
         const ElementFactice::Traces avant = *banc.traces;
@@ -446,7 +448,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         banc.element()->auClic();
-        QPointer<QQuickWindow> premier = banc.icone->popover();
+        QPointer<QQuickWindow> premier = AccesBarre::popover(*banc.icone);
         QVERIFY(premier);
         QVERIFY(QTest::qWaitForWindowExposed(premier));
         QCOMPARE(premier->width(), 440);
@@ -455,12 +457,12 @@ private Q_SLOTS:
         panneau->setRecherche(u"alp"_s);
 
         banc.element()->auClic();
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         QTRY_VERIFY(!premier);
 
         banc.element()->auClic();
-        QVERIFY(banc.icone->popover());
-        QCOMPARE(banc.icone->popover()->findChild<ControleurPanneau *>()->recherche(), QString());
+        QVERIFY(AccesBarre::popover(*banc.icone));
+        QCOMPARE(AccesBarre::popover(*banc.icone)->findChild<ControleurPanneau *>()->recherche(), QString());
     }
 
     // Escape closes the popup, also from its search field with a search typed.
@@ -470,7 +472,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         banc.element()->auClic();
-        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
         QVERIFY(popup);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         popup->requestActivate();
@@ -479,7 +481,7 @@ private Q_SLOTS:
             QTest::keyClick(popup.data(), lettre);
         QTRY_COMPARE(popup->findChild<ControleurPanneau *>()->recherche(), u"alp"_s);
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
@@ -490,7 +492,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         banc.element()->auClic();
-        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
         QVERIFY(popup);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         popup->requestActivate();
@@ -509,12 +511,12 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->property("opened").toBool());
 
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(banc.icone->popover());
+        QVERIFY(AccesBarre::popover(*banc.icone));
         QVERIFY(popup && popup->isVisible());
         QTRY_VERIFY(menu && !menu->property("visible").toBool());
 
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
@@ -525,20 +527,20 @@ private Q_SLOTS:
         BancBarre banc;
         banc.icone->installer();
         banc.element()->auClic();
-        QQuickWindow *const popup = banc.icone->popover();
+        QQuickWindow *const popup = AccesBarre::popover(*banc.icone);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(-20, -20));
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         banc.instant += 150ms;
         banc.element()->auClic();
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         banc.instant += 200ms;
         banc.element()->auClic();
-        QVERIFY(banc.icone->popover());
+        QVERIFY(AccesBarre::popover(*banc.icone));
         // Closed by a click on the item itself: the next click opens at once.
         banc.element()->auClic();
         banc.element()->auClic();
-        QVERIFY(banc.icone->popover());
+        QVERIFY(AccesBarre::popover(*banc.icone));
     }
 
     // The panel's window buttons close the popup first, then open their window; the popup
@@ -548,14 +550,16 @@ private Q_SLOTS:
         BancBarre banc;
         banc.icone->installer();
         QStringList ordre;
-        banc.icone->ouvrirReglages = [&] { ordre.append(banc.icone->popover() ? u"ouvert"_s : u"reglages"_s); };
+        banc.icone->ouvrirReglages = [&] {
+            ordre.append(AccesBarre::popover(*banc.icone) ? u"ouvert"_s : u"reglages"_s);
+        };
         banc.element()->auClic();
-        banc.icone->popover()->findChild<ControleurPanneau *>()->ouvrirReglages();
+        AccesBarre::popover(*banc.icone)->findChild<ControleurPanneau *>()->ouvrirReglages();
         QCOMPARE(ordre, QStringList{u"reglages"_s});
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
 
         banc.element()->auClic();
-        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
         QVERIFY(popup);
         banc.icone.reset();
         QTRY_VERIFY(!popup);

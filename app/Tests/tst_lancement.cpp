@@ -2,6 +2,7 @@
 // as their effects show, the guard and the quit confirmation, the one quit path, and the windows
 // that follow the activation policy.
 
+#include "AccesStore.h"
 #include "AppDelegate.h"
 #include "AppLauncher.h"
 #include "BoitesAlerte.h"
@@ -48,6 +49,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Ilvaren;
+using Tessolin::Tests::AccesStore;
 using AppLauncher::Route;
 
 Q_DECLARE_METATYPE(Ilvaren::AppLauncher::Route)
@@ -521,8 +523,8 @@ private Q_SLOTS:
         QCOMPARE(services.activation.politique(),
                  dock ? Activation::Politique::reguliere : Activation::Politique::accessoire);
         QCOMPARE(static_cast<bool>(banc->store->annoncer), premierLancementFait);
-        QVERIFY(banc->store->minuteur());
-        QVERIFY(banc->store->surveillance());
+        QVERIFY(AccesStore::minuteur(*banc->store));
+        QVERIFY(AccesStore::surveillance(*banc->store));
         QVERIFY(delegue.ecouteMontrer());
         // No embedded key or feed here: the own updater stays off, and its check does nothing.
         QCOMPARE(services.misesAJour.controleur(), nullptr);
@@ -540,8 +542,8 @@ private Q_SLOTS:
         QCOMPARE(sousTest.ecouteMontrer(), nullptr);
 
         delegue.applicationWillTerminate();
-        QCOMPARE(banc->store->minuteur(), nullptr);
-        QCOMPARE(banc->store->surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc->store), nullptr);
+        QCOMPARE(AccesStore::surveillance(*banc->store), nullptr);
     }
 
     void changementDeLangue()
@@ -654,7 +656,7 @@ private Q_SLOTS:
         ::sigaction(signal, nullptr, &avant);
         bool demarre = false;
         QTimer::singleShot(0, [&] {
-            demarre = banc->store->minuteur() != nullptr;
+            demarre = AccesStore::minuteur(*banc->store) != nullptr;
             if (demande.startsWith(u"SIG"))
                 ::raise(signal);
             else if (demande == u"bus")
@@ -671,8 +673,8 @@ private Q_SLOTS:
         QCOMPARE(AppLauncher::executer(delegue), 0);
         QVERIFY(demarre);
         // The store was stopped before the end.
-        QCOMPARE(banc->store->minuteur(), nullptr);
-        QCOMPARE(banc->store->surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc->store), nullptr);
+        QCOMPARE(AccesStore::surveillance(*banc->store), nullptr);
         struct sigaction apres = {};
         ::sigaction(signal, nullptr, &apres);
         QVERIFY(apres.sa_sigaction == avant.sa_sigaction);

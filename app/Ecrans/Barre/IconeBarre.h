@@ -74,6 +74,10 @@ struct EcranBarre {
     QRectF visible;
 };
 
+namespace Tests {
+class AccesBarre;
+}
+
 // The status item and its popup panel. One per run, the application owner's; the application
 // delegate wires the closures and calls installer() once the store has started.
 class IconeBarre : public QObject
@@ -120,13 +124,9 @@ public:
     // Forgets the popup that closed, unless a newer one was built since.
     void popoverDidClose(QQuickWindow *fenetre);
 
-    ElementBarre *item() const noexcept { return m_item.get(); }
     // Whether the desktop has somewhere to show the item; nothing before it is installed or
     // while that is not known yet.
     std::optional<bool> presence() const;
-    PastilleBarre *pastille() const noexcept { return m_pastille.get(); }
-    QQuickWindow *popover() const noexcept { return m_popover; }
-    const QTimer *minuteur() const noexcept { return m_minuteur; }
     Tessolin::VaviVaVidStore &store() const noexcept { return *m_store; }
 
     // The item dressed with its icon; its new badge.
@@ -158,6 +158,8 @@ Q_SIGNALS:
     void presenceChangee();
 
 private:
+    friend class Tests::AccesBarre;
+
     static void afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue);
     void rafraichirSiChange();
     void fermer(QQuickWindow *fenetre, bool parLui);

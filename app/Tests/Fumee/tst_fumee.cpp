@@ -6,6 +6,7 @@
 
 #include "Bureau.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "ObservateurBarre.h"
 #include "ServeurNotificationsTest.h"
 #include "SupportApp.h"
@@ -320,7 +321,7 @@ private Q_SLOTS:
         if (interrompre)
             ilvaren.signaler(SIGTERM);
         else
-            QVERIFY(FabriqueBundles::ecrire(maison + u"/brew-suite"_s, {}));
+            QVERIFY(ecrireFichier(maison + u"/brew-suite"_s, {}));
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
         QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
