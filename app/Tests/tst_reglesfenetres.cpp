@@ -543,7 +543,7 @@ private Q_SLOTS:
         ChoixRubrique choix;
         ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         banc.accueilOuvert = accueilOuvert;
-        QSignalSpy dock(&vue, &ModeleReglages::dockChanged);
+        QSignalSpy dock(&banc.reglages, &AppSettings::montrerDansLeDockChanged);
         vue.basculerDock(montrer);
         QCOMPARE(banc.reglages.montrerDansLeDock(), montrer);
         QCOMPARE(dock.size(), 1);
@@ -614,7 +614,7 @@ private Q_SLOTS:
         banc.centre.retenirAccord = true;
         ChoixRubrique choix;
         ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(avecCentre, sousTest));
-        QSignalSpy notifications(&vue, &ModeleReglages::notificationsChanged);
+        QSignalSpy notifications(&banc.reglages, &AppSettings::notificationsChanged);
 
         vue.basculerNotifications(actives);
         QCOMPARE(banc.reglages.notifications(), actives);

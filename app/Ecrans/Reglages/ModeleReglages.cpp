@@ -40,8 +40,6 @@ ModeleReglages::ModeleReglages(ChoixRubrique &choix, AppSettings &reglages, Tess
 
     connect(m_choix, &ChoixRubrique::ouverturesChanged, this, &ModeleReglages::relireSession);
     connect(m_choix, &ChoixRubrique::relecturesChanged, this, &ModeleReglages::relireSession);
-    connect(&m_reglages, &AppSettings::montrerDansLeDockChanged, this, &ModeleReglages::dockChanged);
-    connect(&m_reglages, &AppSettings::notificationsChanged, this, &ModeleReglages::notificationsChanged);
     connect(&m_reglages, &AppSettings::frequenceHeuresChanged, this, &ModeleReglages::frequenceChanged);
     connect(&m_reglages, &AppSettings::languageChoiceChanged, this, &ModeleReglages::langueChanged);
     // The message of a refusal and the last check's date are texts of the language too.
@@ -185,16 +183,6 @@ QVariantMap ModeleReglages::textes(Language langue)
 QString ModeleReglages::messageRefus() const
 {
     return m_refus ? messageRefus(*m_refus, m_reglages.language()) : QString();
-}
-
-bool ModeleReglages::dock() const
-{
-    return m_reglages.montrerDansLeDock();
-}
-
-bool ModeleReglages::notifications() const
-{
-    return m_reglages.notifications();
 }
 
 int ModeleReglages::frequence() const
