@@ -206,7 +206,8 @@ int copie(int nombre)
     QElapsedTimer chrono;
     chrono.start();
     const auto maison = nouvelleMaison();
-    FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->services()->fenetres, false);
+    FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->services()->fenetres,
+                                  ModeLancement::normal());
     principale.preparer();
     QQuickWindow *const fenetre = principale.fenetre();
     if (!fenetre)

@@ -24,7 +24,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    // Without a centre (a test run) no click can come.
+    // Without a centre (a run that does not reach the notification server) no click can come.
     CentreSysteme *const centre = m_maison.services()->centre.get();
     if (!centre)
         return;
@@ -44,13 +44,13 @@ void AppDelegate::applicationDidFinishLaunching()
     const Composition::Options &options = m_maison.options();
     // Nothing below may touch the user's session before the user has answered: the rest of the
     // launch follows the answer.
-    if (options.sousTest || options.aPart || options.dansApplications()) {
+    if (!options.mode.verifieLEmplacement() || options.dansApplications()) {
         apresLaGarde();
         return;
     }
     m_garde = true;
     Composition::Services &services = *m_maison.services();
-    Emplacement::demanderReel(false, services.reglages.language(), *services.alertes,
+    Emplacement::demanderReel(options.mode, services.reglages.language(), *services.alertes,
                               [delegue = QPointer(this)](bool continuer) {
                                   if (!delegue || delegue->m_termine)
                                       return;
@@ -67,7 +67,6 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::apresLaGarde()
 {
     const Composition::Options &options = m_maison.options();
-    const bool sousTest = options.sousTest;
     // The store and the windows' controllers, made once; nothing is shown yet.
     Composition::Ecrans &ecrans = m_maison.preparerEcrans();
     Composition::Services &services = *m_maison.services();
@@ -104,7 +103,7 @@ void AppDelegate::apresLaGarde()
     };
 
     services.menu.installer();
-    Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), sousTest,
+    Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), options.mode,
                     services.activation);
 
     Tessolin::VaviVaVidStore &store = ecrans.store;
@@ -117,8 +116,8 @@ void AppDelegate::apresLaGarde()
     connect(&ecrans.icone, &IconeBarre::presenceChangee, this, &AppDelegate::suivreElement);
     suivreElement();
 
-    services.misesAJour.demarrer(options.infos, sousTest, [aPart = options.aPart] { return aPart; });
-    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_maison.copie(), sousTest, [delegue = QPointer(this)] {
+    services.misesAJour.demarrer(options.infos, options.mode);
+    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_maison.copie(), options.mode, [delegue = QPointer(this)] {
         if (delegue)
             delegue->montrerDemande();
     });
@@ -150,7 +149,7 @@ void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> 
     }
     m_confirmation = true;
     Composition::Services &services = *m_maison.services();
-    Quitter::demander(m_maison.options().sousTest, services.reglages.language(), *services.alertes,
+    Quitter::demander(m_maison.options().mode, services.reglages.language(), *services.alertes,
                       [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
                           if (delegue)
                               delegue->m_confirmation = false;

@@ -15,8 +15,8 @@ class Composition;
 
 // The delegate of a normal run: brings the application up in a fixed order, answers show
 // requests from other copies, and is the one way out of the process. Everything it works with
-// is its composition's, and each of its steps asks the composition's test-run answer, never the
-// process's own, so that a test can run them as a normal run would.
+// is its composition's, and each of its steps asks the composition's mode, never the process's
+// own test-run answer, so that a test can run them as a normal run would.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -58,7 +58,8 @@ public:
     // Run by the settings window after a change of language.
     void changementDeLangue();
 
-    // The show-request listener, for the life of the process; none under a test run.
+    // The show-request listener, for the life of the process; none in a run that leaves the other
+    // copies alone.
     const std::unique_ptr<QObject> &ecouteMontrer() const noexcept [[clang::lifetimebound]] { return m_ecouteMontrer; }
     // Whether the guard or the quit confirmation waits for the user.
     bool enAttenteDeReponse() const noexcept { return m_garde || m_confirmation; }

@@ -111,7 +111,8 @@ int main(int argc, char **argv)
 
     // Everything of the run, kept as long as the process: a click or another copy's request may
     // reach it until the very end.
-    auto *const maison = new Composition(Composition::Options::reelles(isTestRun));
+    const ModeLancement mode(isTestRun, DossierDonnees::aPart());
+    auto *const maison = new Composition(Composition::Options::reelles(mode));
     // Another copy may ask this one to quit as soon as it is on the bus, so even while it
     // waits for weaker copies of its own.
     maison->copie().auQuitter = [] {
@@ -122,13 +123,13 @@ int main(int argc, char **argv)
     auto *const copies = new UneSeuleIlvaren::SystemeCopiesReel(
         maison->options().bus, QDir::homePath(), maison->copie(),
         [maison](const QString &ligne) { maison->journaliser(ligne); });
-    if (UneSeuleIlvaren::cederSiUneAutreTourne(*copies, isTestRun) || arretDemande)
+    if (UneSeuleIlvaren::cederSiUneAutreTourne(*copies, mode) || arretDemande)
         return 0;
     auto *const delegue = new AppDelegate(*maison);
     delegueDuProcessus = delegue;
     // A better copy that reached the bus after this one had looked (one slow to start) takes
     // over: this one hands over to it and quits as the user would.
-    UneSeuleIlvaren::veiller(*copies, isTestRun, [delegue] {
+    UneSeuleIlvaren::veiller(*copies, mode, [delegue] {
         if (!delegue->enSortie())
             delegue->quitter();
     });

@@ -17,16 +17,15 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-Composition::Options Composition::Options::reelles(bool sousTest)
+Composition::Options Composition::Options::reelles(ModeLancement mode)
 {
     return {
-        .sousTest = sousTest,
-        .aPart = DossierDonnees::aPart(),
+        .mode = mode,
         .dansApplications = [] { return Emplacement::dansApplications(); },
         .reglages = [] { return DossierDonnees::reglages(); },
         .fabriquerStore =
-            [sousTest](const AppSettings &reglages) {
-                if (sousTest)
+            [mode](const AppSettings &reglages) {
+                if (!mode.fichiersDeLUtilisateur())
                     return Magasin::fabriquerPourTests();
                 const auto emplacements = DossierDonnees::chemins(DossierDonnees::force(), QDir::homePath());
                 return Magasin::fabriquer(emplacements, reglages.frequenceHeures());
@@ -45,7 +44,7 @@ Composition::Services::Services(Composition &maison)
     , alertes(maison.m_options.alertes
                   ? maison.m_options.alertes
                   : std::make_shared<AlertesSysteme>(
-                        maison.m_options.sousTest,
+                        maison.m_options.mode,
                         [maison = &maison] {
                             // The windows' policy, or, for the guard's alert, which comes before
                             // the launch sets it, the policy the launch is about to set.
@@ -61,19 +60,20 @@ Composition::Services::Services(Composition &maison)
                             const Services *const services = maison->services();
                             return paletteBureau(services ? services->apparence.schema() : Schema::aucun);
                         }))
-    , centre(maison.m_options.sousTest
+    , centre(!maison.m_options.mode.joindLesNotifications()
                  ? nullptr
-                 : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false,
+                 : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus,
+                                                                                 maison.m_options.mode,
                                                                                  [maison = &maison](const QString &ligne) {
                                                                                      maison->journaliser(ligne);
                                                                                  }),
                                                    [maison = &maison](const QString &ligne) {
                                                        maison->journaliser(ligne);
                                                    },
-                                                   false))
+                                                   maison.m_options.mode))
     , apparence(maison.m_options.bus, [maison = &maison](const QString &ligne) { maison->journaliser(ligne); })
     , gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge)
-    , espace(gestionnaires, maison.m_options.sousTest)
+    , espace(gestionnaires, maison.m_options.mode)
     , misesAJour(reglages, [maison = &maison] { return maison->centre(); },
                  MisesAJourIlvaren::fabriqueReelle(
                      [maison = &maison] {
@@ -97,17 +97,15 @@ Composition::Ecrans::Ecrans(Composition &maison)
     : storePropre(maison.m_options.store ? nullptr : maison.m_options.fabriquerStore(maison.m_services->reglages))
     , store(maison.m_options.store ? *maison.m_options.store : *storePropre)
     , principale(store,
-                 CadrePrincipal::garde(maison.m_options.sousTest, maison.m_options.aPart)
-                     ? &maison.m_services->reglages.defaults()
-                     : nullptr,
-                 maison.servicesLignes(), maison.m_services->fenetres, maison.m_options.sousTest)
+                 maison.m_options.mode.gardeLeCadre() ? &maison.m_services->reglages.defaults() : nullptr,
+                 maison.servicesLignes(), maison.m_services->fenetres, maison.m_options.mode)
     , reglages(maison.m_services->reglages, store, maison.m_services->misesAJour, maison.m_services->gestionnaires,
                maison.m_options.infos, maison.servicesFenetres(), maison.m_services->fenetres)
     , icone(store, maison.servicesLignes(), maison.m_services->apparence, maison.m_services->fenetres,
-            maison.m_options.sousTest)
-    , aPropos(maison.m_services->reglages, maison.m_services->fenetres, maison.m_options.sousTest)
+            maison.m_options.mode)
+    , aPropos(maison.m_services->reglages, maison.m_services->fenetres, maison.m_options.mode)
     , miseAJourIlvaren(maison.m_services->misesAJour, maison.m_services->reglages, maison.m_services->fenetres,
-                       maison.m_options.sousTest)
+                       maison.m_options.mode)
     , accueil(maison.m_services->reglages, store, maison.m_services->fenetres, maison.servicesFenetres())
 {
 }
@@ -158,8 +156,7 @@ Demarrage::Contexte Composition::contexteDemarrage()
 {
     Services &services = preparerServices();
     return {
-        .sousTest = m_options.sousTest,
-        .aPart = m_options.aPart,
+        .mode = m_options.mode,
         .horsApplications = services.horsApplications,
         .service = &services.autostart,
         .journal = [this](const QString &ligne) { journaliser(ligne); },
@@ -174,12 +171,12 @@ ServicesFenetres Composition::servicesFenetres()
         .demarrage = [this] { return contexteDemarrage(); },
         .poserPolitique =
             [this, activation = &services.activation](Activation::Politique politique) {
-                Dock::poserReel(politique, m_options.sousTest, *activation);
+                Dock::poserReel(politique, m_options.mode, *activation);
             },
         .accueilOuvert = [this] { return m_ecrans && m_ecrans->accueil.ouverte(); },
         .centre = services.centre.get(),
         .ouvrirReglagesSysteme = [espace = &services.espace](const QString &adresse) { espace->ouvrir(adresse); },
-        .sousTest = m_options.sousTest,
+        .mode = m_options.mode,
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "Demarrage.h"
 #include "Dock.h"
+#include "ModeLancement.h"
 
 #include <QString>
 
@@ -12,18 +13,20 @@ namespace Ilvaren {
 class CentreNotifications;
 
 // What the windows' rules call outside: the login item, the activation policy, the notification
-// centre, System Settings and the test-run flag. The application's owner gives the run's; tests
-// give theirs. Until then each does nothing.
+// centre, System Settings and how the run was started. The application's owner gives the run's;
+// tests give theirs. Until then each does nothing.
 struct ServicesFenetres {
-    std::function<Demarrage::Contexte()> demarrage = [] { return Demarrage::Contexte{.sousTest = true}; };
+    std::function<Demarrage::Contexte()> demarrage = [] {
+        return Demarrage::Contexte{.mode = ModeLancement::deTest()};
+    };
     std::function<void(Activation::Politique)> poserPolitique = [](Activation::Politique) {};
     // Whether the welcome window is open, which keeps the Dock icon whatever the setting says.
     std::function<bool()> accueilOuvert = [] { return false; };
-    // None under a test run.
+    // None in a run that does not reach the notification server.
     CentreNotifications *centre = nullptr;
     // Opens a page of System Settings, unless the desktop has no handler for it.
     std::function<void(const QString &)> ouvrirReglagesSysteme = [](const QString &) {};
-    bool sousTest = true;
+    ModeLancement mode = ModeLancement::deTest();
 };
 
 } // namespace Ilvaren

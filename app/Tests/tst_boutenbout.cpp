@@ -231,7 +231,7 @@ private Q_SLOTS:
         // A normal run of the delegate over a composition of this store: the guard passed (an
         // installed copy), the first launch done.
         Composition::Options options = Ilvaren::Tests::optionsDeTest(banc.store.get());
-        options.sousTest = false;
+        options.mode = ModeLancement::normal();
         options.dansApplications = [] { return true; };
         options.infos = std::nullopt;
         int terminer = 0;

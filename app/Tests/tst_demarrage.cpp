@@ -56,7 +56,8 @@ struct Banc {
 
     Demarrage::Contexte contexte(bool sousTest = false, bool aPart = false, bool horsApplications = false)
     {
-        return {sousTest, aPart, horsApplications, &service, [this](const QString &l) { journal.append(l); },
+        return {ModeLancement(sousTest, aPart), horsApplications, &service,
+                [this](const QString &l) { journal.append(l); },
                 &dernierRefus};
     }
 };
@@ -216,7 +217,8 @@ private Q_SLOTS:
     {
         // The real calls under the test run of this process, as its owner makes them: the entry is
         // never written.
-        Composition maison(Composition::Options::reelles(TestHost::isActive()));
+        Composition maison(
+            Composition::Options::reelles(ModeLancement(TestHost::isActive(), DossierDonnees::aPart())));
         const Demarrage::Contexte contexte = maison.contexteDemarrage();
         QVERIFY(Demarrage::regler(true, contexte));
         QVERIFY(!Demarrage::lireReel(contexte));

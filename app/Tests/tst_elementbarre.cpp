@@ -64,7 +64,7 @@ private Q_SLOTS:
         Composition maison(optionsDeTest(banc.store.get()));
         IconeBarre &icone = maison.preparerEcrans().icone;
         AppSettings &reglages = maison.services()->reglages;
-        icone.sousTest = false;
+        icone.mode = ModeLancement::normal();
         icone.installer();
         QTRY_VERIFY_WITH_TIMEOUT(!m_observateur.dernier().isEmpty(), 10000);
 

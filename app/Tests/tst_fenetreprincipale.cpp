@@ -79,7 +79,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         QFETCH(bool, aPart);
         QFETCH(bool, attendu);
-        QCOMPARE(CadrePrincipal::garde(sousTest, aPart), attendu);
+        QCOMPARE(ModeLancement(sousTest, aPart).gardeLeCadre(), attendu);
     }
 
     // In a test run the owner's window keeps no frame, and showing it does nothing.
@@ -102,7 +102,8 @@ private Q_SLOTS:
         auto store = Magasin::fabriquerPourTests();
         Composition maison(Tests::optionsDeTest(store.get()));
         Composition::Services &services = maison.preparerServices();
-        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, true);
+        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres,
+                                     ModeLancement::deTest());
         int reglages = 0;
         principale.ouvrirReglages = [&reglages] { ++reglages; };
         principale.preparer();
@@ -131,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(reglages, 1);
 
         // Without a place for frames nothing is read nor written.
-        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, true);
+        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, ModeLancement::deTest());
         autre.preparer();
         QVERIFY(autre.fenetre());
         auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();
@@ -164,7 +165,8 @@ private Q_SLOTS:
         store->setEtat(etat);
         Composition maison(Tests::optionsDeTest(store.get()));
         Composition::Services &services = maison.preparerServices();
-        FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres, true);
+        FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres,
+                                     ModeLancement::deTest());
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);

@@ -80,7 +80,8 @@ struct BancBarre {
     Ilvaren::Composition maison{Ilvaren::Tests::optionsDeTest(banc.store.get())};
     Ilvaren::Composition::Services &services = maison.preparerServices();
     std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store, maison.servicesLignes(),
-                                                                     services.apparence, services.fenetres, false);
+                                                                     services.apparence, services.fenetres,
+                                                                     ModeLancement::normal());
 
     BancBarre()
     {
@@ -376,11 +377,11 @@ private Q_SLOTS:
     void installer()
     {
         BancBarre banc;
-        banc.icone->sousTest = true;
+        banc.icone->mode = ModeLancement::deTest();
         banc.icone->installer();
         QVERIFY(!AccesBarre::item(*banc.icone));
 
-        banc.icone->sousTest = false;
+        banc.icone->mode = ModeLancement::normal();
         banc.services.reglages.setLanguageChoice(u"de"_s);
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();

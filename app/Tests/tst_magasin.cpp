@@ -75,7 +75,7 @@ private Q_SLOTS:
     void partageSousTest()
     {
         // The one store of a test run of this process, as the application's owner makes it.
-        Composition maison(Composition::Options::reelles(true));
+        Composition maison(Composition::Options::reelles(ModeLancement::deTest()));
         Tessolin::VaviVaVidStore &store = maison.preparerEcrans().store;
         QCOMPARE(&maison.preparerEcrans().store, &store);
         QVERIFY(QFileInfo(store.fichierEtat()).path().section(u'/', -1).startsWith(u"Ilvaren-tests-"_s));

@@ -39,7 +39,8 @@ AnnonceMiseAJour disponibles(const QStringList &noms)
 struct BancCentre {
     std::shared_ptr<Tests::SystemeFactice> systeme = std::make_shared<Tests::SystemeFactice>();
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
-    CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); }, true};
+    CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); },
+                         ModeLancement::deTest()};
 
     void envoyerEtAttendre(const QString &id)
     {
@@ -249,7 +250,8 @@ private Q_SLOTS:
         auto systeme = std::make_shared<Tests::SystemeFactice>();
         systeme->retenirStatut = true;
         auto journal = std::make_shared<QStringList>();
-        auto centre = std::make_unique<CentreSysteme>(systeme, [journal](const QString &l) { journal->append(l); }, true);
+        auto centre = std::make_unique<CentreSysteme>(systeme, [journal](const QString &l) { journal->append(l); },
+                                                      ModeLancement::deTest());
         systeme->reponseStatut = StatutNotifications::refuse;
         centre->envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         auto tache = std::move(*centre->derniereTache);
@@ -317,7 +319,7 @@ private Q_SLOTS:
         sousTest.preparerServices();
         QCOMPARE(sousTest.centre(), nullptr);
         Composition::Options options = Tests::optionsDeTest();
-        options.sousTest = false;
+        options.mode = ModeLancement::normal();
         Composition normale(std::move(options));
         normale.preparerServices();
         QVERIFY(normale.centre());

@@ -277,7 +277,7 @@ private Q_SLOTS:
         const Chemins chemins = DossierDonnees::chemins(DossierDonnees::force(), QDir::homePath());
         QVERIFY(chemins.etat.startsWith(Tessolin::Tests::racineTemporaire()));
         // The settings that the application's owner makes for a run of this process.
-        QVERIFY(Composition::Options::reelles(true).reglages()->fileName().startsWith(Tessolin::Tests::racineTemporaire()));
+        QVERIFY(Composition::Options::reelles(ModeLancement::deTest()).reglages()->fileName().startsWith(Tessolin::Tests::racineTemporaire()));
     }
 
     void suiteAPart()

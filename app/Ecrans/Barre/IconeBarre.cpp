@@ -206,9 +206,9 @@ private:
 } // namespace
 
 IconeBarre::IconeBarre(VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-                       FabriqueFenetres &fenetres, bool sousTest, QObject *parent)
+                       FabriqueFenetres &fenetres, ModeLancement mode, QObject *parent)
     : QObject(parent)
-    , sousTest(sousTest)
+    , mode(mode)
     , souris([] { return QCursor::pos(); })
     , m_store(&store)
     , m_services(services)
@@ -228,7 +228,7 @@ IconeBarre::~IconeBarre()
 
 void IconeBarre::installer()
 {
-    if (sousTest || m_item || m_retire)
+    if (!mode.montreALEcran() || m_item || m_retire)
         return;
     m_item = fabriquerElement();
     m_pastille = habiller(m_item.get(), m_apparence);
@@ -365,7 +365,7 @@ void IconeBarre::basculer()
 
     const QPoint pointeur = positionSouris();
     popup->setPosition(placer(popup->size(), m_item->geometrie(), pointeur));
-    PremierPlan::activer(popup, sousTest);
+    PremierPlan::activer(popup, mode);
     popup->show();
     popup->requestActivate();
     // Wayland grabs only for its own popups, which a status item's panel cannot be: there the

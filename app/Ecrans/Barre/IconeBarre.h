@@ -4,6 +4,7 @@
 #include "ElementBarre.h"
 #include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 #include "ModeleApps.h"
 
 #include "Store/VaviVaVidStore.h"
@@ -94,9 +95,9 @@ public:
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
-    // icon follows `apparence`. Nothing is shown under a test run (`sousTest`).
+    // icon follows `apparence`. Nothing is shown in a run that shows nothing on screen (`mode`).
     IconeBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-               FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+               FabriqueFenetres &fenetres, ModeLancement mode, QObject *parent = nullptr);
     ~IconeBarre() override;
 
     // No-ops until the delegate sets them.
@@ -110,11 +111,12 @@ public:
     std::function<std::unique_ptr<ElementBarre>()> fabriquerElement = [] {
         return std::make_unique<ElementBarreSysteme>();
     };
-    bool sousTest;
+    ModeLancement mode;
     std::function<std::chrono::steady_clock::time_point()> horloge = [] { return std::chrono::steady_clock::now(); };
     std::function<QPoint()> souris;
 
-    // Once, and never under a test run: the item, its badge, the refresh every 5 s and one now.
+    // Once, and never in a run that shows nothing on screen: the item, its badge, the refresh every
+    // 5 s and one now.
     void installer();
     // For an application on its way out: the popup closes and the item goes, for good.
     void retirer();

@@ -2,6 +2,7 @@
 
 #include "CadrePrincipal.h"
 #include "FabriqueFenetres.h"
+#include "ModeLancement.h"
 #include "ModeleApps.h"
 
 #include <QObject>
@@ -30,23 +31,24 @@ class FenetrePrincipale : public QObject
 
 public:
     // `cadres`: where the frame is kept, none for nowhere (the application's owner gives its
-    // settings unless in a test run or with a separate data folder). The rows read `services`;
-    // the window is one of `fenetres`.
+    // settings when the run keeps the frame). The rows read `services`; the window is one of
+    // `fenetres`.
     FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, const ServicesLignes &services,
-                      FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+                      FabriqueFenetres &fenetres, ModeLancement mode, QObject *parent = nullptr);
     ~FenetrePrincipale() override;
 
     // Shows the settings window; a no-op until the application delegate wires it. Read at
     // each press of the header's settings button.
     std::function<void()> ouvrirReglages;
-    // Whether this is a test run, in which nothing is shown.
-    bool sousTest;
+    // How the run was started: one that shows nothing on screen shows no window.
+    ModeLancement mode;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
     QSettings *cadres() const noexcept { return m_cadres; }
     ModeleTableau *tableau() const noexcept { return m_tableau.get(); }
 
-    // Nothing under a test run; otherwise prepares the window and brings it to the front.
+    // Nothing in a run that shows nothing on screen; otherwise prepares the window and brings it
+    // to the front.
     void montrer();
     // Builds the window once.
     void preparer();

@@ -2,6 +2,7 @@
 
 #include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 #include "ServicesFenetres.h"
 
 #include <QMetaObject>
@@ -92,7 +93,7 @@ class FenetreReglages : public QObject
 
 public:
     // Over the application's settings, store and own updater; the window is one of `fenetres`,
-    // the view reads `services`, whose test-run flag shows nothing.
+    // the view reads `services`, whose mode may show nothing.
     FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                     GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos, ServicesFenetres services,
                     FabriqueFenetres &fenetres, QObject *parent = nullptr);
@@ -110,12 +111,12 @@ public:
 
     static QString titre(Language langue);
 
-    // Nothing under a test run.
+    // Nothing in a run that shows nothing on screen.
     void montrer(RubriqueReglages rubrique);
     void preparer(RubriqueReglages rubrique);
     // The application becoming active (one of its windows activated) counts a re-reading. Nothing
-    // under a test run or when already followed.
-    void suivreLeRetour(QGuiApplication *centre, bool sousTest);
+    // in a run that shows nothing on screen, or when already followed.
+    void suivreLeRetour(QGuiApplication *centre, ModeLancement mode);
     void windowWillClose();
 
 private:

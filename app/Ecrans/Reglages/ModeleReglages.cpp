@@ -257,7 +257,7 @@ void ModeleReglages::basculerDock(bool montrer)
 
 void ModeleReglages::basculerNotifications(bool actives)
 {
-    ReglagesActions::poserNotifications(actives, m_reglages, m_store, m_services.centre, m_services.sousTest);
+    ReglagesActions::poserNotifications(actives, m_reglages, m_store, m_services.centre, m_services.mode);
 }
 
 void ModeleReglages::choisirFrequence(int heures)
@@ -290,7 +290,7 @@ void ModeleReglages::rechercherMaintenant()
 
 void ModeleReglages::ouvrirReglagesOuverture()
 {
-    if (m_services.sousTest)
+    if (!m_services.mode.ouvreLesAdresses())
         return;
     m_services.ouvrirReglagesSysteme(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s);
 }
