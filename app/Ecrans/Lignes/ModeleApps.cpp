@@ -249,16 +249,6 @@ const RangeeApp &ModeleApps::rangee(int rang) const
     return *ligne.rangee;
 }
 
-QString ModeleApps::texte(int rang, QString RangeeApp::*champ) const
-{
-    const Ligne &ligne = m_lignes.at(rang);
-    if (!ligne.rangee && champ == &RangeeApp::nom)
-        return ligne.entrees.app.nom();
-    if (!ligne.rangee && champ == &RangeeApp::chemin)
-        return ligne.entrees.app.chemin();
-    return rangee(rang).*champ;
-}
-
 QVariant ModeleApps::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
@@ -362,7 +352,7 @@ void ModeleApps::rafraichir()
     QList<bool> reprises(apps.size(), false);
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const AppDuMac &app = apps.at(i);
-        Ligne ligne{.entrees = entrees(app)};
+        Ligne ligne{.entrees = entrees(app), .nom = app.nom()};
         const int ancien = rang(app.chemin());
         if (ancien >= 0 && ancien < m_lignes.size()) {
             const Ligne &avant = m_lignes.at(ancien);
@@ -521,6 +511,7 @@ void ModeleApps::rafraichirRangee(const QString &chemin)
     if (!ligne.rangee) {
         const QList<int> roles = rolesPossibles(ligne.entrees.app, *application);
         ligne.entrees.app = *application;
+        ligne.nom = application->nom();
         Q_EMIT dataChanged(index(i), index(i), roles);
         return;
     }

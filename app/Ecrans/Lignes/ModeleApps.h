@@ -195,7 +195,18 @@ public:
     const RangeeApp &rangee(int rang) const [[clang::lifetimebound]];
     const QString &chemin(int rang) const [[clang::lifetimebound]] { return m_lignes.at(rang).entrees.app.chemin(); }
     // A text of the row that a sort compares; the name and the path without working the row out.
-    QString texte(int rang, QString RangeeApp::*champ) const;
+    // Here, for a sort calls it for every pair it compares.
+    const QString &texte(int rang, QString RangeeApp::*champ) const [[clang::lifetimebound]]
+    {
+        const Ligne &ligne = m_lignes.at(rang);
+        if (ligne.rangee)
+            return *ligne.rangee.*champ;
+        if (champ == &RangeeApp::nom)
+            return ligne.nom;
+        if (champ == &RangeeApp::chemin)
+            return ligne.entrees.app.chemin();
+        return rangee(rang).*champ;
+    }
 
     // Works the rows out again from the store now and tells views what changed; a row whose
     // inputs are those it was made from is kept as it is. The store's signals and the language
@@ -268,6 +279,7 @@ private:
 
     struct Ligne {
         Entrees entrees;
+        QString nom;
         // The row was made again outside a whole refresh, from inputs `entrees` does not hold.
         bool aRefaire = false;
         // Until something reads it.

@@ -170,8 +170,8 @@ bool ProxyTableauApps::lessThan(const QModelIndex &gauche, const QModelIndex &dr
     for (const TableauApps::CritereTri &critere : m_tri) {
         // The rows' texts rather than their roles' variants: a sort compares thousands of pairs.
         QString RangeeApp::*champ = champDeLaCle(critere.colonne);
-        const QString a = m_lignes->texte(gauche.row(), champ);
-        const QString b = m_lignes->texte(droite.row(), champ);
+        const QString &a = m_lignes->texte(gauche.row(), champ);
+        const QString &b = m_lignes->texte(droite.row(), champ);
         if (a == b)
             continue;
         const int resultat = cleTri(gauche.row(), critere.colonne, a)
