@@ -164,6 +164,105 @@ private Q_SLOTS:
         QCOMPARE(espions.inserees.count() + espions.retirees.count(), 0);
     }
 
+    // Rows are worked out when first read; one nobody read yet is told of every role its
+    // change can move, one read of those that did move, and each reads the new values.
+    void changementDUneLigne_data()
+    {
+        QTest::addColumn<QString>("changement");
+        QTest::addColumn<bool>("lueAvant");
+        QTest::addColumn<QList<QByteArray>>("nommes");
+        QTest::addColumn<QList<QByteArray>>("tus");
+
+        const QList<QByteArray> duRecord{"nom", "identifiant", "chemin"};
+        for (const bool lue : {false, true}) {
+            const char *suffixe = lue ? " lue" : " pas lue";
+            QTest::addRow("ignoree%s", suffixe)
+                << u"ignoree"_s << lue << QList<QByteArray>{"statut", "formeAction", "texteNouvelle"} << duRecord;
+            QTest::addRow("renommee%s", suffixe)
+                << u"renommee"_s << lue << QList<QByteArray>{"nom", "nomAction"} << QList<QByteArray>{"chemin"};
+            QTest::addRow("langue%s", suffixe)
+                << u"langue"_s << lue << QList<QByteArray>{"texteAction", "texteIgnorer"} << duRecord;
+        }
+    }
+    void changementDUneLigne()
+    {
+        QFETCH(QString, changement);
+        QFETCH(bool, lueAvant);
+        QFETCH(QList<QByteArray>, nommes);
+        QFETCH(QList<QByteArray>, tus);
+
+        BancMisesAJour banc;
+        const AppDuMac a = appBrew(u"A"_s, u"a"_s);
+        banc.installerAvecMiseAJour({a});
+        ModeleApps modele(banc.store.get(), services());
+        if (lueAvant)
+            QCOMPARE(valeur(modele, a.chemin(), "texteAction").toString(), u"Update"_s);
+        QSignalSpy changees(&modele, &ModeleApps::dataChanged);
+
+        DescriptionApp renommee;
+        renommee.nom = u"Autre nom"_s;
+        renommee.famille = FamilleApp::homebrew;
+        renommee.cask = u"a"_s;
+        renommee.chemin = a.chemin();
+        if (changement == u"ignoree"_s)
+            banc.store->ignorer(a);
+        else if (changement == u"renommee"_s)
+            banc.store->setApps({appDeTest(renommee)});
+        else
+            reglages().setLanguageChoice(u"de"_s);
+        QTRY_COMPARE(changees.count(), 1);
+        const auto roles = changees.at(0).at(2).value<QList<int>>();
+        QVERIFY(roles.contains(ModeleApps::roleLigne));
+        for (const QByteArray &role : nommes)
+            QVERIFY2(roles.contains(ModeleApps::role(role)), role.constData());
+        for (const QByteArray &role : tus)
+            QVERIFY2(!roles.contains(ModeleApps::role(role)), role.constData());
+        QCOMPARE(roles.contains(Qt::DisplayRole), changement == u"renommee"_s);
+
+        const RangeeApp attendue = RangeeApp::calculer(*banc.store, banc.store->apps().constFirst(),
+            reglages().language(), QDate::currentDate(), false);
+        QVERIFY(modele.rangee(0) == attendue);
+        QCOMPARE(modele.data(modele.index(0), Qt::DisplayRole).toString(), attendue.nom);
+    }
+
+    // A view that reads rows while it is told of a reset reads them in the language that the
+    // reset came with.
+    void lectureDansUneReinitialisation()
+    {
+        BancMisesAJour banc;
+        const AppDuMac a = appSparkle(u"A"_s);
+        const AppDuMac b = appSparkle(u"B"_s);
+        banc.installer({a, b});
+        ModeleApps modele(banc.store.get(), services());
+        QString lue;
+        connect(&modele, &ModeleApps::modelReset, &modele,
+            [&] { lue = valeur(modele, a.chemin(), "titreFamille").toString(); });
+
+        banc.store->setApps({b, a});
+        reglages().setLanguageChoice(u"de"_s);
+        QTRY_COMPARE(lue, u"Die App (Sparkle)"_s);
+    }
+
+    // The operations of a row find the store's application of its path, even when the store's
+    // list changed order since the model last followed it.
+    void operationsParLeChemin()
+    {
+        BancMisesAJour banc;
+        const QList<AppDuMac> apps {appBrew(u"A"_s, u"a"_s), appBrew(u"B"_s, u"b"_s), appBrew(u"C"_s, u"c"_s)};
+        banc.installerAvecMiseAJour(apps);
+        ModeleApps modele(banc.store.get(), services());
+
+        banc.store->setApps({apps.at(2), apps.at(1), apps.at(0)});
+        modele.ignorer(apps.at(0).chemin());
+        QCOMPARE(modele.rang(apps.at(0).chemin()), 0);
+        QTRY_COMPARE(banc.store->etat().ignorees.keys(), QList<QString>{apps.at(0).chemin()});
+
+        modele.ignorer(u"/nulle/part.app"_s);
+        QTRY_COMPARE(modele.rang(apps.at(0).chemin()), 2);
+        modele.nePlusIgnorer(apps.at(0).chemin());
+        QTRY_VERIFY(banc.store->etat().ignorees.isEmpty());
+    }
+
     void listeQuiChange()
     {
         BancMisesAJour banc;

@@ -34,7 +34,7 @@ ListePanneau::ListePanneau(ModeleApps *source, QObject *parent)
 void ListePanneau::sourceChangee(const QModelIndex &debut, const QModelIndex &fin)
 {
     for (int rang = debut.row(); rang <= fin.row() && rang < m_source->rowCount(); ++rang) {
-        for (const int ici : m_rangs.value(m_source->rangee(rang).chemin)) {
+        for (const int ici : m_rangs.value(m_source->chemin(rang))) {
             const QModelIndex index = createIndex(ici, 0);
             Q_EMIT dataChanged(index, index, {RoleLigne});
         }

@@ -46,6 +46,28 @@ QList<int> rolesDifferents(const RangeeApp &avant, const RangeeApp &apres)
     return roles;
 }
 
+// The roles of a row that nobody read, whose inputs changed: all but those that only the
+// application's own record gives, where the record kept them.
+QList<int> rolesPossibles(const AppDuMac &avant, const AppDuMac &apres)
+{
+    const QHash<QByteArray, bool> gardes{
+        {"chemin", avant.chemin() == apres.chemin()},
+        {"nom", avant.nom() == apres.nom()},
+        {"identifiant", avant.identifiant() == apres.identifiant()},
+        {"famille", avant.famille() == apres.famille()},
+    };
+    QList<int> roles;
+    const QMetaObject &meta = metaRangee();
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        if (!gardes.value(QByteArray(meta.property(i).name())))
+            roles.append(roleDeLaPropriete(i));
+    }
+    if (!gardes.value("nom"_ba))
+        roles.append(Qt::DisplayRole);
+    roles.append(ModeleApps::roleLigne);
+    return roles;
+}
+
 // A case's name, made once per case: thousands of rows share the few names.
 template<class E>
 QString nomDuCas(E cas)
@@ -216,16 +238,24 @@ void ModeleApps::suivre(VaviVaVidStore *store)
 
 int ModeleApps::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rangees.size());
+    return parent.isValid() ? 0 : int(m_lignes.size());
+}
+
+const RangeeApp &ModeleApps::rangee(int rang) const
+{
+    const Ligne &ligne = m_lignes.at(rang);
+    if (!ligne.rangee)
+        ligne.rangee = calculer(ligne.entrees.app, m_communes.value_or(Communes{}));
+    return *ligne.rangee;
 }
 
 QVariant ModeleApps::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const RangeeApp &rangee = m_rangees.at(index.row());
     if (role == Qt::DisplayRole)
-        return rangee.nom;
+        return texte(index.row(), &RangeeApp::nom);
+    const RangeeApp &rangee = this->rangee(index.row());
     if (role == roleLigne)
         return QVariant::fromValue(rangee);
     const int propriete = role - roleLigne - 1 + metaRangee().propertyOffset();
@@ -290,6 +320,19 @@ ModeleApps::Entrees ModeleApps::entrees(const AppDuMac &app) const
     };
 }
 
+RangeeApp ModeleApps::calculer(const AppDuMac &app, const Communes &communes) const
+{
+    if (!m_store) {
+        RangeeApp vide;
+        vide.chemin = app.chemin();
+        vide.nom = app.nom();
+        return vide;
+    }
+    const auto demande = m_autosDemandes.constFind(app.chemin());
+    return RangeeApp::calculer(*m_store, app, communes.langue, communes.aujourdHui, communes.reglagesOuvrables,
+        demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande));
+}
+
 void ModeleApps::rafraichir()
 {
     m_planifie = false;
@@ -301,31 +344,30 @@ void ModeleApps::rafraichir()
         .occupe = m_store && m_store->occupe(),
     };
     const bool memesCommunes = communes == m_communes;
-    QList<RangeeApp> nouvelles;
+    // Before any view is told: a view may read rows as it is told.
+    m_communes = communes;
+    QList<Ligne> nouvelles;
     nouvelles.reserve(apps.size());
-    QList<std::optional<Entrees>> nouvellesEntrees;
-    nouvellesEntrees.reserve(apps.size());
-    // Rows kept as they were, at the same place.
+    // Rows kept as they were.
     QList<bool> reprises(apps.size(), false);
     for (qsizetype i = 0; i < apps.size(); ++i) {
         const AppDuMac &app = apps.at(i);
-        Entrees lues = entrees(app);
+        Ligne ligne{.entrees = entrees(app), .nom = app.nom()};
         const int ancien = rang(app.chemin());
-        if (memesCommunes && ancien >= 0 && ancien < m_entrees.size() && m_entrees.at(ancien) == lues) {
-            nouvelles.append(m_rangees.at(ancien));
-            reprises[i] = ancien == i;
-        } else {
-            nouvelles.append(RangeeApp::calculer(*m_store, app, communes.langue, communes.aujourdHui,
-                                                 communes.reglagesOuvrables, lues.autoDemande));
+        if (ancien >= 0 && ancien < m_lignes.size()) {
+            const Ligne &avant = m_lignes.at(ancien);
+            if (memesCommunes && !avant.aRefaire && avant.entrees == ligne.entrees) {
+                ligne.rangee = avant.rangee;
+                reprises[i] = true;
+            }
         }
-        nouvellesEntrees.append(std::move(lues));
+        nouvelles.append(std::move(ligne));
     }
 
-    const qsizetype avant = m_rangees.size();
-    if (!suivreLaListe(apps, nouvelles)) {
+    const qsizetype avant = m_lignes.size();
+    if (!suivreLaListe(apps, nouvelles, reprises)) {
         beginResetModel();
-        m_rangees = std::move(nouvelles);
-        m_entrees = std::move(nouvellesEntrees);
+        m_lignes = std::move(nouvelles);
         indexer();
         endResetModel();
     } else {
@@ -338,12 +380,26 @@ void ModeleApps::rafraichir()
             debut = -1;
         };
         for (int i = 0; i < nouvelles.size(); ++i) {
-            if (reprises.at(i) || m_rangees.at(i) == nouvelles.at(i)) {
+            if (reprises.at(i)) {
                 emettre(i - 1);
                 continue;
             }
-            QList<int> roles = rolesDifferents(m_rangees.at(i), nouvelles.at(i));
-            m_rangees[i] = std::move(nouvelles[i]);
+            Ligne &ancienne = m_lignes[i];
+            Ligne &nouvelle = nouvelles[i];
+            QList<int> roles;
+            if (ancienne.rangee) {
+                // A row that was read is made again now, so that views hear only what changed.
+                nouvelle.rangee = calculer(nouvelle.entrees.app, communes);
+                if (*ancienne.rangee == *nouvelle.rangee) {
+                    ancienne = std::move(nouvelle);
+                    emettre(i - 1);
+                    continue;
+                }
+                roles = rolesDifferents(*ancienne.rangee, *nouvelle.rangee);
+            } else {
+                roles = rolesPossibles(ancienne.entrees.app, nouvelle.entrees.app);
+            }
+            ancienne = std::move(nouvelle);
             if (debut >= 0 && roles != rolesDuBloc)
                 emettre(i - 1);
             if (debut < 0) {
@@ -352,18 +408,16 @@ void ModeleApps::rafraichir()
             }
         }
         emettre(int(nouvelles.size()) - 1);
-        m_entrees = std::move(nouvellesEntrees);
     }
-    m_communes = communes;
-    if (m_rangees.size() != avant)
+    if (m_lignes.size() != avant)
         Q_EMIT countChanged();
 }
 
-bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, QList<RangeeApp> &nouvelles)
+bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, const QList<Ligne> &nouvelles, QList<bool> &reprises)
 {
-    bool memes = apps.size() == m_rangees.size();
+    bool memes = apps.size() == m_lignes.size();
     for (qsizetype i = 0; memes && i < apps.size(); ++i)
-        memes = m_rangees.at(i).chemin == apps.at(i).chemin();
+        memes = chemin(int(i)) == apps.at(i).chemin();
     if (memes)
         return true;
 
@@ -373,8 +427,8 @@ bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, QList<RangeeApp> &no
         nouveauxRangs.insert(apps.at(i).chemin(), i);
     // The paths kept must keep their order, or rows would have to move.
     qsizetype dernier = -1;
-    for (const RangeeApp &rangee : std::as_const(m_rangees)) {
-        const auto trouve = nouveauxRangs.constFind(rangee.chemin);
+    for (const Ligne &ligne : std::as_const(m_lignes)) {
+        const auto trouve = nouveauxRangs.constFind(ligne.entrees.app.chemin());
         if (trouve == nouveauxRangs.cend())
             continue;
         if (*trouve < dernier)
@@ -383,24 +437,24 @@ bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, QList<RangeeApp> &no
     }
 
     // Removals from the end, so that the rows before keep their numbers.
-    for (qsizetype fin = m_rangees.size() - 1; fin >= 0;) {
-        if (nouveauxRangs.contains(m_rangees.at(fin).chemin)) {
+    for (qsizetype fin = m_lignes.size() - 1; fin >= 0;) {
+        if (nouveauxRangs.contains(chemin(int(fin)))) {
             --fin;
             continue;
         }
         qsizetype debut = fin;
-        while (debut > 0 && !nouveauxRangs.contains(m_rangees.at(debut - 1).chemin))
+        while (debut > 0 && !nouveauxRangs.contains(chemin(int(debut - 1))))
             --debut;
         beginRemoveRows(QModelIndex(), int(debut), int(fin));
-        m_rangees.remove(debut, fin - debut + 1);
+        m_lignes.remove(debut, fin - debut + 1);
         endRemoveRows();
         fin = debut - 1;
     }
     // Then each run of new paths where it stands in the new list; the rows kept are the new
     // list less the new paths, so they line up as the runs go in.
     QSet<QString> anciens;
-    for (const RangeeApp &rangee : std::as_const(m_rangees))
-        anciens.insert(rangee.chemin);
+    for (const Ligne &ligne : std::as_const(m_lignes))
+        anciens.insert(ligne.entrees.app.chemin());
     for (qsizetype i = 0; i < apps.size();) {
         if (anciens.contains(apps.at(i).chemin())) {
             ++i;
@@ -410,8 +464,10 @@ bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, QList<RangeeApp> &no
         while (fin + 1 < apps.size() && !anciens.contains(apps.at(fin + 1).chemin()))
             ++fin;
         beginInsertRows(QModelIndex(), int(i), int(fin));
-        for (qsizetype j = i; j <= fin; ++j)
-            m_rangees.insert(j, nouvelles.at(j));
+        for (qsizetype j = i; j <= fin; ++j) {
+            m_lignes.insert(j, nouvelles.at(j));
+            reprises[j] = true;
+        }
         endInsertRows();
         i = fin + 1;
     }
@@ -422,9 +478,9 @@ bool ModeleApps::suivreLaListe(const QList<AppDuMac> &apps, QList<RangeeApp> &no
 void ModeleApps::indexer()
 {
     m_rangs.clear();
-    m_rangs.reserve(m_rangees.size());
-    for (qsizetype i = 0; i < m_rangees.size(); ++i)
-        m_rangs.insert(m_rangees.at(i).chemin, int(i));
+    m_rangs.reserve(m_lignes.size());
+    for (qsizetype i = 0; i < m_lignes.size(); ++i)
+        m_rangs.insert(chemin(int(i)), int(i));
 }
 
 std::optional<AppDuMac> ModeleApps::app(const QString &chemin) const
@@ -432,6 +488,10 @@ std::optional<AppDuMac> ModeleApps::app(const QString &chemin) const
     if (!m_store)
         return std::nullopt;
     const QList<AppDuMac> &apps = m_store->apps();
+    // The store's list is the model's rows unless it changed since the last refresh.
+    const int i = rang(chemin);
+    if (i >= 0 && i < apps.size() && apps.at(i).chemin() == chemin)
+        return apps.at(i);
     const auto trouvee
         = std::find_if(apps.cbegin(), apps.cend(), [&](const AppDuMac &app) { return app.chemin() == chemin; });
     if (trouvee == apps.cend())
@@ -445,23 +505,22 @@ void ModeleApps::rafraichirRangee(const QString &chemin)
     const auto application = app(chemin);
     if (i < 0 || !application)
         return;
+    Ligne &ligne = m_lignes[i];
     // Made apart from the others: the next refresh makes it again.
-    if (i < m_entrees.size())
-        m_entrees[i].reset();
-    const auto demande = m_autosDemandes.constFind(chemin);
-    remplacer(i,
-        RangeeApp::calculer(*m_store, *application, m_services.reglages.language(), instant().toLocalTime().date(),
-            reglagesOuvrables(),
-            demande == m_autosDemandes.cend() ? std::nullopt : std::optional<bool>(*demande)));
-}
-
-void ModeleApps::remplacer(int rang, RangeeApp rangee)
-{
-    if (m_rangees.at(rang) == rangee)
+    ligne.aRefaire = true;
+    if (!ligne.rangee) {
+        const QList<int> roles = rolesPossibles(ligne.entrees.app, *application);
+        ligne.entrees.app = *application;
+        ligne.nom = application->nom();
+        Q_EMIT dataChanged(index(i), index(i), roles);
         return;
-    const QList<int> roles = rolesDifferents(m_rangees.at(rang), rangee);
-    m_rangees[rang] = std::move(rangee);
-    Q_EMIT dataChanged(index(rang), index(rang), roles);
+    }
+    RangeeApp rangee = calculer(*application, m_communes.value_or(Communes{}));
+    if (*ligne.rangee == rangee)
+        return;
+    const QList<int> roles = rolesDifferents(*ligne.rangee, rangee);
+    ligne.rangee = std::move(rangee);
+    Q_EMIT dataChanged(index(i), index(i), roles);
 }
 
 void ModeleApps::mettreAJour(const QString &chemin)

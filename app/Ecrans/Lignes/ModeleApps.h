@@ -156,6 +156,10 @@ struct ServicesLignes {
 // views what changed with targeted dataChanged, inserted and removed rows; only a list whose
 // applications changed order is reset.
 //
+// A row is worked out when something first reads it: a view shows a few dozen of thousands of
+// rows, and sorting by name needs none. A change to a row nobody has read names every role that
+// its inputs can move.
+//
 // Roles: `ligne` (Qt::UserRole, the whole rangeeApp), then one role per property of RangeeApp,
 // named after it, from Qt::UserRole + 1 in declaration order (role() gives the number of a
 // name); Qt::DisplayRole is the name. The rows' operations are started here, on the main
@@ -182,13 +186,27 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int nombre() const { return int(m_rangees.size()); }
+    int nombre() const { return int(m_lignes.size()); }
 
     // The role of a property of RangeeApp; -1 for an unknown name.
     static int role(const QByteArray &nom);
     // The row of an application's path; -1 when it has none.
     Q_INVOKABLE int rang(const QString &chemin) const;
-    const RangeeApp &rangee(int rang) const [[clang::lifetimebound]] { return m_rangees.at(rang); }
+    const RangeeApp &rangee(int rang) const [[clang::lifetimebound]];
+    const QString &chemin(int rang) const [[clang::lifetimebound]] { return m_lignes.at(rang).entrees.app.chemin(); }
+    // A text of the row that a sort compares; the name and the path without working the row out.
+    // Here, for a sort calls it for every pair it compares.
+    const QString &texte(int rang, QString RangeeApp::*champ) const [[clang::lifetimebound]]
+    {
+        const Ligne &ligne = m_lignes.at(rang);
+        if (ligne.rangee)
+            return *ligne.rangee.*champ;
+        if (champ == &RangeeApp::nom)
+            return ligne.nom;
+        if (champ == &RangeeApp::chemin)
+            return ligne.entrees.app.chemin();
+        return rangee(rang).*champ;
+    }
 
     // Works the rows out again from the store now and tells views what changed; a row whose
     // inputs are those it was made from is kept as it is. The store's signals and the language
@@ -224,10 +242,13 @@ private:
     // The store's application of that path now.
     std::optional<Tessolin::AppDuMac> app(const QString &chemin) const;
     void rafraichirRangee(const QString &chemin);
-    void remplacer(int rang, RangeeApp rangee);
-    // Rows whose paths are gone are removed, new paths inserted; false when the paths kept
-    // changed order, which only a reset can tell.
-    bool suivreLaListe(const QList<Tessolin::AppDuMac> &apps, QList<RangeeApp> &nouvelles);
+    struct Ligne;
+    struct Communes;
+    // The row of an application now, with the switch position asked for if any.
+    RangeeApp calculer(const Tessolin::AppDuMac &app, const Communes &communes) const;
+    // Rows whose paths are gone are removed, new paths inserted (and marked kept); false when
+    // the paths kept changed order, which only a reset can tell.
+    bool suivreLaListe(const QList<Tessolin::AppDuMac> &apps, const QList<Ligne> &nouvelles, QList<bool> &reprises);
     void indexer();
     QDateTime instant() const;
     bool reglagesOuvrables() const;
@@ -256,12 +277,20 @@ private:
     };
     Entrees entrees(const Tessolin::AppDuMac &app) const;
 
+    struct Ligne {
+        Entrees entrees;
+        QString nom;
+        // The row was made again outside a whole refresh, from inputs `entrees` does not hold.
+        bool aRefaire = false;
+        // Until something reads it.
+        mutable std::optional<RangeeApp> rangee;
+    };
+
     ServicesLignes m_services;
     QPointer<Tessolin::VaviVaVidStore> m_store;
     QList<QMetaObject::Connection> m_connexions;
-    QList<RangeeApp> m_rangees;
-    // By row; none for a row made outside a whole refresh.
-    QList<std::optional<Entrees>> m_entrees;
+    QList<Ligne> m_lignes;
+    // Those of the last refresh, which rows made later are made with.
     std::optional<Communes> m_communes;
     QHash<QString, int> m_rangs;
     // The switch positions asked for, by path, while the store sets them.

@@ -148,7 +148,7 @@ void ProxyTableauApps::garder()
 
 bool ProxyTableauApps::filterAcceptsRow(int rangSource, const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_lignes && m_gardees.contains(m_lignes->rangee(rangSource).chemin);
+    return !parent.isValid() && m_lignes && m_gardees.contains(m_lignes->chemin(rangSource));
 }
 
 const QCollatorSortKey &ProxyTableauApps::cleTri(int rangSource, Colonne colonne, const QString &texte) const
@@ -163,17 +163,15 @@ bool ProxyTableauApps::lessThan(const QModelIndex &gauche, const QModelIndex &dr
 {
     if (!m_lignes)
         return false;
-    // The rows themselves rather than their roles' variants: a sort compares thousands of pairs.
-    const RangeeApp &ligneA = m_lignes->rangee(gauche.row());
-    const RangeeApp &ligneB = m_lignes->rangee(droite.row());
     // Rows the keys do not know yet have none; the keys are not moved while they are compared.
     const qsizetype rangs = std::max({m_lignes->rowCount(), gauche.row() + 1, droite.row() + 1});
     if (m_clesTri.size() < rangs)
         m_clesTri.resize(rangs);
     for (const TableauApps::CritereTri &critere : m_tri) {
-        const QString RangeeApp::*champ = champDeLaCle(critere.colonne);
-        const QString &a = ligneA.*champ;
-        const QString &b = ligneB.*champ;
+        // The rows' texts rather than their roles' variants: a sort compares thousands of pairs.
+        QString RangeeApp::*champ = champDeLaCle(critere.colonne);
+        const QString &a = m_lignes->texte(gauche.row(), champ);
+        const QString &b = m_lignes->texte(droite.row(), champ);
         if (a == b)
             continue;
         const int resultat = cleTri(gauche.row(), critere.colonne, a)
