@@ -17,7 +17,6 @@ AppDelegate::AppDelegate(Composition &maison, QObject *parent)
     : QObject(parent)
     , m_maison(maison)
 {
-    m_maison.preparerServices();
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -25,18 +24,8 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationWillFinishLaunching()
 {
     // Without a centre (a test run) no click can come.
-    CentreSysteme *const centre = m_maison.services()->centre.get();
-    if (!centre)
-        return;
-    centre->delegue.auClic = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->montrerFenetrePrincipale();
-    };
-    centre->delegue.auClicMiseAJourIlvaren = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->verifierMiseAJourIlvaren();
-    };
-    centre->installer();
+    if (CentreSysteme *const centre = m_maison.preparerServices().centre.get())
+        centre->installer();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -49,7 +38,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
     m_garde = true;
-    Composition::Services &services = *m_maison.services();
+    Composition::Services &services = m_maison.preparerServices();
     Emplacement::demanderReel(false, services.reglages.language(), *services.alertes,
                               [delegue = QPointer(this)](bool continuer) {
                                   if (!delegue || delegue->m_termine)
@@ -72,36 +61,6 @@ void AppDelegate::apresLaGarde()
     Composition::Ecrans &ecrans = m_maison.preparerEcrans();
     Composition::Services &services = *m_maison.services();
     AppSettings &reglages = services.reglages;
-
-    // The closures between the controllers: none of them knows another.
-    const auto montrerPrincipale = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->montrerFenetrePrincipale();
-    };
-    const auto montrerReglages = [fenetre = &ecrans.reglages] { fenetre->montrer(RubriqueReglages::general); };
-    const auto montrerAPropos = [fenetre = &ecrans.aPropos] { fenetre->montrer(); };
-    const auto verifier = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->verifierMiseAJourIlvaren();
-    };
-    ecrans.principale.ouvrirReglages = montrerReglages;
-    ecrans.icone.ouvrirFenetre = montrerPrincipale;
-    ecrans.icone.ouvrirReglages = montrerReglages;
-    ecrans.icone.ouvrirAPropos = montrerAPropos;
-    ecrans.icone.quitter = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->quitter();
-    };
-    ecrans.reglages.auChangementDeLangue = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->changementDeLangue();
-    };
-    services.menu.cible.aPropos = montrerAPropos;
-    services.menu.cible.reglages = montrerReglages;
-    services.menu.cible.misesAJour = verifier;
-    services.misesAJour.montrer = [fenetre = &ecrans.miseAJourIlvaren](const IssueVerification &issue) {
-        fenetre->montrer(issue);
-    };
 
     services.menu.installer();
     Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), sousTest,
@@ -177,6 +136,8 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::quitter()
 {
+    if (m_termine)
+        return;
     if (m_sortie) {
         if (m_store)
             m_store->interrompreCommandes();
@@ -243,15 +204,33 @@ void AppDelegate::montrerFenetrePrincipale()
         ecrans->principale.montrer();
 }
 
+void AppDelegate::montrerReglages()
+{
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+        ecrans->reglages.montrer(RubriqueReglages::general);
+}
+
+void AppDelegate::montrerAPropos()
+{
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+        ecrans->aPropos.montrer();
+}
+
+void AppDelegate::montrerMiseAJourIlvaren(const IssueVerification &issue)
+{
+    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+        ecrans->miseAJourIlvaren.montrer(issue);
+}
+
 void AppDelegate::verifierMiseAJourIlvaren()
 {
-    if (!m_sortie)
-        m_maison.services()->misesAJour.verifierMaintenant();
+    if (Composition::Services *const services = m_maison.services(); services && !m_sortie)
+        services->misesAJour.verifierMaintenant();
 }
 
 void AppDelegate::changementDeLangue()
 {
-    m_maison.services()->menu.installer();
+    m_maison.preparerServices().menu.installer();
     if (Composition::Ecrans *const ecrans = m_maison.ecrans())
         ecrans->aPropos.retitrer();
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSettings>
 
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -70,6 +71,13 @@ Composition::Services::Services(Composition &maison)
                                                    [maison = &maison](const QString &ligne) {
                                                        maison->journaliser(ligne);
                                                    },
+                                                   DelegueNotifications(
+                                                       [application = &maison.application()] {
+                                                           application->montrerFenetrePrincipale();
+                                                       },
+                                                       [application = &maison.application()] {
+                                                           application->verifierMiseAJourIlvaren();
+                                                       }),
                                                    false))
     , apparence(maison.m_options.bus, [maison = &maison](const QString &ligne) { maison->journaliser(ligne); })
     , gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge)
@@ -80,8 +88,9 @@ Composition::Services::Services(Composition &maison)
                          // The updater starts once the store is made, and reads through its client.
                          return maison->ecrans() ? maison->ecrans()->store.reseau : nullptr;
                      },
-                     reglages.defaults()))
-    , menu(reglages, activation, misesAJour)
+                     reglages.defaults()),
+                 maison.application())
+    , menu(reglages, activation, misesAJour, maison.application())
     , toutMettreAJour(reglages, alertes)
     , fenetres(activation, [maison = &maison](QQmlEngine &moteur) { maison->equiper(moteur); })
     , autostart(ServiceAutostart::principal())
@@ -100,11 +109,11 @@ Composition::Ecrans::Ecrans(Composition &maison)
                  CadrePrincipal::garde(maison.m_options.sousTest, maison.m_options.aPart)
                      ? &maison.m_services->reglages.defaults()
                      : nullptr,
-                 maison.servicesLignes(), maison.m_services->fenetres, maison.m_options.sousTest)
+                 maison.servicesLignes(), maison.m_services->fenetres, maison.application(), maison.m_options.sousTest)
     , reglages(maison.m_services->reglages, store, maison.m_services->misesAJour, maison.m_services->gestionnaires,
-               maison.m_options.infos, maison.servicesFenetres(), maison.m_services->fenetres)
+               maison.m_options.infos, maison.servicesFenetres(), maison.m_services->fenetres, maison.application())
     , icone(store, maison.servicesLignes(), maison.m_services->apparence, maison.m_services->fenetres,
-            maison.m_options.sousTest)
+            maison.application(), maison.m_options.sousTest)
     , aPropos(maison.m_services->reglages, maison.m_services->fenetres, maison.m_options.sousTest)
     , miseAJourIlvaren(maison.m_services->misesAJour, maison.m_services->reglages, maison.m_services->fenetres,
                        maison.m_options.sousTest)
@@ -116,7 +125,8 @@ Composition::Ecrans::~Ecrans() = default;
 
 Composition::Composition(Options options)
     : m_options(std::move(options))
-    , m_copie(m_options.pid)
+    , m_delegue(*this)
+    , m_copie(m_options.pid, [this] { application().quitter(); })
 {
 }
 
@@ -148,10 +158,9 @@ Composition::Ecrans &Composition::preparerEcrans()
 void Composition::equiper(QQmlEngine &moteur)
 {
     Services &services = preparerServices();
-    for (QObject *const objet : std::initializer_list<QObject *>{
-             &services.reglages, &services.apparence, &services.gestionnaires, &services.espace, &services.icones,
-             &services.misesAJour, &services.menu, &services.toutMettreAJour})
-        ObjetsQml::donner(moteur, *objet);
+    const ObjetsQml::Tous objets{services.reglages, services.apparence, services.gestionnaires, services.espace,
+                                 services.icones, services.misesAJour, services.menu, services.toutMettreAJour};
+    std::apply([&moteur](auto &...objet) { (ObjetsQml::donner(moteur, objet), ...); }, objets);
 }
 
 Demarrage::Contexte Composition::contexteDemarrage()
@@ -192,6 +201,11 @@ ServicesLignes Composition::servicesLignes()
         .icones = services.icones,
         .ouvrirGestionDesApps = [espace = &services.espace] { LiensVaviVaVid::ouvrirGestionDesApps(*espace); },
     };
+}
+
+ActionsApplication &Composition::application() noexcept
+{
+    return m_options.application ? *m_options.application : m_delegue;
 }
 
 CentreNotifications *Composition::centre() const

@@ -3,6 +3,7 @@
 // as a normal run, its store pointed at loopback services and a scripted package tool.
 
 #include "AppDelegate.h"
+#include "AppDelegatePourTests.h"
 #include "Composition.h"
 #include "MaisonDeTest.h"
 #include "FabriqueBundles.h"
@@ -236,11 +237,11 @@ private Q_SLOTS:
         AppSettings &reglages = maison.preparerServices().reglages;
         reglages.setPremierLancementFait(true);
         reglages.setLanguageChoice(u"fr"_s);
-        AppDelegate delegue(maison);
+        AppDelegate &delegue = maison.delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
         QVERIFY(maison.ecrans());
-        QVERIFY(!delegue.enAttenteDeReponse());
+        QVERIFY(!Ilvaren::Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
         IconeBarre &icone = maison.ecrans()->icone;
         FenetrePrincipale &principale = maison.ecrans()->principale;
 

@@ -1,3 +1,4 @@
+#include "ApplicationFactice.h"
 #include "CadrePrincipal.h"
 #include "FenetrePrincipale.h"
 #include "MaisonDeTest.h"
@@ -102,9 +103,8 @@ private Q_SLOTS:
         auto store = Magasin::fabriquerPourTests();
         Composition maison(Tests::optionsDeTest(store.get()));
         Composition::Services &services = maison.preparerServices();
-        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, true);
-        int reglages = 0;
-        principale.ouvrirReglages = [&reglages] { ++reglages; };
+        Tests::ApplicationFactice application;
+        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, application, true);
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);
@@ -126,12 +126,12 @@ private Q_SLOTS:
         principale.preparer();
         QCOMPARE(principale.fenetre(), fenetre);
         QCOMPARE(principale.tableau()->recherche(), u"cadran"_s);
-        // The settings button calls the closure of the moment.
+        // The settings button asks the application for the settings window.
         principale.tableau()->demanderReglages();
-        QCOMPARE(reglages, 1);
+        QCOMPARE(application.appels, QStringList{u"reglages"_s});
 
         // Without a place for frames nothing is read nor written.
-        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, true);
+        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, application, true);
         autre.preparer();
         QVERIFY(autre.fenetre());
         auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();
@@ -164,7 +164,8 @@ private Q_SLOTS:
         store->setEtat(etat);
         Composition maison(Tests::optionsDeTest(store.get()));
         Composition::Services &services = maison.preparerServices();
-        FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres, true);
+        FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres,
+                                     maison.application(), true);
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);

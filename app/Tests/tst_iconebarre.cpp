@@ -1,3 +1,4 @@
+#include "ApplicationFactice.h"
 #include "Captures.h"
 #include "Contraste.h"
 #include "IconeBarre.h"
@@ -69,6 +70,16 @@ private:
     QString m_nom;
 };
 
+// The application's actions as the status item asks them; the settings window's request says
+// whether the popup was still open when it came.
+class ApplicationBarre : public Ilvaren::Tests::ApplicationFactice
+{
+public:
+    const IconeBarre *icone = nullptr;
+
+    void montrerReglages() override { appels.append(icone && icone->popover() ? u"ouvert"_s : u"reglages"_s); }
+};
+
 // A status item controller over a bench store, with the services of a composition of its own,
 // a fake item and a clock of its own.
 struct BancBarre {
@@ -77,11 +88,13 @@ struct BancBarre {
     std::chrono::steady_clock::time_point instant{std::chrono::seconds(1000)};
     Ilvaren::Composition maison{Ilvaren::Tests::optionsDeTest(banc.store.get())};
     Ilvaren::Composition::Services &services = maison.preparerServices();
-    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store, maison.servicesLignes(),
-                                                                     services.apparence, services.fenetres, false);
+    ApplicationBarre application;
+    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(
+        *banc.store, maison.servicesLignes(), services.apparence, services.fenetres, application, false);
 
     BancBarre()
     {
+        application.icone = icone.get();
         icone->fabriquerElement = [traces = traces] { return std::make_unique<ElementFactice>(traces); };
         icone->horloge = [this] { return instant; };
         icone->souris = [] { return QPoint(611, 11); };
@@ -547,11 +560,9 @@ private Q_SLOTS:
     {
         BancBarre banc;
         banc.icone->installer();
-        QStringList ordre;
-        banc.icone->ouvrirReglages = [&] { ordre.append(banc.icone->popover() ? u"ouvert"_s : u"reglages"_s); };
         banc.element()->auClic();
         banc.icone->popover()->findChild<ControleurPanneau *>()->ouvrirReglages();
-        QCOMPARE(ordre, QStringList{u"reglages"_s});
+        QCOMPARE(banc.application.appels, QStringList{u"reglages"_s});
         QVERIFY(!banc.icone->popover());
 
         banc.element()->auClic();

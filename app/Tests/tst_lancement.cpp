@@ -3,6 +3,7 @@
 // that follow the activation policy.
 
 #include "AppDelegate.h"
+#include "AppDelegatePourTests.h"
 #include "AppLauncher.h"
 #include "BoitesAlerte.h"
 #include "Captures.h"
@@ -16,6 +17,7 @@
 #include "FenetreReglages.h"
 #include "MenuPrincipal.h"
 #include "MisesAJourIlvaren.h"
+#include "ModeleReglages.h"
 #include "Notifications.h"
 #include "PaletteBureau.h"
 #include "MisesAJourDeTest.h"
@@ -220,25 +222,26 @@ private Q_SLOTS:
     void hoteDeTests()
     {
         QFETCH(bool, charge);
-        TestHostDelegate delegue;
         bool demande = false;
         int fin = 0;
-        delegue.xctestLoaded = [&] {
-            demande = true;
-            return charge;
-        };
-        delegue.terminate = [&fin] { ++fin; };
+        TestHostDelegate delegue(
+            [&] {
+                demande = true;
+                return charge;
+            },
+            [&fin] { ++fin; });
         delegue.applicationDidFinishLaunching(20ms);
         QVERIFY(!demande);
         QTRY_VERIFY_WITH_TIMEOUT(demande, 5000);
         QCOMPARE(fin, charge ? 0 : 1);
 
         // Gone before its wait is over, it asks nothing.
-        auto parti = std::make_unique<TestHostDelegate>();
-        parti->xctestLoaded = [&fin] {
-            ++fin;
-            return false;
-        };
+        auto parti = std::make_unique<TestHostDelegate>(
+            [&fin] {
+                ++fin;
+                return false;
+            },
+            [&fin] { ++fin; });
         parti->applicationDidFinishLaunching(0ms);
         parti.reset();
         bool apres = false;
@@ -420,11 +423,11 @@ private Q_SLOTS:
         reglage.aPart = aPart;
         reglage.dansApplications = [dansApplications] { return dansApplications; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees.size(), montree ? 1 : 0);
-        QCOMPARE(delegue.enAttenteDeReponse(), montree);
+        QCOMPARE(Tests::AppDelegatePourTests::enAttenteDeReponse(delegue), montree);
         // The screens, the store's among them, are made once the guard has let the launch go on.
         QCOMPARE(maison->ecrans() != nullptr, !montree);
     }
@@ -436,13 +439,13 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees, QList{Emplacement::alerte(Language::fr)});
         m_alertes->repondre(0);
         QCOMPARE(m_terminer, 1);
         QCOMPARE(maison->ecrans(), nullptr);
-        QCOMPARE(delegue.ecouteMontrer(), nullptr);
+        QCOMPARE(Tests::AppDelegatePourTests::ecouteMontrer(delegue), nullptr);
         QVERIFY(!maison->services()->horsApplications);
         delegue.applicationWillTerminate();
     }
@@ -454,7 +457,7 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         QCOMPARE(maison->ecrans(), nullptr);
         m_alertes->repondre(1);
@@ -479,7 +482,7 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         delegue.quitter();
         QCOMPARE(m_terminer, 1);
@@ -511,7 +514,7 @@ private Q_SLOTS:
         ecransSansAffichage(*maison);
         const int politiques = Dock::appelsAuSysteme();
 
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
 
@@ -523,21 +526,21 @@ private Q_SLOTS:
         QCOMPARE(static_cast<bool>(banc->store->annoncer), premierLancementFait);
         QVERIFY(banc->store->minuteur());
         QVERIFY(banc->store->surveillance());
-        QVERIFY(delegue.ecouteMontrer());
+        QVERIFY(Tests::AppDelegatePourTests::ecouteMontrer(delegue));
         // No embedded key or feed here: the own updater stays off, and its check does nothing.
         QCOMPARE(services.misesAJour.controleur(), nullptr);
         const int revision = services.misesAJour.revision();
         services.menu.declencher(MenuPrincipal::Action::verifierMisesAJour);
         QVERIFY(services.centre);
-        services.centre->delegue.auClicMiseAJourIlvaren();
+        services.centre->delegue.recevoir(Notifier::idMiseAJourIlvaren.toString());
         QCOMPARE(services.misesAJour.revision(), revision);
         QTRY_VERIFY_WITH_TIMEOUT(!banc->store->verificationEnCours(), 10000);
 
         // Under a test run nothing registers a listener.
         const auto autre = this->maison(*banc->store, true);
-        AppDelegate sousTest(*autre);
+        AppDelegate &sousTest = autre->delegue();
         sousTest.applicationDidFinishLaunching();
-        QCOMPARE(sousTest.ecouteMontrer(), nullptr);
+        QCOMPARE(Tests::AppDelegatePourTests::ecouteMontrer(sousTest), nullptr);
 
         delegue.applicationWillTerminate();
         QCOMPARE(banc->store->minuteur(), nullptr);
@@ -548,21 +551,22 @@ private Q_SLOTS:
     {
         const auto banc = nouveauBanc();
         const auto maison = this->maison(*banc->store, true);
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         Composition::Services &services = *maison->services();
         Composition::Ecrans &ecrans = *maison->ecrans();
         QCOMPARE(services.menu.installee().value(2).titre, u"Fenêtre"_s);
 
-        services.reglages.setLanguageChoice(u"es"_s);
-        ecrans.reglages.auChangementDeLangue();
+        // The choice made in the settings window reaches the delegate.
+        ecrans.reglages.preparer(RubriqueReglages::general);
+        ecrans.reglages.vue()->choisirLangue(u"es"_s);
         QCOMPARE(services.menu.installee().value(2).titre, u"Ventana"_s);
         // The about window was never opened: it is still not made.
         QCOMPARE(ecrans.aPropos.fenetre(), nullptr);
 
         ecrans.aPropos.preparer();
         services.reglages.setLanguageChoice(u"de"_s);
-        ecrans.reglages.auChangementDeLangue();
+        delegue.changementDeLangue();
         QCOMPARE(ecrans.aPropos.fenetre()->title(), u"Über Ilvaren"_s);
         QCOMPARE(services.menu.installee().value(2).titre, u"Fenster"_s);
     }
@@ -572,7 +576,7 @@ private Q_SLOTS:
         auto banc = nouveauBanc();
         const auto maison = this->maison(*banc->store);
         ecransSansAffichage(*maison);
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
 
         // Nothing runs: at once, without a word.
@@ -595,15 +599,15 @@ private Q_SLOTS:
         delegue.quitter();
         delegue.quitter();
         QCOMPARE(m_alertes->montrees, QList{Quitter::alerte(Language::fr)});
-        QVERIFY(delegue.enAttenteDeReponse());
+        QVERIFY(Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
         m_alertes->repondre(1);
         QCOMPARE(m_terminer, 1);
-        QVERIFY(!delegue.enAttenteDeReponse());
+        QVERIFY(!Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
 
         // Under a test run the confirmation answers no by itself.
         {
             const auto autre = this->maison(*banc->store, true);
-            AppDelegate sousTest(*autre);
+            AppDelegate &sousTest = autre->delegue();
             sousTest.applicationDidFinishLaunching();
             sousTest.quitter();
             QCOMPARE(m_alertes->montrees.size(), 1);
@@ -647,7 +651,7 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store, true);
         reglage.terminer = [] { QCoreApplication::quit(); };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
 
         const int signal = demande == u"SIGINT" ? SIGINT : SIGTERM;
         struct sigaction avant = {};

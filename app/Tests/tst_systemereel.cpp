@@ -1,3 +1,4 @@
+#include "CentreFactice.h"
 #include "Finir.h"
 #include "Notifications.h"
 #include "ServeurNotificationsTest.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
         // What the centre journals then: its own words, not those of a refusal.
         auto lignes = std::make_shared<QStringList>();
         CentreSysteme centre(std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false, journal),
-                             [lignes](const QString &ligne) { lignes->append(ligne); }, true);
+                             [lignes](const QString &ligne) { lignes->append(ligne); }, Tests::sansClic(), true);
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
         QCOMPARE(*lignes, QStringList{u"Notification « verEdur.a » non envoyée : aucun serveur de notifications"_s});
@@ -160,9 +161,7 @@ private Q_SLOTS:
         // As the centre's installation does, outside a test run.
         int principale = 0;
         int propre = 0;
-        DelegueNotifications delegue;
-        delegue.auClic = [&principale] { ++principale; };
-        delegue.auClicMiseAJourIlvaren = [&propre] { ++propre; };
+        const DelegueNotifications delegue([&principale] { ++principale; }, [&propre] { ++propre; });
         QStringList cliquees;
         systeme.auClic = [&](const QString &id) {
             cliquees.append(id);
@@ -208,13 +207,12 @@ private Q_SLOTS:
         int propre = 0;
         auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false, journal);
 
-        CentreSysteme enTest(systeme, [](const QString &) {}, true);
+        CentreSysteme enTest(systeme, [](const QString &) {}, Tests::sansClic(), true);
         enTest.installer();
         QVERIFY(!systeme->auClic);
 
-        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); }, false);
-        centre.delegue.auClic = [&principale] { ++principale; };
-        centre.delegue.auClicMiseAJourIlvaren = [&propre] { ++propre; };
+        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); },
+                             DelegueNotifications([&principale] { ++principale; }, [&propre] { ++propre; }), false);
         centre.installer();
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));

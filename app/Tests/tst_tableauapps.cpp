@@ -470,7 +470,7 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), reglages, m_maison->application());
         const QVariantList puces = tableau.puces();
         QCOMPARE(tableau.nombreAMettreAJour(), 2);
         QVERIFY(tableau.bandeauStore());
@@ -515,7 +515,8 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages,
+                              m_maison->application());
         int passes = 0;
         modele->maintenant = [&passes] {
             ++passes;
@@ -646,7 +647,8 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages,
+                              m_maison->application());
         QSignalSpy changements(&tableau, &ModeleTableau::largeursChanged);
         tableau.setDisponible(1220);
         QCOMPARE(changements.size(), 1);

@@ -28,6 +28,8 @@ class QWindow;
 
 namespace Ilvaren {
 
+class ActionsApplication;
+
 // The count badge of the status item, painted into its icon: red, in the top-right corner of
 // the icon, growing leftwards.
 class PastilleBarre
@@ -75,7 +77,7 @@ struct EcranBarre {
 };
 
 // The status item and its popup panel. One per run, the application owner's; the application
-// delegate wires the closures and calls installer() once the store has started.
+// delegate calls installer() once the store has started.
 class IconeBarre : public QObject
 {
     Q_OBJECT
@@ -90,17 +92,11 @@ public:
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
-    // icon follows `apparence`. Nothing is shown under a test run (`sousTest`).
+    // icon follows `apparence`, its buttons ask `application` for the windows and for quitting.
+    // Nothing is shown under a test run (`sousTest`).
     IconeBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-               FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+               FabriqueFenetres &fenetres, ActionsApplication &application, bool sousTest, QObject *parent = nullptr);
     ~IconeBarre() override;
-
-    // No-ops until the delegate sets them.
-    std::function<void()> ouvrirFenetre = [] {};
-    std::function<void()> ouvrirReglages = [] {};
-    std::function<void()> ouvrirAPropos = [] {};
-    // The panel's quit button: the application's own way of quitting.
-    std::function<void()> quitter = [] {};
 
     // The outside; tests give theirs.
     std::function<std::unique_ptr<ElementBarre>()> fabriquerElement = [] {
@@ -167,6 +163,7 @@ private:
     ServicesLignes m_services;
     const Apparence &m_apparence;
     FabriqueFenetres &m_fenetres;
+    ActionsApplication &m_application;
     std::unique_ptr<ElementBarre> m_item;
     std::unique_ptr<PastilleBarre> m_pastille;
     QPointer<QQuickWindow> m_popover;

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -20,6 +19,7 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
+class ActionsApplication;
 class ModeleTableau;
 
 // The main window: the table of applications, made on the first show and kept for the life of
@@ -31,14 +31,11 @@ class FenetrePrincipale : public QObject
 public:
     // `cadres`: where the frame is kept, none for nowhere (the application's owner gives its
     // settings unless in a test run or with a separate data folder). The rows read `services`;
-    // the window is one of `fenetres`.
+    // the window is one of `fenetres`; the header's settings button asks `application`.
     FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, const ServicesLignes &services,
-                      FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+                      FabriqueFenetres &fenetres, ActionsApplication &application, bool sousTest,
+                      QObject *parent = nullptr);
     ~FenetrePrincipale() override;
-
-    // Shows the settings window; a no-op until the application delegate wires it. Read at
-    // each press of the header's settings button.
-    std::function<void()> ouvrirReglages;
     // Whether this is a test run, in which nothing is shown.
     bool sousTest;
 
@@ -61,6 +58,7 @@ private:
     QSettings *m_cadres;
     ServicesLignes m_services;
     FabriqueFenetres &m_fenetres;
+    ActionsApplication &m_application;
     std::unique_ptr<ModeleApps> m_source;
     std::unique_ptr<ModeleTableau> m_tableau;
     std::unique_ptr<QQuickWindow> m_fenetre;
