@@ -24,7 +24,7 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationWillFinishLaunching()
 {
     // Without a centre (a test run) no click can come.
-    if (CentreSysteme *const centre = m_maison.preparerServices().centre.get())
+    if (CentreSysteme *const centre = m_maison.preparerCommuns().centre.get())
         centre->installer();
 }
 
@@ -38,7 +38,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
     m_garde = true;
-    Composition::Services &services = m_maison.preparerServices();
+    Composition::Communs &services = m_maison.preparerCommuns();
     Emplacement::demanderReel(false, services.reglages.language(), *services.alertes,
                               [delegue = QPointer(this)](bool continuer) {
                                   if (!delegue || delegue->m_termine)
@@ -48,7 +48,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                       delegue->m_maison.options().terminer();
                                       return;
                                   }
-                                  delegue->m_maison.services()->horsApplications = true;
+                                  delegue->m_maison.communs()->horsApplications = true;
                                   delegue->apresLaGarde();
                               });
 }
@@ -58,8 +58,8 @@ void AppDelegate::apresLaGarde()
     const Composition::Options &options = m_maison.options();
     const bool sousTest = options.sousTest;
     // The store and the windows' controllers, made once; nothing is shown yet.
-    Composition::Ecrans &ecrans = m_maison.preparerEcrans();
-    Composition::Services &services = *m_maison.services();
+    Composition::StoreEtFenetres &ecrans = m_maison.preparerStoreEtFenetres();
+    Composition::Communs &services = *m_maison.communs();
     AppSettings &reglages = services.reglages;
 
     services.menu.installer();
@@ -87,11 +87,11 @@ void AppDelegate::apresLaGarde()
 
 void AppDelegate::suivreElement()
 {
-    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres();
     if (!ecrans || m_sortie)
         return;
     const std::optional<bool> presence = ecrans->icone.presence();
-    m_maison.services()->activation.setSansElement(presence == false);
+    m_maison.communs()->activation.setSansElement(presence == false);
     if (!presence || m_presenceConnue)
         return;
     m_presenceConnue = true;
@@ -108,7 +108,7 @@ void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> 
         return;
     }
     m_confirmation = true;
-    Composition::Services &services = *m_maison.services();
+    Composition::Communs &services = *m_maison.communs();
     Quitter::demander(m_maison.options().sousTest, services.reglages.language(), *services.alertes,
                       [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
                           if (delegue)
@@ -163,7 +163,7 @@ void AppDelegate::sortir()
     m_sortie = true;
     // A copy started meanwhile waits for this one to end rather than handing over to it.
     m_maison.copie().partir();
-    m_maison.ecrans()->icone.retirer();
+    m_maison.storeEtFenetres()->icone.retirer();
     const QWindowList fenetres = QGuiApplication::topLevelWindows();
     for (QWindow *const fenetre : fenetres)
         fenetre->hide();
@@ -190,7 +190,7 @@ void AppDelegate::montrerDemande()
 {
     if (m_sortie)
         return;
-    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres();
     if (ecrans && ecrans->accueil.ouverte())
         ecrans->accueil.montrer();
     else
@@ -200,38 +200,38 @@ void AppDelegate::montrerDemande()
 void AppDelegate::montrerFenetrePrincipale()
 {
     // Before the guard has let the launch go on there is no window to show.
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans(); ecrans && !m_sortie)
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres(); ecrans && !m_sortie)
         ecrans->principale.montrer();
 }
 
 void AppDelegate::montrerReglages()
 {
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
         ecrans->reglages.montrer(RubriqueReglages::general);
 }
 
 void AppDelegate::montrerAPropos()
 {
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
         ecrans->aPropos.montrer();
 }
 
 void AppDelegate::montrerMiseAJourIlvaren(const IssueVerification &issue)
 {
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
         ecrans->miseAJourIlvaren.montrer(issue);
 }
 
 void AppDelegate::verifierMiseAJourIlvaren()
 {
-    if (Composition::Services *const services = m_maison.services(); services && !m_sortie)
+    if (Composition::Communs *const services = m_maison.communs(); services && !m_sortie)
         services->misesAJour.verifierMaintenant();
 }
 
 void AppDelegate::changementDeLangue()
 {
-    m_maison.preparerServices().menu.installer();
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+    m_maison.preparerCommuns().menu.installer();
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
         ecrans->aPropos.retitrer();
 }
 

@@ -41,7 +41,7 @@ Composition::Options Composition::Options::reelles(bool sousTest)
     };
 }
 
-Composition::Services::Services(Composition &maison)
+Composition::Communs::Communs(Composition &maison)
     : reglages(maison.m_options.reglages())
     , alertes(maison.m_options.alertes
                   ? maison.m_options.alertes
@@ -50,16 +50,17 @@ Composition::Services::Services(Composition &maison)
                         [maison = &maison] {
                             // The windows' policy, or, for the guard's alert, which comes before
                             // the launch sets it, the policy the launch is about to set.
-                            if (!maison->m_services)
+                            if (!maison->m_communs)
                                 return false;
-                            const Services &services = *maison->m_services;
-                            const bool accueil = maison->m_ecrans && maison->m_ecrans->accueil.ouverte();
+                            const Communs &services = *maison->m_communs;
+                            const bool accueil
+                                = maison->m_storeEtFenetres && maison->m_storeEtFenetres->accueil.ouverte();
                             return services.activation.politique() != Activation::Politique::reguliere
                                 || Dock::regle(accueil, services.reglages.montrerDansLeDock())
                                 != Activation::Politique::reguliere;
                         },
                         [maison = &maison] {
-                            const Services *const services = maison->services();
+                            const Communs *const services = maison->communs();
                             return paletteBureau(services ? services->apparence.schema() : Schema::aucun);
                         }))
     , centre(maison.m_options.sousTest
@@ -86,7 +87,7 @@ Composition::Services::Services(Composition &maison)
                  MisesAJourIlvaren::fabriqueReelle(
                      [maison = &maison] {
                          // The updater starts once the store is made, and reads through its client.
-                         return maison->ecrans() ? maison->ecrans()->store.reseau : nullptr;
+                         return maison->storeEtFenetres() ? maison->storeEtFenetres()->store.reseau : nullptr;
                      },
                      reglages.defaults()),
                  maison.application())
@@ -100,28 +101,28 @@ Composition::Services::Services(Composition &maison)
         QObject::connect(&apparence, &Apparence::changee, &apparence, [systeme] { systeme->repeindre(); });
 }
 
-Composition::Services::~Services() = default;
+Composition::Communs::~Communs() = default;
 
-Composition::Ecrans::Ecrans(Composition &maison)
-    : storePropre(maison.m_options.store ? nullptr : maison.m_options.fabriquerStore(maison.m_services->reglages))
+Composition::StoreEtFenetres::StoreEtFenetres(Composition &maison)
+    : storePropre(maison.m_options.store ? nullptr : maison.m_options.fabriquerStore(maison.m_communs->reglages))
     , store(maison.m_options.store ? *maison.m_options.store : *storePropre)
     , principale(store,
                  CadrePrincipal::garde(maison.m_options.sousTest, maison.m_options.aPart)
-                     ? &maison.m_services->reglages.defaults()
+                     ? &maison.m_communs->reglages.defaults()
                      : nullptr,
-                 maison.servicesLignes(), maison.m_services->fenetres, maison.application(), maison.m_options.sousTest)
-    , reglages(maison.m_services->reglages, store, maison.m_services->misesAJour, maison.m_services->gestionnaires,
-               maison.m_options.infos, maison.servicesFenetres(), maison.m_services->fenetres, maison.application())
-    , icone(store, maison.servicesLignes(), maison.m_services->apparence, maison.m_services->fenetres,
+                 maison.servicesLignes(), maison.m_communs->fenetres, maison.application(), maison.m_options.sousTest)
+    , reglages(maison.m_communs->reglages, store, maison.m_communs->misesAJour, maison.m_communs->gestionnaires,
+               maison.m_options.infos, maison.servicesFenetres(), maison.m_communs->fenetres, maison.application())
+    , icone(store, maison.servicesLignes(), maison.m_communs->apparence, maison.m_communs->fenetres,
             maison.application(), maison.m_options.sousTest)
-    , aPropos(maison.m_services->reglages, maison.m_services->fenetres, maison.m_options.sousTest)
-    , miseAJourIlvaren(maison.m_services->misesAJour, maison.m_services->reglages, maison.m_services->fenetres,
+    , aPropos(maison.m_communs->reglages, maison.m_communs->fenetres, maison.m_options.sousTest)
+    , miseAJourIlvaren(maison.m_communs->misesAJour, maison.m_communs->reglages, maison.m_communs->fenetres,
                        maison.m_options.sousTest)
-    , accueil(maison.m_services->reglages, store, maison.m_services->fenetres, maison.servicesFenetres())
+    , accueil(maison.m_communs->reglages, store, maison.m_communs->fenetres, maison.servicesFenetres())
 {
 }
 
-Composition::Ecrans::~Ecrans() = default;
+Composition::StoreEtFenetres::~StoreEtFenetres() = default;
 
 Composition::Composition(Options options)
     : m_options(std::move(options))
@@ -133,31 +134,31 @@ Composition::Composition(Options options)
 Composition::~Composition()
 {
     // The windows go before the engine that made them and the services they read.
-    m_ecrans.reset();
-    m_services.reset();
+    m_storeEtFenetres.reset();
+    m_communs.reset();
 }
 
-Composition::Services &Composition::preparerServices()
+Composition::Communs &Composition::preparerCommuns()
 {
-    if (!m_services)
-        m_services = std::make_unique<Services>(*this);
-    return *m_services;
+    if (!m_communs)
+        m_communs = std::make_unique<Communs>(*this);
+    return *m_communs;
 }
 
-Composition::Ecrans &Composition::preparerEcrans()
+Composition::StoreEtFenetres &Composition::preparerStoreEtFenetres()
 {
-    preparerServices();
-    if (!m_ecrans) {
-        m_ecrans = std::make_unique<Ecrans>(*this);
+    preparerCommuns();
+    if (!m_storeEtFenetres) {
+        m_storeEtFenetres = std::make_unique<StoreEtFenetres>(*this);
         for (const QString &ligne : std::exchange(m_journalEnAttente, {}))
             journaliser(ligne);
     }
-    return *m_ecrans;
+    return *m_storeEtFenetres;
 }
 
 void Composition::equiper(QQmlEngine &moteur)
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     const ObjetsQml::Tous objets{services.reglages, services.apparence, services.gestionnaires, services.espace,
                                  services.icones, services.misesAJour, services.menu, services.toutMettreAJour};
     std::apply([&moteur](auto &...objet) { (ObjetsQml::donner(moteur, objet), ...); }, objets);
@@ -165,7 +166,7 @@ void Composition::equiper(QQmlEngine &moteur)
 
 Demarrage::Contexte Composition::contexteDemarrage()
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     return {
         .sousTest = m_options.sousTest,
         .aPart = m_options.aPart,
@@ -178,14 +179,14 @@ Demarrage::Contexte Composition::contexteDemarrage()
 
 ServicesFenetres Composition::servicesFenetres()
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     return {
         .demarrage = [this] { return contexteDemarrage(); },
         .poserPolitique =
             [this, activation = &services.activation](Activation::Politique politique) {
                 Dock::poserReel(politique, m_options.sousTest, *activation);
             },
-        .accueilOuvert = [this] { return m_ecrans && m_ecrans->accueil.ouverte(); },
+        .accueilOuvert = [this] { return m_storeEtFenetres && m_storeEtFenetres->accueil.ouverte(); },
         .centre = services.centre.get(),
         .ouvrirReglagesSysteme = [espace = &services.espace](const QString &adresse) { espace->ouvrir(adresse); },
         .sousTest = m_options.sousTest,
@@ -194,7 +195,7 @@ ServicesFenetres Composition::servicesFenetres()
 
 ServicesLignes Composition::servicesLignes()
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     return {
         .reglages = services.reglages,
         .gestionnaires = services.gestionnaires,
@@ -210,13 +211,13 @@ ActionsApplication &Composition::application() noexcept
 
 CentreNotifications *Composition::centre() const
 {
-    return m_services ? m_services->centre.get() : nullptr;
+    return m_communs ? m_communs->centre.get() : nullptr;
 }
 
 void Composition::journaliser(const QString &ligne)
 {
-    if (m_ecrans)
-        m_ecrans->store.actions.journal.ecrire(ligne);
+    if (m_storeEtFenetres)
+        m_storeEtFenetres->store.actions.journal.ecrire(ligne);
     else
         m_journalEnAttente.append(ligne);
 }

@@ -45,11 +45,11 @@ namespace Ilvaren {
 // It comes up in three steps, so that nothing exists before the launch needs it:
 //   - made: the run's delegate, whose actions every object below is handed, and this copy's
 //     object on the session bus, which the single-instance rule serves;
-//   - preparerServices(), at the delegate's first step: what the whole run shares, the settings,
+//   - preparerCommuns(), at the delegate's first step: what the whole run shares, the settings,
 //     the activation policy, the alerts, the notification centre, the appearance, the desktop's
 //     address handlers, the icons, the own updates, the main menu, "Update all" and the windows'
 //     engine;
-//   - preparerEcrans(), once the guard has let the launch go on: the store, then the
+//   - preparerStoreEtFenetres(), once the guard has let the launch go on: the store, then the
 //     main window, the settings window, the status item, the about, own-update and welcome
 //     windows.
 class Composition
@@ -87,9 +87,9 @@ public:
     };
 
     // What the whole run shares, made before the store and the windows.
-    struct Services {
-        explicit Services(Composition &maison);
-        ~Services();
+    struct Communs {
+        explicit Communs(Composition &maison);
+        ~Communs();
 
         AppSettings reglages;
         Activation activation;
@@ -115,9 +115,9 @@ public:
     };
 
     // The store and the windows' controllers, none of them shown yet.
-    struct Ecrans {
-        explicit Ecrans(Composition &maison);
-        ~Ecrans();
+    struct StoreEtFenetres {
+        explicit StoreEtFenetres(Composition &maison);
+        ~StoreEtFenetres();
 
         std::unique_ptr<Tessolin::VaviVaVidStore> storePropre;
         Tessolin::VaviVaVidStore &store;
@@ -144,11 +144,11 @@ public:
     UneSeuleIlvaren::Copie &copie() noexcept [[clang::lifetimebound]] { return m_copie; }
 
     // Each makes its step once, and the steps before it; later calls give what was made.
-    Services &preparerServices();
-    Ecrans &preparerEcrans();
+    Communs &preparerCommuns();
+    StoreEtFenetres &preparerStoreEtFenetres();
     // Null before their step.
-    Services *services() const noexcept { return m_services.get(); }
-    Ecrans *ecrans() const noexcept { return m_ecrans.get(); }
+    Communs *communs() const noexcept { return m_communs.get(); }
+    StoreEtFenetres *storeEtFenetres() const noexcept { return m_storeEtFenetres.get(); }
 
     // Gives an engine the objects that the screens' QML reads (ObjetsQml): the engine of the
     // windows, or a test's.
@@ -169,8 +169,8 @@ private:
     AppDelegate m_delegue;
     UneSeuleIlvaren::Copie m_copie;
     QStringList m_journalEnAttente;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<Ecrans> m_ecrans;
+    std::unique_ptr<Communs> m_communs;
+    std::unique_ptr<StoreEtFenetres> m_storeEtFenetres;
 };
 
 } // namespace Ilvaren

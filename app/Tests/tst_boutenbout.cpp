@@ -234,16 +234,16 @@ private Q_SLOTS:
         int terminer = 0;
         options.terminer = [&terminer] { ++terminer; };
         Composition maison(std::move(options));
-        AppSettings &reglages = maison.preparerServices().reglages;
+        AppSettings &reglages = maison.preparerCommuns().reglages;
         reglages.setPremierLancementFait(true);
         reglages.setLanguageChoice(u"fr"_s);
         AppDelegate &delegue = maison.delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
-        QVERIFY(maison.ecrans());
+        QVERIFY(maison.storeEtFenetres());
         QVERIFY(!Ilvaren::Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
-        IconeBarre &icone = maison.ecrans()->icone;
-        FenetrePrincipale &principale = maison.ecrans()->principale;
+        IconeBarre &icone = maison.storeEtFenetres()->icone;
+        FenetrePrincipale &principale = maison.storeEtFenetres()->principale;
 
         Tessolin::VaviVaVidStore &store = *banc.store;
         QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification.has_value() && !store.verificationEnCours(), 30000);

@@ -106,8 +106,8 @@ class TestCapturesFenetres : public QObject
     Tests::ApplicationFactice m_application;
     std::unique_ptr<Composition> m_maison;
 
-    Composition::Services &services() { return m_maison->preparerServices(); }
-    Composition::Ecrans &ecrans() { return m_maison->preparerEcrans(); }
+    Composition::Communs &services() { return m_maison->preparerCommuns(); }
+    Composition::StoreEtFenetres &ecrans() { return m_maison->preparerStoreEtFenetres(); }
 
 private Q_SLOTS:
     void init()

@@ -87,7 +87,7 @@ private Q_SLOTS:
     void sousTest()
     {
         Composition maison(Tests::optionsDeTest());
-        FenetrePrincipale &principale = maison.preparerEcrans().principale;
+        FenetrePrincipale &principale = maison.preparerStoreEtFenetres().principale;
         QCOMPARE(principale.cadres(), nullptr);
         principale.montrer();
         QCOMPARE(principale.fenetre(), nullptr);
@@ -102,7 +102,7 @@ private Q_SLOTS:
         cadres.setValue(CadrePrincipal::nom, QRect(-5000, -5000, 950, 640));
         auto store = Magasin::fabriquerPourTests();
         Composition maison(Tests::optionsDeTest(store.get()));
-        Composition::Services &services = maison.preparerServices();
+        Composition::Communs &services = maison.preparerCommuns();
         Tests::ApplicationFactice application;
         FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, application, true);
         principale.preparer();
@@ -163,7 +163,7 @@ private Q_SLOTS:
         store->setApps(apps);
         store->setEtat(etat);
         Composition maison(Tests::optionsDeTest(store.get()));
-        Composition::Services &services = maison.preparerServices();
+        Composition::Communs &services = maison.preparerCommuns();
         FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres,
                                      maison.application(), true);
         principale.preparer();

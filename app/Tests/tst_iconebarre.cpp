@@ -87,7 +87,7 @@ struct BancBarre {
     std::shared_ptr<ElementFactice::Traces> traces = std::make_shared<ElementFactice::Traces>();
     std::chrono::steady_clock::time_point instant{std::chrono::seconds(1000)};
     Ilvaren::Composition maison{Ilvaren::Tests::optionsDeTest(banc.store.get())};
-    Ilvaren::Composition::Services &services = maison.preparerServices();
+    Ilvaren::Composition::Communs &services = maison.preparerCommuns();
     ApplicationBarre application;
     std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(
         *banc.store, maison.servicesLignes(), services.apparence, services.fenetres, application, false);

@@ -132,7 +132,7 @@ class TestLancement : public QObject
     std::unique_ptr<Composition> maison(Composition::Options options)
     {
         auto maison = std::make_unique<Composition>(std::move(options));
-        AppSettings &reglages = maison->preparerServices().reglages;
+        AppSettings &reglages = maison->preparerCommuns().reglages;
         reglages.setLanguageChoice(u"fr"_s);
         reglages.setPremierLancementFait(true);
         reglages.setMontrerDansLeDock(true);
@@ -147,7 +147,7 @@ class TestLancement : public QObject
     // delegate's steps, not at windows.
     static void ecransSansAffichage(Composition &maison)
     {
-        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
         ecrans.icone.sousTest = true;
         ecrans.principale.sousTest = true;
         ecrans.aPropos.sousTest = true;
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QCOMPARE(m_alertes->montrees.size(), montree ? 1 : 0);
         QCOMPARE(Tests::AppDelegatePourTests::enAttenteDeReponse(delegue), montree);
         // The screens, the store's among them, are made once the guard has let the launch go on.
-        QCOMPARE(maison->ecrans() != nullptr, !montree);
+        QCOMPARE(maison->storeEtFenetres() != nullptr, !montree);
     }
 
     void gardeQuitter()
@@ -444,9 +444,9 @@ private Q_SLOTS:
         QCOMPARE(m_alertes->montrees, QList{Emplacement::alerte(Language::fr)});
         m_alertes->repondre(0);
         QCOMPARE(m_terminer, 1);
-        QCOMPARE(maison->ecrans(), nullptr);
+        QCOMPARE(maison->storeEtFenetres(), nullptr);
         QCOMPARE(Tests::AppDelegatePourTests::ecouteMontrer(delegue), nullptr);
-        QVERIFY(!maison->services()->horsApplications);
+        QVERIFY(!maison->communs()->horsApplications);
         delegue.applicationWillTerminate();
     }
 
@@ -459,17 +459,17 @@ private Q_SLOTS:
         const auto maison = this->maison(std::move(reglage));
         AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
-        QCOMPARE(maison->ecrans(), nullptr);
+        QCOMPARE(maison->storeEtFenetres(), nullptr);
         m_alertes->repondre(1);
-        QVERIFY(maison->services()->horsApplications);
-        QVERIFY(maison->ecrans());
-        QCOMPARE(&maison->ecrans()->store, banc->store.get());
+        QVERIFY(maison->communs()->horsApplications);
+        QVERIFY(maison->storeEtFenetres());
+        QCOMPARE(&maison->storeEtFenetres()->store, banc->store.get());
         QCOMPARE(m_terminer, 0);
 
         // The login item of the run, as the settings window works with it.
         const Demarrage::Contexte demarrage = maison->contexteDemarrage();
         QVERIFY(!Demarrage::regler(true, demarrage));
-        QCOMPARE(maison->services()->dernierRefus, std::optional(RefusOuverture::horsApplications));
+        QCOMPARE(maison->communs()->dernierRefus, std::optional(RefusOuverture::horsApplications));
         QVERIFY(Demarrage::regler(false, demarrage));
         delegue.applicationWillTerminate();
     }
@@ -488,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(m_terminer, 1);
         delegue.applicationWillTerminate();
         m_alertes->repondre(1);
-        QCOMPARE(maison->ecrans(), nullptr);
+        QCOMPARE(maison->storeEtFenetres(), nullptr);
     }
 
     void etapes_data()
@@ -506,7 +506,7 @@ private Q_SLOTS:
         QFETCH(bool, dock);
         const auto banc = bancQuiDemarre();
         const auto maison = this->maison(*banc->store);
-        Composition::Services &services = *maison->services();
+        Composition::Communs &services = *maison->communs();
         services.reglages.setPremierLancementFait(premierLancementFait);
         services.reglages.setMontrerDansLeDock(dock);
         services.reglages.setLanguageChoice(u"de"_s);
@@ -518,7 +518,7 @@ private Q_SLOTS:
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
 
-        QVERIFY(maison->ecrans());
+        QVERIFY(maison->storeEtFenetres());
         QCOMPARE(services.menu.installee().value(1).titre, u"Bearbeiten"_s);
         QCOMPARE(Dock::appelsAuSysteme(), politiques + 1);
         QCOMPARE(services.activation.politique(),
@@ -553,8 +553,8 @@ private Q_SLOTS:
         const auto maison = this->maison(*banc->store, true);
         AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
-        Composition::Services &services = *maison->services();
-        Composition::Ecrans &ecrans = *maison->ecrans();
+        Composition::Communs &services = *maison->communs();
+        Composition::StoreEtFenetres &ecrans = *maison->storeEtFenetres();
         QCOMPARE(services.menu.installee().value(2).titre, u"Fenêtre"_s);
 
         // The choice made in the settings window reaches the delegate.
@@ -664,7 +664,7 @@ private Q_SLOTS:
             else if (demande == u"bus")
                 maison->copie().Quitter();
             else
-                maison->services()->menu.declencher(MenuPrincipal::Action::terminate);
+                maison->communs()->menu.declencher(MenuPrincipal::Action::terminate);
         });
         // A hang fails here within seconds instead of at the test's time limit.
         QTimer garde;
@@ -707,7 +707,7 @@ private Q_SLOTS:
     void fenetresHorsDeLaBarreDesTaches()
     {
         Composition maison(Tests::optionsDeTest());
-        Activation &activation = maison.preparerServices().activation;
+        Activation &activation = maison.preparerCommuns().activation;
         activation.setPolitique(Activation::Politique::reguliere);
         QWindow fenetre;
         fenetre.setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -728,7 +728,7 @@ private Q_SLOTS:
 
         // A window built while the application is an accessory one starts out of the task bar.
         activation.setPolitique(Activation::Politique::accessoire);
-        FenetreAPropos &aPropos = maison.preparerEcrans().aPropos;
+        FenetreAPropos &aPropos = maison.preparerStoreEtFenetres().aPropos;
         aPropos.preparer();
         QVERIFY(aPropos.fenetre());
         QCOMPARE(aPropos.fenetre()->type(), Qt::Tool);

@@ -42,7 +42,7 @@ class TestMenuPrincipal : public QObject
     Tests::ApplicationFactice m_application;
     std::unique_ptr<Composition> m_maison;
 
-    MenuPrincipal &menu() { return m_maison->preparerServices().menu; }
+    MenuPrincipal &menu() { return m_maison->preparerCommuns().menu; }
 
 private Q_SLOTS:
     void init()
@@ -143,7 +143,7 @@ private Q_SLOTS:
     // Each installation is a new bar in the language of the moment.
     void installerDansLaLangue()
     {
-        AppSettings &reglages = m_maison->preparerServices().reglages;
+        AppSettings &reglages = m_maison->preparerCommuns().reglages;
         QSignalSpy menus(&menu(), &MenuPrincipal::menusChanged);
         reglages.setLanguageChoice(u"de"_s);
         menu().installer();
@@ -200,7 +200,7 @@ private Q_SLOTS:
     void visibleEnPolitiqueReguliere()
     {
         MenuPrincipal &barre = menu();
-        Activation &activation = m_maison->preparerServices().activation;
+        Activation &activation = m_maison->preparerCommuns().activation;
         QSignalSpy visible(&barre, &MenuPrincipal::visibleChanged);
         Dock::poserReel(Activation::Politique::accessoire, false, activation);
         QVERIFY(!barre.visible());

@@ -317,14 +317,14 @@ private Q_SLOTS:
     void sansCentreSousTest()
     {
         Composition sousTest(Tests::optionsDeTest());
-        sousTest.preparerServices();
+        sousTest.preparerCommuns();
         QCOMPARE(sousTest.centre(), nullptr);
         Tests::ApplicationFactice application;
         Composition::Options options = Tests::optionsDeTest();
         options.sousTest = false;
         options.application = &application;
         Composition normale(std::move(options));
-        CentreSysteme *const centre = normale.preparerServices().centre.get();
+        CentreSysteme *const centre = normale.preparerCommuns().centre.get();
         QVERIFY(centre);
         centre->delegue.recevoir(u"verEdur.a"_s);
         centre->delegue.recevoir(Notifier::idMiseAJourIlvaren.toString());

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QFETCH(QStringList, attendu);
         Banc banc;
         remplir(banc);
-        m_maison->preparerServices().reglages.setLanguageChoice(u"fr"_s);
+        m_maison->preparerCommuns().reglages.setLanguageChoice(u"fr"_s);
         const auto modele = source(banc);
         ProxyTableauApps proxy;
         QAbstractItemModelTester testeur(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -515,7 +515,7 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages,
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerCommuns().reglages,
                               m_maison->application());
         int passes = 0;
         modele->maintenant = [&passes] {
@@ -528,9 +528,9 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         QCOMPARE(passes, 0);
 
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, true));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerCommuns().gestionnaires, true));
         QTRY_COMPARE(passes, 1);
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, false));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerCommuns().gestionnaires, false));
         QTRY_COMPARE(passes, 2);
     }
 
@@ -647,7 +647,7 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages,
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerCommuns().reglages,
                               m_maison->application());
         QSignalSpy changements(&tableau, &ModeleTableau::largeursChanged);
         tableau.setDisponible(1220);
