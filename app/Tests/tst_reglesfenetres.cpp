@@ -713,7 +713,7 @@ private Q_SLOTS:
     {
         Banc banc;
         ChoixRubrique choix;
-        MisesAJourIlvaren misesAJour(banc.reglages, {}, {});
+        MisesAJourIlvaren misesAJour(banc.reglages, {}, {}, banc.maison.application());
         ModeleReglages vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.misesAJourActives());
         QVERIFY(!vue.peutVerifier());
