@@ -7,6 +7,7 @@
 // this machine at the least.
 #include "Ecran.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "Reglages.h"
 
 #include "Banc.h"
@@ -73,7 +74,7 @@ struct Bureau {
             Tessolin::Tests::FabriqueBundles::app(
                 maison + u"/Applications/App%1.app"_s.arg(i),
                 Tessolin::Tests::FabriqueBundles::infos(u"com.exemple.app%1"_s.arg(i), u"1.0"_s));
-        Tessolin::Tests::FabriqueBundles::ecrire(
+        Tessolin::Tests::ecrireFichier(
             donnees + u"/cask.json"_s,
             R"([{"token": "palette", "version": "5.0", "artifacts": [{"app": ["Palette.app"]}]}])"_ba);
         {

@@ -207,7 +207,7 @@ int copie(int nombre)
     chrono.start();
     const auto maison = nouvelleMaison();
     FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->communs()->fenetres,
-                                 maison->application(), false);
+                                 maison->application(), ModeLancement::normal());
     principale.preparer();
     QQuickWindow *const fenetre = principale.fenetre();
     if (!fenetre)

@@ -30,14 +30,6 @@ namespace ChoixPucesLaque {
 // The rank of the first chip whose identifier equals the selection.
 std::optional<qsizetype> rangChoisi(const QVariantList &identifiants, const QVariant &selection);
 
-enum class CouleurTitre { blanc, encre, secondaire };
-
-// White on the selected chip; otherwise the ink under the pointer, the secondary colour at rest.
-constexpr CouleurTitre couleurTitre(bool choisie, bool survol)
-{
-    return choisie ? CouleurTitre::blanc : survol ? CouleurTitre::encre : CouleurTitre::secondaire;
-}
-
 // The strip bounces only when its chips are wider than it.
 constexpr bool rebondit(double largeurContenu, double largeurVue)
 {

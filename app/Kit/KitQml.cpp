@@ -140,9 +140,14 @@ KitQml *KitQml::create(QQmlEngine *moteur, QJSEngine *)
     return new KitQml(ObjetsQml::de<EspaceOuvertureReel>(moteur));
 }
 
-bool KitQml::avecVerre() const
+bool KitQml::capsuleDansLeChamp() const
 {
-    return VersionSysteme::courante().avecVerre();
+    return ChampRecherche::capsuleDansLeChamp(VersionSysteme::courante());
+}
+
+bool KitQml::capsuleAutour() const
+{
+    return ChampRecherche::capsuleAutour(VersionSysteme::courante());
 }
 
 QEasingCurve KitQml::courbeRessort() const
@@ -183,6 +188,11 @@ QString KitQml::titreMisesAJour(int nombre, int langue, const QVariant &attente)
 QString KitQml::symboleMisesAJour(int nombre, const QVariant &attente) const
 {
     return CartePhareMisesAJour::symbole(nombre, texteOptionnel(attente));
+}
+
+bool KitQml::actionMisesAJour(int nombre) const
+{
+    return CartePhareMisesAJour::montreAction(nombre);
 }
 
 qreal KitQml::rayonTuile(qreal taille) const
@@ -229,6 +239,16 @@ int KitQml::rangChoisi(const QVariantList &identifiants, const QVariant &selecti
 qreal KitQml::defilementCentre(qreal xPuce, qreal largeurPuce, qreal largeurVue, qreal largeurContenu) const
 {
     return ChoixPucesLaque::defilementCentre(xPuce, largeurPuce, largeurVue, largeurContenu);
+}
+
+bool KitQml::rebondit(qreal largeurContenu, qreal largeurVue) const
+{
+    return ChoixPucesLaque::rebondit(largeurContenu, largeurVue);
+}
+
+bool KitQml::montreEffacer(const QString &texte) const
+{
+    return ChampRecherche::montreEffacer(texte);
 }
 
 QString KitQml::libelleEffacer(int langue) const

@@ -150,7 +150,9 @@ class KitQml : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(Kit)
     QML_SINGLETON
-    Q_PROPERTY(bool avecVerre READ avecVerre CONSTANT)
+    // Which of the search field and its wrapper draws the one capsule on this system.
+    Q_PROPERTY(bool capsuleDansLeChamp READ capsuleDansLeChamp CONSTANT)
+    Q_PROPERTY(bool capsuleAutour READ capsuleAutour CONSTANT)
     // The kit's springs, over Kit.dureeRessort(response), and the sheen's ease-in-out.
     Q_PROPERTY(QEasingCurve courbeRessort READ courbeRessort CONSTANT)
     Q_PROPERTY(QEasingCurve courbeEntreeSortie READ courbeEntreeSortie CONSTANT)
@@ -162,7 +164,8 @@ public:
     explicit KitQml(EspaceOuvertureReel &espace, QObject *parent = nullptr);
     static KitQml *create(QQmlEngine *moteur, QJSEngine *);
 
-    bool avecVerre() const;
+    bool capsuleDansLeChamp() const;
+    bool capsuleAutour() const;
     QEasingCurve courbeRessort() const;
     QEasingCurve courbeEntreeSortie() const;
     // The duration of the spring of this response, in milliseconds.
@@ -172,6 +175,7 @@ public:
     Q_INVOKABLE QString motMisesAJour(int nombre, int langue) const;
     Q_INVOKABLE QString titreMisesAJour(int nombre, int langue, const QVariant &attente) const;
     Q_INVOKABLE QString symboleMisesAJour(int nombre, const QVariant &attente) const;
+    Q_INVOKABLE bool actionMisesAJour(int nombre) const;
 
     Q_INVOKABLE qreal rayonTuile(qreal taille) const;
     Q_INVOKABLE qreal symboleTuile(qreal taille) const;
@@ -184,6 +188,9 @@ public:
     Q_INVOKABLE QString texteChoisi(const QVariantList &choix, const QVariant &selection) const;
     Q_INVOKABLE int rangChoisi(const QVariantList &identifiants, const QVariant &selection) const;
     Q_INVOKABLE qreal defilementCentre(qreal xPuce, qreal largeurPuce, qreal largeurVue, qreal largeurContenu) const;
+    Q_INVOKABLE bool rebondit(qreal largeurContenu, qreal largeurVue) const;
+
+    Q_INVOKABLE bool montreEffacer(const QString &texte) const;
 
     Q_INVOKABLE QString libelleEffacer(int langue) const;
     Q_INVOKABLE QString phraseCredit(int langue) const;

@@ -136,16 +136,16 @@ bool EspaceOuvertureReel::schemaPrisEnCharge(const QString &schema)
     return false;
 }
 
-EspaceOuvertureReel::EspaceOuvertureReel(GestionnairesAdresses &gestionnaires, bool sousTest, QObject *parent)
+EspaceOuvertureReel::EspaceOuvertureReel(GestionnairesAdresses &gestionnaires, ModeLancement mode, QObject *parent)
     : QObject(parent)
     , m_gestionnaires(gestionnaires)
-    , m_sousTest(sousTest)
+    , m_mode(mode)
 {
 }
 
 bool EspaceOuvertureReel::ouvrir(const QString &adresse)
 {
-    if (m_sousTest || !Tessolin::Plateforme::argumentsOuverture(adresse))
+    if (!m_mode.ouvreLesAdresses() || !Tessolin::Plateforme::argumentsOuverture(adresse))
         return false;
     // The answer known now: reading the desktop's lists here would hold the main thread.
     if (!m_gestionnaires.prisEnCharge(QUrl(adresse, QUrl::StrictMode).scheme()))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeLancement.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -57,13 +59,14 @@ private:
 
 // The desktop's workspace: an address whose scheme no application of the desktop handles, as
 // `gestionnaires` knows it now, is refused (System Settings addresses are, on this system);
-// another one is handed to the engine's opener. Nothing is opened under a test run.
+// another one is handed to the engine's opener. Nothing is opened in a run that leaves the
+// desktop's opener alone.
 class EspaceOuvertureReel : public QObject, public EspaceOuverture
 {
     Q_OBJECT
 
 public:
-    EspaceOuvertureReel(GestionnairesAdresses &gestionnaires, bool sousTest, QObject *parent = nullptr);
+    EspaceOuvertureReel(GestionnairesAdresses &gestionnaires, ModeLancement mode, QObject *parent = nullptr);
 
     bool ouvrir(const QString &adresse) override;
 
@@ -77,7 +80,7 @@ public:
 
 private:
     GestionnairesAdresses &m_gestionnaires;
-    bool m_sousTest;
+    ModeLancement m_mode;
 };
 
 // Pages of System Settings. Neither operation reports anything: an address that does not

@@ -23,7 +23,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    // Without a centre (a test run) no click can come.
+    // Without a centre (a run that does not reach the notification server) no click can come.
     if (CentreSysteme *const centre = m_maison.preparerCommuns().centre.get())
         centre->installer();
 }
@@ -33,13 +33,13 @@ void AppDelegate::applicationDidFinishLaunching()
     const Composition::Options &options = m_maison.options();
     // Nothing below may touch the user's session before the user has answered: the rest of the
     // launch follows the answer.
-    if (options.sousTest || options.aPart || options.dansApplications()) {
+    if (!options.mode.verifieLEmplacement() || options.dansApplications()) {
         apresLaGarde();
         return;
     }
     m_garde = true;
     Composition::Communs &services = m_maison.preparerCommuns();
-    Emplacement::demanderReel(false, services.reglages.language(), *services.alertes,
+    Emplacement::demanderReel(options.mode, services.reglages.language(), *services.alertes,
                               [delegue = QPointer(this)](bool continuer) {
                                   if (!delegue || delegue->m_termine)
                                       return;
@@ -56,14 +56,13 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::apresLaGarde()
 {
     const Composition::Options &options = m_maison.options();
-    const bool sousTest = options.sousTest;
     // The store and the windows' controllers, made once; nothing is shown yet.
     Composition::StoreEtFenetres &ecrans = m_maison.preparerStoreEtFenetres();
     Composition::Communs &services = *m_maison.communs();
     AppSettings &reglages = services.reglages;
 
     services.menu.installer();
-    Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), sousTest,
+    Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), options.mode,
                     services.activation);
 
     Tessolin::VaviVaVidStore &store = ecrans.store;
@@ -76,8 +75,8 @@ void AppDelegate::apresLaGarde()
     connect(&ecrans.icone, &IconeBarre::presenceChangee, this, &AppDelegate::suivreElement);
     suivreElement();
 
-    services.misesAJour.demarrer(options.infos, sousTest, [aPart = options.aPart] { return aPart; });
-    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_maison.copie(), sousTest, [delegue = QPointer(this)] {
+    services.misesAJour.demarrer(options.infos, options.mode);
+    m_ecouteMontrer = UneSeuleIlvaren::ecouter(m_maison.copie(), options.mode, [delegue = QPointer(this)] {
         if (delegue)
             delegue->montrerDemande();
     });
@@ -109,7 +108,7 @@ void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> 
     }
     m_confirmation = true;
     Composition::Communs &services = *m_maison.communs();
-    Quitter::demander(m_maison.options().sousTest, services.reglages.language(), *services.alertes,
+    Quitter::demander(m_maison.options().mode, services.reglages.language(), *services.alertes,
                       [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
                           if (delegue)
                               delegue->m_confirmation = false;

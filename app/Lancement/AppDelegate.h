@@ -21,8 +21,8 @@ class AppDelegatePourTests;
 
 // The delegate of a normal run: brings the application up in a fixed order, answers show
 // requests from other copies, and is the one way out of the process. Everything it works with
-// is its composition's, and each of its steps asks the composition's test-run answer, never the
-// process's own, so that a test can run them as a normal run would.
+// is its composition's, and each of its steps asks the composition's mode, never the process's
+// own test-run answer, so that a test can run them as a normal run would.
 class AppDelegate : public QObject, public ActionsApplication
 {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -104,9 +105,10 @@ int main(int argc, char **argv)
         break;
     }
 
+    const ModeLancement mode(isTestRun, DossierDonnees::aPart());
     // Another copy may ask this one to quit as soon as it is on the bus, so even while it
     // waits for weaker copies of its own.
-    Composition::Options options = Composition::Options::reelles(isTestRun);
+    Composition::Options options = Composition::Options::reelles(mode);
     options.terminer = [] {
         arretDemande = true;
         QCoreApplication::quit();
@@ -118,12 +120,12 @@ int main(int argc, char **argv)
     auto *const copies = new UneSeuleIlvaren::SystemeCopiesReel(
         maison->options().bus, QDir::homePath(), maison->copie(),
         [maison](const QString &ligne) { maison->journaliser(ligne); });
-    if (UneSeuleIlvaren::cederSiUneAutreTourne(*copies, isTestRun) || arretDemande)
+    if (UneSeuleIlvaren::cederSiUneAutreTourne(*copies, mode) || arretDemande)
         return 0;
     AppDelegate &delegue = maison->delegue();
     // A better copy that reached the bus after this one had looked (one slow to start) takes
     // over: this one hands over to it and quits as the user would.
-    UneSeuleIlvaren::veiller(*copies, isTestRun, [delegue = &delegue] {
+    UneSeuleIlvaren::veiller(*copies, mode, [delegue = &delegue] {
         if (!delegue->enSortie())
             delegue->quitter();
     });
@@ -138,6 +140,15 @@ int executer(AppDelegate &delegue)
     delegue.applicationDidFinishLaunching();
     const int statut = QCoreApplication::exec();
     delegue.applicationWillTerminate();
+    // The windows live as long as the process, so past the application object, which takes the
+    // display connection with it: a Wayland compositor ends with a protocol error a client that
+    // leaves its surfaces behind its shell, and the process would then end in failure. Qt
+    // releases the widgets' own windows itself.
+    const QWindowList fenetres = QGuiApplication::topLevelWindows();
+    for (QWindow *const fenetre : fenetres) {
+        if (qobject_cast<QQuickWindow *>(fenetre))
+            fenetre->destroy();
+    }
     return statut;
 }
 

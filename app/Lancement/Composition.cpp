@@ -18,16 +18,15 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-Composition::Options Composition::Options::reelles(bool sousTest)
+Composition::Options Composition::Options::reelles(ModeLancement mode)
 {
     return {
-        .sousTest = sousTest,
-        .aPart = DossierDonnees::aPart(),
+        .mode = mode,
         .dansApplications = [] { return Emplacement::dansApplications(); },
         .reglages = [] { return DossierDonnees::reglages(); },
         .fabriquerStore =
-            [sousTest](const AppSettings &reglages) {
-                if (sousTest)
+            [mode](const AppSettings &reglages) {
+                if (!mode.fichiersDeLUtilisateur())
                     return Magasin::fabriquerPourTests();
                 const auto emplacements = DossierDonnees::chemins(DossierDonnees::force(), QDir::homePath());
                 return Magasin::fabriquer(emplacements, reglages.frequenceHeures());
@@ -46,7 +45,7 @@ Composition::Communs::Communs(Composition &maison)
     , alertes(maison.m_options.alertes
                   ? maison.m_options.alertes
                   : std::make_shared<AlertesSysteme>(
-                        maison.m_options.sousTest,
+                        maison.m_options.mode,
                         [maison = &maison] {
                             // The windows' policy, or, for the guard's alert, which comes before
                             // the launch sets it, the policy the launch is about to set.
@@ -63,9 +62,10 @@ Composition::Communs::Communs(Composition &maison)
                             const Communs *const services = maison->communs();
                             return paletteBureau(services ? services->apparence.schema() : Schema::aucun);
                         }))
-    , centre(maison.m_options.sousTest
+    , centre(!maison.m_options.mode.joindLesNotifications()
                  ? nullptr
-                 : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus, false,
+                 : std::make_unique<CentreSysteme>(std::make_shared<SystemeReel>(maison.m_options.bus,
+                                                                                 maison.m_options.mode,
                                                                                  [maison = &maison](const QString &ligne) {
                                                                                      maison->journaliser(ligne);
                                                                                  }),
@@ -79,10 +79,10 @@ Composition::Communs::Communs(Composition &maison)
                                                        [application = &maison.application()] {
                                                            application->verifierMiseAJourIlvaren();
                                                        }),
-                                                   false))
+                                                   maison.m_options.mode))
     , apparence(maison.m_options.bus, [maison = &maison](const QString &ligne) { maison->journaliser(ligne); })
     , gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge)
-    , espace(gestionnaires, maison.m_options.sousTest)
+    , espace(gestionnaires, maison.m_options.mode)
     , misesAJour(reglages, [maison = &maison] { return maison->centre(); },
                  MisesAJourIlvaren::fabriqueReelle(
                      [maison = &maison] {
@@ -107,17 +107,15 @@ Composition::StoreEtFenetres::StoreEtFenetres(Composition &maison)
     : storePropre(maison.m_options.store ? nullptr : maison.m_options.fabriquerStore(maison.m_communs->reglages))
     , store(maison.m_options.store ? *maison.m_options.store : *storePropre)
     , principale(store,
-                 CadrePrincipal::garde(maison.m_options.sousTest, maison.m_options.aPart)
-                     ? &maison.m_communs->reglages.defaults()
-                     : nullptr,
-                 maison.servicesLignes(), maison.m_communs->fenetres, maison.application(), maison.m_options.sousTest)
+                 maison.m_options.mode.gardeLeCadre() ? &maison.m_communs->reglages.defaults() : nullptr,
+                 maison.servicesLignes(), maison.m_communs->fenetres, maison.application(), maison.m_options.mode)
     , reglages(maison.m_communs->reglages, store, maison.m_communs->misesAJour, maison.m_communs->gestionnaires,
                maison.m_options.infos, maison.servicesFenetres(), maison.m_communs->fenetres, maison.application())
     , icone(store, maison.servicesLignes(), maison.m_communs->apparence, maison.m_communs->fenetres,
-            maison.application(), maison.m_options.sousTest)
-    , aPropos(maison.m_communs->reglages, maison.m_communs->fenetres, maison.m_options.sousTest)
+            maison.application(), maison.m_options.mode)
+    , aPropos(maison.m_communs->reglages, maison.m_communs->fenetres, maison.m_options.mode)
     , miseAJourIlvaren(maison.m_communs->misesAJour, maison.m_communs->reglages, maison.m_communs->fenetres,
-                       maison.m_options.sousTest)
+                       maison.m_options.mode)
     , accueil(maison.m_communs->reglages, store, maison.m_communs->fenetres, maison.servicesFenetres())
 {
 }
@@ -168,8 +166,7 @@ Demarrage::Contexte Composition::contexteDemarrage()
 {
     Communs &services = preparerCommuns();
     return {
-        .sousTest = m_options.sousTest,
-        .aPart = m_options.aPart,
+        .mode = m_options.mode,
         .horsApplications = services.horsApplications,
         .service = &services.autostart,
         .journal = [this](const QString &ligne) { journaliser(ligne); },
@@ -184,12 +181,12 @@ ServicesFenetres Composition::servicesFenetres()
         .demarrage = [this] { return contexteDemarrage(); },
         .poserPolitique =
             [this, activation = &services.activation](Activation::Politique politique) {
-                Dock::poserReel(politique, m_options.sousTest, *activation);
+                Dock::poserReel(politique, m_options.mode, *activation);
             },
         .accueilOuvert = [this] { return m_storeEtFenetres && m_storeEtFenetres->accueil.ouverte(); },
         .centre = services.centre.get(),
         .ouvrirReglagesSysteme = [espace = &services.espace](const QString &adresse) { espace->ouvrir(adresse); },
-        .sousTest = m_options.sousTest,
+        .mode = m_options.mode,
     };
 }
 

@@ -16,6 +16,7 @@
 #include "LiensVaviVaVid.h"
 #include "MenuPrincipal.h"
 #include "MisesAJourIlvaren.h"
+#include "ModeLancement.h"
 #include "ModeleApps.h"
 #include "Notifications.h"
 #include "Reglages.h"
@@ -56,11 +57,9 @@ class Composition
 {
 public:
     struct Options {
-        // Whether this is a test run (TestHost::isActive()), asked once for the whole run; every
-        // object that shows something, or touches the session, follows it.
-        bool sousTest = true;
-        // A separate data folder is in force.
-        bool aPart = false;
+        // How the run was started, decided once by the entry; every object that shows something,
+        // or touches the session, follows it.
+        ModeLancement mode = ModeLancement::deTest();
         // Whether this executable runs from an Applications folder; the guard asks it.
         std::function<bool()> dansApplications = [] { return true; };
         // The settings suite, made at the services' step.
@@ -82,8 +81,8 @@ public:
         // given.
         ActionsApplication *application = nullptr;
 
-        // Everything of this process, with the test-run answer of its entry.
-        static Options reelles(bool sousTest);
+        // Everything of this process, started as its entry says.
+        static Options reelles(ModeLancement mode);
     };
 
     // What the whole run shares, made before the store and the windows.
@@ -94,7 +93,7 @@ public:
         AppSettings reglages;
         Activation activation;
         std::shared_ptr<Alertes> alertes;
-        // None under a test run.
+        // None in a run that does not reach the notification server.
         std::unique_ptr<CentreSysteme> centre;
         Apparence apparence;
         GestionnairesAdresses gestionnaires;
@@ -159,7 +158,7 @@ public:
     ServicesFenetres servicesFenetres();
     // What the rows read besides the store.
     ServicesLignes servicesLignes();
-    // The centre of the run; none under a test run.
+    // The centre of the run; none in a run that does not reach the notification server.
     CentreNotifications *centre() const;
     // A line for the store's journal; those written before the store is made wait for it.
     void journaliser(const QString &ligne);

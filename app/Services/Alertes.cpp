@@ -43,9 +43,9 @@ int largeurTexte(const QFontMetrics &metriques, const QString &texte, int maximu
     return std::clamp(largeur + 2, 0, std::max(0, maximum));
 }
 
-AlertesSysteme::AlertesSysteme(bool sousTest, std::function<bool()> horsBarreDesTaches,
+AlertesSysteme::AlertesSysteme(ModeLancement mode, std::function<bool()> horsBarreDesTaches,
                                std::function<QPalette()> palette)
-    : m_sousTest(sousTest)
+    : m_mode(mode)
     , m_horsBarreDesTaches(std::move(horsBarreDesTaches))
     , m_palette(std::move(palette))
 {
@@ -71,7 +71,7 @@ int AlertesSysteme::appelsAuSysteme()
 
 void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> reponse)
 {
-    if (m_sousTest || alerte.boutons.isEmpty()) {
+    if (!m_mode.interrogeLUtilisateur() || alerte.boutons.isEmpty()) {
         plusTard(std::move(reponse), -1);
         return;
     }
@@ -122,7 +122,7 @@ void AlertesSysteme::presenter(const Alerte &alerte, std::function<void(int)> re
     boite->winId();
     BarreDesTaches::suivre(*boite->windowHandle(), m_horsBarreDesTaches && m_horsBarreDesTaches());
     boite->show();
-    PremierPlan::activer(boite->windowHandle(), false);
+    PremierPlan::activer(boite->windowHandle(), m_mode);
 }
 
 QCoro::Task<int> demander(std::shared_ptr<Alertes> alertes, Alerte alerte)

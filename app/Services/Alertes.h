@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeLancement.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QList>
@@ -45,14 +47,14 @@ int largeurTexte(const QFontMetrics &metriques, const QString &texte, int maximu
 // The desktop's message boxes: application-modal, brought to the front, out of the task bar
 // while `horsBarreDesTaches` (none: never) says so when one is shown, as wide as their text asks
 // (up to `largeurMaximale`), in the colours that `palette` gives at the time they are shown (the
-// desktop's own when it gives none). Under a test run nothing is shown and every alert goes away
-// unanswered.
+// desktop's own when it gives none). In a run that asks the user nothing, nothing is shown and
+// every alert goes away unanswered.
 class AlertesSysteme : public Alertes
 {
 public:
     static constexpr int largeurMaximale = 560;
 
-    explicit AlertesSysteme(bool sousTest, std::function<bool()> horsBarreDesTaches = {},
+    explicit AlertesSysteme(ModeLancement mode, std::function<bool()> horsBarreDesTaches = {},
                             std::function<QPalette()> palette = {});
 
     void presenter(const Alerte &alerte, std::function<void(int)> reponse) override;
@@ -65,7 +67,7 @@ public:
     static int appelsAuSysteme();
 
 private:
-    bool m_sousTest;
+    ModeLancement m_mode;
     std::function<bool()> m_horsBarreDesTaches;
     std::function<QPalette()> m_palette;
     QList<QPointer<QMessageBox>> m_ouvertes;

@@ -139,7 +139,7 @@ int appelsAuSysteme()
 
 bool lireReel(const Contexte &contexte)
 {
-    if (contexte.sousTest || contexte.aPart)
+    if (!contexte.mode.toucheLOuverture())
         return false;
     ++appels;
     return contexte.service->status() == StatutOuverture::active;
@@ -147,7 +147,7 @@ bool lireReel(const Contexte &contexte)
 
 std::optional<StatutOuverture> statutReel(const Contexte &contexte)
 {
-    if (contexte.sousTest || contexte.aPart)
+    if (!contexte.mode.toucheLOuverture())
         return std::nullopt;
     ++appels;
     return contexte.service->status();
@@ -155,7 +155,7 @@ std::optional<StatutOuverture> statutReel(const Contexte &contexte)
 
 void poserReel(bool actif, const Contexte &contexte)
 {
-    if (contexte.sousTest || contexte.aPart)
+    if (!contexte.mode.toucheLOuverture())
         return;
     ++appels;
     appliquer(actif, *contexte.service);
@@ -185,7 +185,7 @@ bool regler(bool actif, const Contexte &contexte)
     };
     if (actif && contexte.horsApplications) {
         noter(RefusOuverture::horsApplications);
-        if (!contexte.sousTest)
+        if (contexte.mode.journaliseLOuverture())
             contexte.journal(u"Ouverture de session : pas activée, Ilvaren n'est pas dans le dossier Applications"_s);
         return false;
     }
@@ -193,7 +193,7 @@ bool regler(bool actif, const Contexte &contexte)
         poserReel(actif, contexte);
     } catch (const ErreurOuverture &erreur) {
         noter(dynamic_cast<const AccordAttendu *>(&erreur) ? RefusOuverture::accordAttendu : RefusOuverture::systeme);
-        if (!contexte.sousTest) {
+        if (contexte.mode.journaliseLOuverture()) {
             contexte.journal(u"Ouverture de session : macOS a refusé de "_s + (actif ? u"l'activer"_s : u"la retirer"_s)
                              + u" ("_s + erreur.description() + u')');
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeLancement.h"
+
 #include <QString>
 
 #include <functional>
@@ -75,8 +77,7 @@ public:
 
 // What the login item works with: the application's owner gives the run's, tests give their own.
 struct Contexte {
-    bool sousTest = false;
-    bool aPart = false;
+    ModeLancement mode = ModeLancement::normal();
     // The user chose to run from outside an Applications folder.
     bool horsApplications = false;
     ServiceOuverture *service = nullptr;

@@ -43,9 +43,9 @@ Activation::Politique regle(bool accueilOuvert, bool montrerDansLeDock)
     return accueilOuvert || montrerDansLeDock ? Activation::Politique::reguliere : Activation::Politique::accessoire;
 }
 
-void poserReel(Activation::Politique politique, bool sousTest, Activation &activation)
+void poserReel(Activation::Politique politique, ModeLancement mode, Activation &activation)
 {
-    if (sousTest)
+    if (!mode.changeLaPolitique())
         return;
     ++appels;
     activation.setPolitique(politique);

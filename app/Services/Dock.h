@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeLancement.h"
+
 #include <QObject>
 
 namespace Ilvaren {
@@ -44,8 +46,8 @@ int appelsAuSysteme();
 // shows it, none otherwise.
 Activation::Politique regle(bool accueilOuvert, bool montrerDansLeDock);
 
-// Sets the application's policy; nothing under a test run.
-void poserReel(Activation::Politique politique, bool sousTest, Activation &activation);
+// Sets the application's policy; nothing in a run that leaves the desktop's policy alone.
+void poserReel(Activation::Politique politique, ModeLancement mode, Activation &activation);
 
 } // namespace Dock
 

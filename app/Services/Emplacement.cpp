@@ -82,9 +82,9 @@ Alerte alerte(Language langue)
             {u"Quitter"_s, u"Continuer quand même"_s}};
 }
 
-void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse)
+void demanderReel(ModeLancement mode, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse)
 {
-    if (sousTest) {
+    if (!mode.interrogeLUtilisateur()) {
         reponse(true);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Alertes.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 
 #include <QString>
 #include <QStringList>
@@ -28,9 +29,9 @@ int appelsAuSysteme();
 Alerte alerte(Language langue);
 
 // Asks, with the application brought to the front, whether to go on from outside an
-// Applications folder; `reponse` is told true to continue. Under a test run it answers true and
-// shows nothing. The delegate remembers a choice to go on: opening at login then refuses to turn
+// Applications folder; `reponse` is told true to continue. In a run that asks the user nothing
+// it answers true and shows nothing. The delegate remembers a choice to go on: opening at login then refuses to turn
 // itself on.
-void demanderReel(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse);
+void demanderReel(ModeLancement mode, Language langue, Alertes &alertes, std::function<void(bool continuer)> reponse);
 
 } // namespace Ilvaren::Emplacement

@@ -91,9 +91,9 @@ MisesAJourIlvaren::~MisesAJourIlvaren()
         disconnect(observation);
 }
 
-bool MisesAJourIlvaren::disponible(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
+bool MisesAJourIlvaren::disponible(const std::optional<QVariantMap> &infos, ModeLancement mode)
 {
-    if (!infos || sousTest)
+    if (!infos || !mode.metAJourIlvaren())
         return false;
 
     const QVariant cle = infos->value(u"SUPublicEDKey"_s);
@@ -108,15 +108,12 @@ bool MisesAJourIlvaren::disponible(const std::optional<QVariantMap> &infos, bool
         return false;
 
     const QVariant flux = infos->value(u"SUFeedURL"_s);
-    if (flux.typeId() != QMetaType::QString || !flux.toString().startsWith(u"https://"))
-        return false;
-
-    return !aPart();
+    return flux.typeId() == QMetaType::QString && flux.toString().startsWith(u"https://");
 }
 
-void MisesAJourIlvaren::demarrer(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart)
+void MisesAJourIlvaren::demarrer(const std::optional<QVariantMap> &infos, ModeLancement mode)
 {
-    if (m_controleur || !disponible(infos, sousTest, aPart))
+    if (m_controleur || !disponible(infos, mode))
         return;
     m_controleur = fabrique(*infos, &delegueSparkle);
     m_controleur->montrer = [this](const IssueVerification &issue) { m_application.montrerMiseAJourIlvaren(issue); };

@@ -2,6 +2,7 @@
 
 #include "ControleurMisesAJour.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 #include "Notifications.h"
 #include "Reglages.h"
 
@@ -79,13 +80,13 @@ public:
                                    QSettings &reglages);
 
     // True when the information dictionary holds a public key of exactly 32 bytes (base64, white
-    // space around it allowed) and an "https://" feed address, outside a test run and without a
-    // separate data folder (`aPart` is asked last).
-    static bool disponible(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart);
+    // space around it allowed) and an "https://" feed address, in a run that may update the
+    // application (not a test run, no separate data folder).
+    static bool disponible(const std::optional<QVariantMap> &infos, ModeLancement mode);
 
     // Starts the updater once, if this copy may update itself: with the application's own
-    // information, the test-run flag and the separate data folder.
-    void demarrer(const std::optional<QVariantMap> &infos, bool sousTest, const std::function<bool()> &aPart);
+    // information and how the run was started.
+    void demarrer(const std::optional<QVariantMap> &infos, ModeLancement mode);
 
     // The own-update check request: a check now, shown whatever it finds. Nothing without an
     // updater.

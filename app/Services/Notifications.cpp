@@ -109,19 +109,19 @@ void DelegueNotifications::recevoir(const QString &id) const
 }
 
 CentreSysteme::CentreSysteme(std::shared_ptr<SystemeNotifications> systeme,
-                             std::function<void(const QString &)> journal, DelegueNotifications delegue, bool sousTest,
-                             QObject *parent)
+                             std::function<void(const QString &)> journal, DelegueNotifications delegue,
+                             ModeLancement mode, QObject *parent)
     : QObject(parent)
     , delegue(std::move(delegue))
     , systeme(std::move(systeme))
     , journal(std::move(journal))
-    , sousTest(sousTest)
+    , mode(mode)
 {
 }
 
 void CentreSysteme::installer()
 {
-    if (sousTest)
+    if (!mode.joindLesNotifications())
         return;
     systeme->auClic = [centre = QPointer(this)](const QString &id) {
         if (centre)
@@ -234,13 +234,13 @@ QCoro::Task<std::optional<QStringList>> capacites(QDBusConnection bus)
 
 } // namespace
 
-SystemeReel::SystemeReel(QDBusConnection bus, bool sousTest, const std::function<void(const QString &)> &journal,
+SystemeReel::SystemeReel(QDBusConnection bus, ModeLancement mode, const std::function<void(const QString &)> &journal,
                          QObject *parent)
     : QObject(parent)
     , m_bus(std::move(bus))
-    , m_sousTest(sousTest)
+    , m_mode(mode)
 {
-    if (m_sousTest)
+    if (!m_mode.joindLesNotifications())
         return;
     // Naming the service makes the bus deliver only what its owner sends.
     SignalBus::suivre(m_bus, serviceNotifications, cheminNotifications, serviceNotifications, u"ActionInvoked"_s, this,
@@ -251,7 +251,7 @@ SystemeReel::SystemeReel(QDBusConnection bus, bool sousTest, const std::function
 
 QCoro::Task<StatutNotifications> SystemeReel::statut()
 {
-    if (m_sousTest)
+    if (!m_mode.joindLesNotifications())
         co_return StatutNotifications::refuse;
     const auto annonce = co_await capacites(m_bus);
     co_return annonce ? StatutNotifications::autorise : StatutNotifications::aucunServeur;
@@ -259,7 +259,7 @@ QCoro::Task<StatutNotifications> SystemeReel::statut()
 
 QCoro::Task<bool> SystemeReel::demanderAccord()
 {
-    if (m_sousTest)
+    if (!m_mode.joindLesNotifications())
         co_return false;
     // Servers ask the user nothing: one that answers shows what it is sent.
     if (!co_await capacites(m_bus))
@@ -269,7 +269,7 @@ QCoro::Task<bool> SystemeReel::demanderAccord()
 
 QCoro::Task<> SystemeReel::ajouter(RequeteNotification requete)
 {
-    if (m_sousTest)
+    if (!m_mode.joindLesNotifications())
         co_return;
     const QPointer<SystemeReel> garde(this);
     const QDBusConnection bus = m_bus;
@@ -300,7 +300,7 @@ QCoro::Task<> SystemeReel::ajouter(RequeteNotification requete)
 
 void SystemeReel::retirer(const QString &id)
 {
-    if (m_sousTest)
+    if (!m_mode.joindLesNotifications())
         return;
     const auto trouve = m_idsServeur.constFind(id);
     if (trouve == m_idsServeur.cend())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "L10n.h"
+#include "ModeLancement.h"
 
 #include "Installees/ComparateurVersions.h"
 #include "Store/VaviVaVidStore.h"
@@ -129,13 +130,13 @@ class CentreSysteme : public QObject, public CentreNotifications
 public:
     // `journal` takes the lines of refusals and failures; clicks go to `delegue` once installed.
     CentreSysteme(std::shared_ptr<SystemeNotifications> systeme, std::function<void(const QString &)> journal,
-                  DelegueNotifications delegue, bool sousTest, QObject *parent = nullptr);
+                  DelegueNotifications delegue, ModeLancement mode, QObject *parent = nullptr);
 
     const DelegueNotifications delegue;
     std::shared_ptr<SystemeNotifications> systeme;
     std::function<void(const QString &)> journal;
-    // Whether this is a test run, in which clicks are not routed.
-    bool sousTest;
+    // Clicks are routed only in a run that reaches the notification server.
+    ModeLancement mode;
     // How many times each identifier was withdrawn; only grows.
     QHash<QString, int> retraits;
     // The task of the last send.
@@ -159,14 +160,15 @@ private:
 // The desktop's notification server (org.freedesktop.Notifications) on a bus. Notifications
 // are "authorised" when a server answers. A body goes with its markup escaped to a server that
 // reads markup in bodies; titles are sent as plain text. Sending again under an identifier
-// replaces what the server shows for it. Under a test run it sends nothing and reads as refused.
+// replaces what the server shows for it. In a run that does not reach the server it sends
+// nothing and reads as refused.
 class SystemeReel : public QObject, public SystemeNotifications
 {
     Q_OBJECT
 
 public:
     // `journal` takes the line of a click or a closing that cannot be followed.
-    SystemeReel(QDBusConnection bus, bool sousTest, const std::function<void(const QString &)> &journal,
+    SystemeReel(QDBusConnection bus, ModeLancement mode, const std::function<void(const QString &)> &journal,
                 QObject *parent = nullptr);
 
     QCoro::Task<StatutNotifications> statut() override;
@@ -180,7 +182,7 @@ private Q_SLOTS:
 
 private:
     QDBusConnection m_bus;
-    bool m_sousTest;
+    ModeLancement m_mode;
     // The number the server gave to the notification shown under each identifier.
     QHash<QString, uint> m_idsServeur;
 };

@@ -15,9 +15,9 @@ int appelsAuSysteme()
     return appels;
 }
 
-void activer(QWindow *fenetre, bool sousTest)
+void activer(QWindow *fenetre, ModeLancement mode)
 {
-    if (sousTest)
+    if (!mode.montreALEcran())
         return;
     ++appels;
     if (!fenetre)

@@ -28,9 +28,9 @@ Alerte alerte(Language langue)
             {u"Quitter"_s, u"Annuler"_s}};
 }
 
-void demander(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse)
+void demander(ModeLancement mode, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse)
 {
-    if (sousTest) {
+    if (!mode.interrogeLUtilisateur()) {
         reponse(false);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Alertes.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,8 @@ namespace Ilvaren::Quitter {
 Alerte alerte(Language langue);
 
 // Asks, with the application brought to the front; `reponse` is told true when the user chose
-// to quit, false otherwise. Under a test run it answers false and shows nothing.
-void demander(bool sousTest, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse);
+// to quit, false otherwise. In a run that asks the user nothing it answers false and shows
+// nothing.
+void demander(ModeLancement mode, Language langue, Alertes &alertes, std::function<void(bool quitter)> reponse);
 
 } // namespace Ilvaren::Quitter

@@ -7,18 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
 namespace {
-
-const QString cleLangue = u"ilvaren.langue"_s;
-const QString cleDock = u"ilvaren.dock"_s;
-const QString cleFrequence = u"ilvaren.frequenceHeures"_s;
-const QString cleNotifications = u"ilvaren.notifications"_s;
-const QString clePremierLancement = u"ilvaren.premierLancementFait"_s;
 
 // An INI file keeps every value as text: a yes/no value is what QSettings writes for a
 // boolean, an integer what it writes for an integer.
@@ -59,14 +55,30 @@ std::optional<qint64> entier(const QVariant &valeur)
     }
 }
 
-int frequenceLue(const QVariant &valeur)
+// A stored value as the setting's type, when it has that type.
+template<class T>
+std::optional<T> depuisStockage(const QVariant &valeur)
 {
-    const qint64 heures = entier(valeur).value_or(0);
-    for (const int permise : {1, 3, 12, 24}) {
-        if (heures == permise)
-            return permise;
+    if constexpr (std::is_same_v<T, bool>) {
+        return ouiNon(valeur);
+    } else if constexpr (std::is_same_v<T, int>) {
+        const std::optional<qint64> lu = entier(valeur);
+        if (!lu || *lu < std::numeric_limits<int>::min() || *lu > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return static_cast<int>(*lu);
+    } else {
+        static_assert(std::is_same_v<T, QString>, "a setting is a yes/no value, an integer or a text");
+        if (valeur.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return valeur.toString();
     }
-    return 6;
+}
+
+template<class T, class Garde>
+T lu(const QSettings &stockage, QAnyStringView cle, T defaut, Garde garde)
+{
+    std::optional<T> valeur = depuisStockage<T>(stockage.value(cle));
+    return valeur && garde(*valeur) ? std::move(*valeur) : std::move(defaut);
 }
 
 } // namespace
@@ -76,36 +88,24 @@ AppSettings::AppSettings(std::unique_ptr<QSettings> defaults, QObject *parent)
     , m_defaults(std::move(defaults))
     , m_sourcePreferees([] { return QLocale::system().uiLanguages(); })
 {
-    const QVariant langue = m_defaults->value(cleLangue);
-    m_languageChoice = langue.typeId() == QMetaType::QString ? langue.toString() : u"auto"_s;
-    m_montrerDansLeDock = ouiNon(m_defaults->value(cleDock)).value_or(true);
-    m_frequenceHeures = frequenceLue(m_defaults->value(cleFrequence));
-    m_notifications = ouiNon(m_defaults->value(cleNotifications)).value_or(true);
-    m_premierLancementFait = ouiNon(m_defaults->value(clePremierLancement)).value_or(false);
+#define ILVAREN_REGLAGE_LU(Type, nom, poser, signal, cle, defaut, garde)                                             \
+    m_valeurs.nom = lu<Type>(*m_defaults, cle, defaut, [](const Type &valeur) { return garde(valeur); });
+    ILVAREN_REGLAGES(ILVAREN_REGLAGE_LU)
+#undef ILVAREN_REGLAGE_LU
+    connect(this, &AppSettings::languageChoiceChanged, this, &AppSettings::languageChanged);
 }
 
 AppSettings::~AppSettings() = default;
 
-void AppSettings::ecrire(const QString &cle, const QVariant &valeur)
+void AppSettings::ecrire(QAnyStringView cle, const QVariant &valeur)
 {
     m_defaults->setValue(cle, valeur);
     m_defaults->sync();
 }
 
-void AppSettings::setLanguageChoice(const QString &choix)
-{
-    const bool change = choix != m_languageChoice;
-    m_languageChoice = choix;
-    ecrire(cleLangue, choix);
-    if (change) {
-        Q_EMIT languageChoiceChanged();
-        Q_EMIT languageChanged();
-    }
-}
-
 Language AppSettings::language() const
 {
-    if (const auto choisie = languageDepuisNom(m_languageChoice))
+    if (const auto choisie = languageDepuisNom(m_valeurs.languageChoice))
         return *choisie;
     return depuis(preferees());
 }
@@ -121,42 +121,6 @@ const QStringList &AppSettings::preferees() const
     if (!m_preferees)
         m_preferees = m_sourcePreferees();
     return *m_preferees;
-}
-
-void AppSettings::setMontrerDansLeDock(bool montrer)
-{
-    const bool change = montrer != m_montrerDansLeDock;
-    m_montrerDansLeDock = montrer;
-    ecrire(cleDock, montrer);
-    if (change)
-        Q_EMIT montrerDansLeDockChanged();
-}
-
-void AppSettings::setFrequenceHeures(int heures)
-{
-    const bool change = heures != m_frequenceHeures;
-    m_frequenceHeures = heures;
-    ecrire(cleFrequence, heures);
-    if (change)
-        Q_EMIT frequenceHeuresChanged();
-}
-
-void AppSettings::setNotifications(bool actives)
-{
-    const bool change = actives != m_notifications;
-    m_notifications = actives;
-    ecrire(cleNotifications, actives);
-    if (change)
-        Q_EMIT notificationsChanged();
-}
-
-void AppSettings::setPremierLancementFait(bool fait)
-{
-    const bool change = fait != m_premierLancementFait;
-    m_premierLancementFait = fait;
-    ecrire(clePremierLancement, fait);
-    if (change)
-        Q_EMIT premierLancementFaitChanged();
 }
 
 namespace DossierDonnees {

@@ -2,11 +2,14 @@
 
 #include "L10n.h"
 
+#include <QAnyStringView>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -16,20 +19,32 @@ class QSettings;
 
 namespace Ilvaren {
 
+// Every setting, once: its type; its property, setter and change signal; its key in the store
+// (users' files hold these keys and values: never change one); its default; and which stored
+// values it keeps, any other reading as the default. AppSettings derives from these lines its
+// properties, accessors, storage, the reading at construction and the write at every set, so a
+// new setting is its line here and its row on the settings screen.
+#define ILVAREN_REGLAGES(X)                                                                                            \
+    X(QString, languageChoice, setLanguageChoice, languageChoiceChanged, u"ilvaren.langue", QStringLiteral("auto"),   \
+      quelconque)                                                                                                      \
+    X(bool, montrerDansLeDock, setMontrerDansLeDock, montrerDansLeDockChanged, u"ilvaren.dock", true, quelconque)      \
+    X(int, frequenceHeures, setFrequenceHeures, frequenceHeuresChanged, u"ilvaren.frequenceHeures", 6,                \
+      frequenceOfferte)                                                                                                \
+    X(bool, notifications, setNotifications, notificationsChanged, u"ilvaren.notifications", true, quelconque)         \
+    X(bool, premierLancementFait, setPremierLancementFait, premierLancementFaitChanged,                               \
+      u"ilvaren.premierLancementFait", false, quelconque)
+
 // The user's settings, read once from their store and written back at every set. A stored
 // value of the wrong type reads as the setting's default. Setters skip the notification, never
 // the write, when the value does not change.
 class AppSettings : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString languageChoice READ languageChoice WRITE setLanguageChoice NOTIFY languageChoiceChanged)
+#define ILVAREN_REGLAGE_PROPRIETE(Type, nom, poser, signal, ...) Q_PROPERTY(Type nom READ nom WRITE poser NOTIFY signal)
+    ILVAREN_REGLAGES(ILVAREN_REGLAGE_PROPRIETE)
+#undef ILVAREN_REGLAGE_PROPRIETE
     // The effective interface language; notified with every change of the choice.
     Q_PROPERTY(Ilvaren::L10n::Language language READ language NOTIFY languageChanged)
-    Q_PROPERTY(bool montrerDansLeDock READ montrerDansLeDock WRITE setMontrerDansLeDock NOTIFY montrerDansLeDockChanged)
-    Q_PROPERTY(int frequenceHeures READ frequenceHeures WRITE setFrequenceHeures NOTIFY frequenceHeuresChanged)
-    Q_PROPERTY(bool notifications READ notifications WRITE setNotifications NOTIFY notificationsChanged)
-    Q_PROPERTY(bool premierLancementFait READ premierLancementFait WRITE setPremierLancementFait NOTIFY
-                   premierLancementFaitChanged)
     Q_PROPERTY(QList<int> frequencesHeures READ listeFrequencesHeures CONSTANT)
 
 public:
@@ -43,52 +58,62 @@ public:
 
     QSettings &defaults() const noexcept [[clang::lifetimebound]] { return *m_defaults; }
 
+#define ILVAREN_REGLAGE_ACCES(Type, nom, poser, signal, cle, ...)                                                     \
+    Type nom() const { return m_valeurs.nom; }                                                                         \
+    void poser(Type valeur) { changer(m_valeurs.nom, std::move(valeur), cle, &AppSettings::signal); }
+    ILVAREN_REGLAGES(ILVAREN_REGLAGE_ACCES)
+#undef ILVAREN_REGLAGE_ACCES
+
     // Where the preferred language tags of the session come from; tests give theirs. Read once:
     // Qt takes the system's locale from the environment the process started with, so it does not
     // change while the application runs, and the status item asks for the effective language
     // every few seconds.
     void poserLanguesPreferees(std::function<QStringList()> source);
 
-    const QString &languageChoice() const noexcept [[clang::lifetimebound]] { return m_languageChoice; }
-    void setLanguageChoice(const QString &choix);
     // "fr", "en", "es" or "de" gives that language; anything else ("auto" included) the first
     // preferred language among the four, else English.
     Language language() const;
 
-    bool montrerDansLeDock() const noexcept { return m_montrerDansLeDock; }
-    void setMontrerDansLeDock(bool montrer);
-
-    int frequenceHeures() const noexcept { return m_frequenceHeures; }
-    void setFrequenceHeures(int heures);
-
-    bool notifications() const noexcept { return m_notifications; }
-    void setNotifications(bool actives);
-
-    bool premierLancementFait() const noexcept { return m_premierLancementFait; }
-    void setPremierLancementFait(bool fait);
-
     QList<int> listeFrequencesHeures() const { return {frequencesHeures.begin(), frequencesHeures.end()}; }
 
 Q_SIGNALS:
-    void languageChoiceChanged();
+#define ILVAREN_REGLAGE_SIGNAL(Type, nom, poser, signal, ...) void signal();
+    ILVAREN_REGLAGES(ILVAREN_REGLAGE_SIGNAL)
+#undef ILVAREN_REGLAGE_SIGNAL
     void languageChanged();
-    void montrerDansLeDockChanged();
-    void frequenceHeuresChanged();
-    void notificationsChanged();
-    void premierLancementFaitChanged();
 
 private:
-    void ecrire(const QString &cle, const QVariant &valeur);
+    template<class T>
+    static constexpr bool quelconque(const T &) noexcept
+    {
+        return true;
+    }
+    // Another period, written by hand or by another version, would leave the picker without a choice.
+    static constexpr bool frequenceOfferte(int heures) noexcept
+    {
+        return std::ranges::find(frequencesHeures, heures) != frequencesHeures.end();
+    }
+
+    template<class T>
+    void changer(T &champ, T valeur, QAnyStringView cle, void (AppSettings::*signal)())
+    {
+        const bool change = valeur != champ;
+        champ = std::move(valeur);
+        ecrire(cle, QVariant::fromValue(champ));
+        if (change)
+            Q_EMIT(this->*signal)();
+    }
+    void ecrire(QAnyStringView cle, const QVariant &valeur);
     const QStringList &preferees() const [[clang::lifetimebound]];
 
     std::unique_ptr<QSettings> m_defaults;
     std::function<QStringList()> m_sourcePreferees;
     mutable std::optional<QStringList> m_preferees;
-    QString m_languageChoice;
-    bool m_montrerDansLeDock;
-    int m_frequenceHeures;
-    bool m_notifications;
-    bool m_premierLancementFait;
+    struct Valeurs {
+#define ILVAREN_REGLAGE_CHAMP(Type, nom, ...) Type nom;
+        ILVAREN_REGLAGES(ILVAREN_REGLAGE_CHAMP)
+#undef ILVAREN_REGLAGE_CHAMP
+    } m_valeurs;
 };
 
 // Where the data and the settings live: the user's own locations, or one separate folder given

@@ -255,11 +255,11 @@ Decision decider(const QList<Instance> &copies, const Instance &moi)
     return Decision::rester();
 }
 
-bool cederSiUneAutreTourne(SystemeCopies &systeme, bool sousTest)
+bool cederSiUneAutreTourne(SystemeCopies &systeme, ModeLancement mode)
 {
     // Inscribed before looking, so that of two copies started together the later one sees the
     // other; the earlier one learns of the later one as it comes (veiller()).
-    if (sousTest || !systeme.inscrire())
+    if (!mode.regleLesCopies() || !systeme.inscrire())
         return false;
     const auto limite = systeme.maintenant() + attenteSortie;
     for (;;) {
@@ -310,9 +310,9 @@ std::optional<qint32> cederA(const QList<Instance> &copies, const Instance &moi)
     return pid;
 }
 
-void veiller(SystemeCopies &systeme, bool sousTest, std::function<void()> partir)
+void veiller(SystemeCopies &systeme, ModeLancement mode, std::function<void()> partir)
 {
-    if (sousTest)
+    if (!mode.regleLesCopies())
         return;
     // Set from the hand-over until its answer: one hand-over at a time, and one departure.
     const auto enCours = std::make_shared<bool>(false);
@@ -335,9 +335,9 @@ void veiller(SystemeCopies &systeme, bool sousTest, std::function<void()> partir
     reverifier();
 }
 
-std::unique_ptr<QObject> ecouter(Copie &copie, bool sousTest, std::function<void()> action)
+std::unique_ptr<QObject> ecouter(Copie &copie, ModeLancement mode, std::function<void()> action)
 {
-    if (sousTest)
+    if (!mode.regleLesCopies())
         return nullptr;
     copie.ecouter(std::move(action));
     return std::make_unique<Ecoute>(copie);

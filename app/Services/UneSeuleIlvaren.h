@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeLancement.h"
+
 #include <QByteArrayView>
 #include <QDBusConnection>
 #include <QDateTime>
@@ -201,8 +203,9 @@ inline constexpr std::chrono::milliseconds attenteSortie{30000};
 
 // True when this process must end now: a better copy runs and has taken the request to show its
 // window, or weaker copies asked to quit did not within attenteMax. A better copy that is leaving
-// is waited for (at most attenteSortie) and the rule applied again. Nothing under a test run.
-bool cederSiUneAutreTourne(SystemeCopies &systeme, bool sousTest);
+// is waited for (at most attenteSortie) and the rule applied again. Nothing in a run that leaves
+// the other copies alone.
+bool cederSiUneAutreTourne(SystemeCopies &systeme, ModeLancement mode);
 
 // The copy a running copy gives way to among `copies`, which holds copies that came after it: a
 // better one, unless that one asks it to quit itself (an installed copy asks the copies from
@@ -211,11 +214,12 @@ std::optional<qint32> cederA(const QList<Instance> &copies, const Instance &moi)
 
 // For the rest of the run, and once now for the copies that came during the rule: when a copy
 // this one must give way to comes, hands over to it and, once it has taken the request, runs
-// `partir` (once). Nothing under a test run.
-void veiller(SystemeCopies &systeme, bool sousTest, std::function<void()> partir);
+// `partir` (once). Nothing in a run that leaves the other copies alone.
+void veiller(SystemeCopies &systeme, ModeLancement mode, std::function<void()> partir);
 
 // Runs `action` for each show request that `copie` takes; the answer, kept for the life of the
-// process, is the listener, which stops it when destroyed. Nothing under a test run.
-std::unique_ptr<QObject> ecouter(Copie &copie, bool sousTest, std::function<void()> action);
+// process, is the listener, which stops it when destroyed. None in a run that leaves the other
+// copies alone.
+std::unique_ptr<QObject> ecouter(Copie &copie, ModeLancement mode, std::function<void()> action);
 
 } // namespace Ilvaren::UneSeuleIlvaren

@@ -838,7 +838,8 @@ private Q_SLOTS:
         m_maison.reset();
         EcranOuvert ouvert(u"principale"_s, static_cast<Language>(langue));
         QVERIFY(ouvert.fenetre);
-        Dock::poserReel(Activation::Politique::reguliere, false, ouvert.maison->communs()->activation);
+        Dock::poserReel(Activation::Politique::reguliere, ModeLancement::normal(),
+                        ouvert.maison->communs()->activation);
         const auto ouverte = [&] {
             const QList<NoeudComplet> noeuds = lireFenetre(ouvert.fenetre);
             return std::ranges::any_of(noeuds, [&](const NoeudComplet &n) { return n.nom == entree; });

@@ -2,11 +2,14 @@
 // server and session bus with a home of Mac bundles; then the delegate's launch in this process
 // as a normal run, its store pointed at loopback services and a scripted package tool.
 
+#include "AccesBarre.h"
+#include "AccesStore.h"
 #include "AppDelegate.h"
 #include "AppDelegatePourTests.h"
 #include "Composition.h"
 #include "MaisonDeTest.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "FenetrePrincipale.h"
 #include "IconeBarre.h"
 #include "ModeleApps.h"
@@ -41,6 +44,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Ilvaren;
 using namespace Tessolin::Tests;
+using Ilvaren::Tests::AccesBarre;
 
 namespace {
 
@@ -126,7 +130,7 @@ private Q_SLOTS:
         lueur.insert(u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s);
         QVERIFY(FabriqueBundles::app(maison + u"/Applications/Lueur.app"_s, lueur));
         // A fresh catalogue cache keeps the check off the network; the welcome window is done.
-        QVERIFY(FabriqueBundles::ecrire(m_donnees.filePath(u"cask.json"_s), catalogue));
+        QVERIFY(ecrireFichier(m_donnees.filePath(u"cask.json"_s), catalogue));
         {
             QSettings suite(QSettings::IniFormat, QSettings::UserScope, u"oranthe"_s, DossierDonnees::suite);
             suite.setValue(u"ilvaren.premierLancementFait"_s, true);
@@ -228,7 +232,7 @@ private Q_SLOTS:
         // A normal run of the delegate over a composition of this store: the guard passed (an
         // installed copy), the first launch done.
         Composition::Options options = Ilvaren::Tests::optionsDeTest(banc.store.get());
-        options.sousTest = false;
+        options.mode = ModeLancement::normal();
         options.dansApplications = [] { return true; };
         options.infos = std::nullopt;
         int terminer = 0;
@@ -248,8 +252,8 @@ private Q_SLOTS:
         Tessolin::VaviVaVidStore &store = *banc.store;
         QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification.has_value() && !store.verificationEnCours(), 30000);
         QCOMPARE(noms(store.aMettreAJour()), (QStringList{u"Cadran"_s, u"Lueur"_s, u"Notes Pro"_s}));
-        QVERIFY(icone.item());
-        QTRY_COMPARE_WITH_TIMEOUT(icone.pastille()->texte(), u"3"_s, 10000);
+        QVERIFY(AccesBarre::item(icone));
+        QTRY_COMPARE_WITH_TIMEOUT(AccesBarre::pastille(icone)->texte(), u"3"_s, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(infobulle(), u"Ilvaren. Mises à jour : 3"_s, 10000);
 
         // A show request brings up the main window, whose table lists the three.
@@ -284,7 +288,7 @@ private Q_SLOTS:
         delegue.quitter();
         QCOMPARE(terminer, 1);
         delegue.applicationWillTerminate();
-        QCOMPARE(store.minuteur(), nullptr);
+        QCOMPARE(AccesStore::minuteur(store), nullptr);
     }
 };
 

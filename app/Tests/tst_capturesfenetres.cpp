@@ -349,7 +349,7 @@ private Q_SLOTS:
         QTest::keyClick(aPropos.fenetre(), Qt::Key_Escape);
         QTRY_VERIFY(!verifier->isVisible());
 
-        FenetreAPropos autre(services().reglages, services().fenetres, true);
+        FenetreAPropos autre(services().reglages, services().fenetres, ModeLancement::deTest());
         autre.preparer();
         Prise autrePrise(autre.fenetre(), u"fenetres"_s);
         QVERIFY(autrePrise.afficher());
@@ -380,7 +380,7 @@ private Q_SLOTS:
         };
         misesAJour.demarrer(QVariantMap{{u"SUPublicEDKey"_s, QString::fromLatin1(QByteArray(32, 'k').toBase64())},
                                         {u"SUFeedURL"_s, u"https://127.0.0.1:9/appcast.xml"_s}},
-                            false, [] { return false; });
+                            ModeLancement::normal());
         QVERIFY(misesAJour.controleur());
 
         appliquer(*m_maison, ambiance);

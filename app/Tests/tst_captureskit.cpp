@@ -1,7 +1,9 @@
 #include "Captures.h"
+#include "CartePhareMisesAJour.h"
 #include "MaisonDeTest.h"
 #include "FondLaque.h"
 #include "Laque.h"
+#include "TableauApps.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -19,6 +21,16 @@ namespace {
 QString fixture(const QString &nom)
 {
     return QStringLiteral(ILVAREN_FIXTURES) + u'/' + nom;
+}
+
+// The main window's chips in that language, each with a count of its own.
+QVariantList pucesDesFiltres(Language langue)
+{
+    QVariantList puces;
+    const auto nombre = [](Tessolin::FiltreApps filtre) { return 3 * static_cast<int>(filtre) + 1; };
+    for (const TableauApps::Puce &puce : TableauApps::rangeeDesFiltres(nombre, langue))
+        puces.append(QVariantMap{{u"id"_s, static_cast<int>(puce.filtre)}, {u"titre"_s, puce.titre}});
+    return puces;
 }
 
 Ambiance avec(Ambiance ambiance, bool contraste, bool opaque, bool mouvement)
@@ -71,7 +83,8 @@ private Q_SLOTS:
     {
         QFETCH(Ambiance, ambiance);
         appliquer(*m_maison, ambiance);
-        const auto scene = Scene::depuisFichier(*m_maison, fixture(u"GalerieKit.qml"_s), QSize(1280, 880));
+        const auto scene = Scene::depuisFichier(*m_maison, fixture(u"GalerieKit.qml"_s), QSize(1280, 880),
+                                                {{u"filtres"_s, pucesDesFiltres(ambiance.langue)}});
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
         QVERIFY(scene->afficher());
 
@@ -87,10 +100,10 @@ private Q_SLOTS:
         QVERIFY(!scene->enregistrer(u"kit"_s, u"galerie-"_s + ambiance.nom()).isEmpty());
 
         const bool en = ambiance.langue == Language::en;
-        QVERIFY(trouverTexte(scene->racine(), en ? u"Everything is up to date"_s : u"Tout est à jour"_s));
+        QVERIFY(trouverTexte(scene->racine(), CartePhareMisesAJour::toutEstAJour(ambiance.langue)));
         QVERIFY(trouverTexte(scene->racine(), en ? u"Checking…"_s : u"Vérification en cours…"_s));
         // The compact card has its own language.
-        QVERIFY(trouverTexte(scene->racine(), u"Updates"_s));
+        QVERIFY(trouverTexte(scene->racine(), CartePhareMisesAJour::mot(3, Language::de)));
 
         // Only the cards with updates show their action.
         QVERIFY(!trouver(trouver(scene->racine(), u"heroZero"_s), u"action"_s)->property("active").toBool());

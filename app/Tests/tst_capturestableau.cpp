@@ -377,10 +377,11 @@ private Q_SLOTS:
         QVERIFY(trouver(racine, u"bandeauStore"_s)->property("visible").toBool());
         QVERIFY(trouverTexte(racine, TableauApps::texteBandeau(langue)));
         QVERIFY(trouver(racine, u"ouvrirReglagesMiseAJour"_s)->property("visible").toBool());
-        QCOMPARE(trouver(racine, u"phare"_s)->property("nombre").toInt(),
-                 TableauApps::nombre(store, FiltreApps::aMettreAJour));
-        for (const TableauApps::Puce &puce : TableauApps::rangeeDesFiltres(
-                 [&store](FiltreApps filtre) { return TableauApps::nombre(store, filtre); }, langue))
+        const auto nombre = [&store](FiltreApps filtre) {
+            return static_cast<int>(store.filtrer(filtre, QString()).size());
+        };
+        QCOMPARE(trouver(racine, u"phare"_s)->property("nombre").toInt(), nombre(FiltreApps::aMettreAJour));
+        for (const TableauApps::Puce &puce : TableauApps::rangeeDesFiltres(nombre, langue))
             QVERIFY2(trouverTexte(racine, puce.titre), qPrintable(puce.titre));
         for (const TableauApps::ColonneTableau &colonne : TableauApps::colonnes())
             QVERIFY(trouverTexte(racine, choisir(langue, colonne.titre)));

@@ -1,4 +1,5 @@
 #include "Captures.h"
+#include "Laque.h"
 #include "MaisonDeTest.h"
 #include "Reglages.h"
 
@@ -18,6 +19,13 @@ namespace {
 QQuickItem *element(const Scene &scene, const QString &nom)
 {
     return qobject_cast<QQuickItem *>(trouver(scene.racine(), nom));
+}
+
+// The colour of a chip's title.
+QColor couleurTitre(const QQuickItem *puce)
+{
+    const auto *titre = puce->property("contentItem").value<QQuickItem *>();
+    return titre ? titre->property("color").value<QColor>() : QColor();
 }
 
 void cliquer(const Scene &scene, const QQuickItem *item, QPointF decalage = {})
@@ -100,6 +108,21 @@ private Q_SLOTS:
         QCOMPARE(saisie->property("text").toString(), QString());
     }
 
+    // Wrapped as the screens wrap it, the field shows exactly one capsule.
+    void uneSeuleCapsule()
+    {
+        const auto scene = montrer(R"(
+CapsuleRecherche {
+    ChampRecherche { texte: "Fire"; invite: "Rechercher"; largeur: 220; onModifie: () => {} }
+})"_ba);
+        int capsules = 0;
+        for (const QQuickItem *item : scene->racine()->findChildren<QQuickItem *>()) {
+            if (item->inherits("Ilvaren::FormeLaque") && item->isVisible())
+                ++capsules;
+        }
+        QCOMPARE(capsules, 1);
+    }
+
     void ctrlFDonneLeFocus()
     {
         const auto scene = montrer(champ);
@@ -158,7 +181,17 @@ Item {
         QVERIFY(capsule);
         QQuickItem *enAuto = trouverTexte(scene->racine(), u"En Auto"_s);
         QQuickItem *toutes = trouverTexte(scene->racine(), u"Toutes"_s);
+        QQuickItem *ignorees = trouverTexte(scene->racine(), u"Ignorées"_s);
         QTRY_COMPARE(rectDansFenetre(capsule), rectDansFenetre(toutes));
+
+        // White on the selected chip; the ink under the pointer, the secondary colour at rest.
+        QCOMPARE(couleurTitre(toutes), QColor(Qt::white));
+        QCOMPARE(couleurTitre(ignorees), Laque::secondaire.resoudre(Schema::clair));
+        QTest::mouseMove(scene->fenetre(), centre(ignorees).toPoint());
+        QTRY_COMPARE(couleurTitre(ignorees), Laque::encre.resoudre(Schema::clair));
+        QTest::mouseMove(scene->fenetre(), centre(toutes).toPoint());
+        QTRY_COMPARE(couleurTitre(ignorees), Laque::secondaire.resoudre(Schema::clair));
+        QCOMPARE(couleurTitre(toutes), QColor(Qt::white));
 
         cliquer(*scene, enAuto);
         QCOMPARE(scene->racine()->property("selection").toString(), u"enAuto"_s);

@@ -1,6 +1,7 @@
 #include "Composition.h"
 #include "Demarrage.h"
 #include "Emplacement.h"
+#include "FichiersDeTest.h"
 #include "MaisonDeTest.h"
 #include "TestHost.h"
 
@@ -55,25 +56,11 @@ struct Banc {
 
     Demarrage::Contexte contexte(bool sousTest = false, bool aPart = false, bool horsApplications = false)
     {
-        return {sousTest, aPart, horsApplications, &service, [this](const QString &l) { journal.append(l); },
+        return {ModeLancement(sousTest, aPart), horsApplications, &service,
+                [this](const QString &l) { journal.append(l); },
                 &dernierRefus};
     }
 };
-
-QByteArray lire(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrire(const QString &chemin, const QByteArray &contenu)
-{
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write a file");
-    f.write(contenu);
-}
 
 } // namespace
 
@@ -230,7 +217,8 @@ private Q_SLOTS:
     {
         // The real calls under the test run of this process, as its owner makes them: the entry is
         // never written.
-        Composition maison(Composition::Options::reelles(TestHost::isActive()));
+        Composition maison(
+            Composition::Options::reelles(ModeLancement(TestHost::isActive(), DossierDonnees::aPart())));
         const Demarrage::Contexte contexte = maison.contexteDemarrage();
         QVERIFY(Demarrage::regler(true, contexte));
         QVERIFY(!Demarrage::lireReel(contexte));
@@ -275,7 +263,7 @@ private Q_SLOTS:
 
         Demarrage::appliquer(true, service);
         QCOMPARE(service.status(), StatutOuverture::active);
-        QCOMPARE(lire(fichier), "[Desktop Entry]\n"
+        QCOMPARE(Tessolin::Tests::lireFichier(fichier), "[Desktop Entry]\n"
                                 "Type=Application\n"
                                 "Name=Ilvaren\n"
                                 "Exec=\"/opt/Mes Apps/ilvaren\"\n"
@@ -309,7 +297,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contenu);
         QTemporaryDir dossier;
         const QString fichier = dossier.filePath(u"com.oranthe.ilvaren.desktop"_s);
-        ecrire(fichier, contenu);
+        QVERIFY(Tessolin::Tests::ecrireFichier(fichier, contenu));
         ServiceAutostart service(fichier, u"/usr/bin/ilvaren"_s);
         QTEST(service.status(), "statut");
 
@@ -336,7 +324,7 @@ private Q_SLOTS:
     void ecritureImpossible()
     {
         QTemporaryDir dossier;
-        ecrire(dossier.filePath(u"autostart"_s), "un fichier à la place du dossier");
+        QVERIFY(Tessolin::Tests::ecrireFichier(dossier.filePath(u"autostart"_s), "un fichier à la place du dossier"));
         ServiceAutostart service(dossier.filePath(u"autostart/com.oranthe.ilvaren.desktop"_s), u"/usr/bin/ilvaren"_s);
         QVERIFY_THROWS_EXCEPTION(ErreurOuverture, service.enregistrer());
         QCOMPARE(service.status(), StatutOuverture::nonEnregistre);

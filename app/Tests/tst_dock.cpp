@@ -65,7 +65,8 @@ private Q_SLOTS:
         reglages->setMontrerDansLeDock(false);
         QSignalSpy changements(&activation, &Activation::politiqueChanged);
         const auto poser = [&](bool accueilOuvert) {
-            Dock::poserReel(Dock::regle(accueilOuvert, reglages->montrerDansLeDock()), false, activation);
+            Dock::poserReel(Dock::regle(accueilOuvert, reglages->montrerDansLeDock()), ModeLancement::normal(),
+                            activation);
         };
 
         // The welcome window opens: an icon while it is there, none once it closes.
@@ -122,11 +123,11 @@ private Q_SLOTS:
     {
         Activation activation;
         const int dock = Dock::appelsAuSysteme();
-        Dock::poserReel(Politique::accessoire, false, activation);
+        Dock::poserReel(Politique::accessoire, ModeLancement::normal(), activation);
         QCOMPARE(Dock::appelsAuSysteme(), dock + 1);
 
         // Under the test run of this process nothing is set and nothing counted.
-        Dock::poserReel(Politique::reguliere, TestHost::isActive(), activation);
+        Dock::poserReel(Politique::reguliere, ModeLancement(TestHost::isActive(), false), activation);
         QCOMPARE(Dock::appelsAuSysteme(), dock + 1);
         QCOMPARE(activation.politique(), Politique::accessoire);
     }
@@ -139,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(gestionnaire.demarrer());
 
         Activation activation;
-        Dock::poserReel(Politique::accessoire, false, activation);
+        Dock::poserReel(Politique::accessoire, ModeLancement::normal(), activation);
         QWindow fenetre;
         fenetre.resize(200, 120);
         FenetresQml::suivrePolitique(fenetre, activation);
@@ -149,10 +150,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(horsBarreDesTaches(fenetre), 5000);
 
         // The setting goes back on while the window is shown, then off again.
-        Dock::poserReel(Politique::reguliere, false, activation);
+        Dock::poserReel(Politique::reguliere, ModeLancement::normal(), activation);
         QCOMPARE(fenetre.flags() & Qt::WindowType_Mask, Qt::Window);
         QTRY_VERIFY_WITH_TIMEOUT(fenetre.isExposed() && !etatX(fenetre).contains(u"SKIP_TASKBAR"), 5000);
-        Dock::poserReel(Politique::accessoire, false, activation);
+        Dock::poserReel(Politique::accessoire, ModeLancement::normal(), activation);
         QTRY_VERIFY_WITH_TIMEOUT(fenetre.isExposed() && horsBarreDesTaches(fenetre), 5000);
 
         // Closed and shown again, as the windows of the application are.
@@ -171,13 +172,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
         const int appels = PremierPlan::appelsAuSysteme();
 
-        PremierPlan::activer(&fenetre, TestHost::isActive());
+        PremierPlan::activer(&fenetre, ModeLancement(TestHost::isActive(), false));
         QCOMPARE(PremierPlan::appelsAuSysteme(), appels);
 
-        PremierPlan::activer(&fenetre, false);
+        PremierPlan::activer(&fenetre, ModeLancement::normal());
         QCOMPARE(PremierPlan::appelsAuSysteme(), appels + 1);
         QVERIFY(QTest::qWaitForWindowActive(&fenetre));
-        PremierPlan::activer(nullptr, false);
+        PremierPlan::activer(nullptr, ModeLancement::normal());
         QCOMPARE(PremierPlan::appelsAuSysteme(), appels + 2);
     }
 };

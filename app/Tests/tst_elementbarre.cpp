@@ -1,3 +1,4 @@
+#include "AccesBarre.h"
 #include "ElementSni.h"
 #include "IconeBarre.h"
 #include "MaisonDeTest.h"
@@ -63,12 +64,12 @@ private Q_SLOTS:
         Composition maison(optionsDeTest(banc.store.get()));
         IconeBarre &icone = maison.preparerStoreEtFenetres().icone;
         AppSettings &reglages = maison.communs()->reglages;
-        icone.sousTest = false;
+        icone.mode = ModeLancement::normal();
         icone.installer();
         QTRY_VERIFY_WITH_TIMEOUT(!m_observateur.dernier().isEmpty(), 10000);
 
         reglages.setLanguageChoice(u"fr"_s);
-        IconeBarre::rafraichir(icone.item(), icone.pastille(), *banc.store, reglages.language());
+        IconeBarre::rafraichir(AccesBarre::item(icone), AccesBarre::pastille(icone), *banc.store, reglages.language());
         QTRY_COMPARE_WITH_TIMEOUT(titreInfobulle(proprieteBarre(m_observateur, u"ToolTip"_s).value<QDBusArgument>()),
                                   u"Ilvaren. Mises à jour : 0"_s, 5000);
         QVERIFY(!rougeEnHautADroite(imagesBarre(proprieteBarre(m_observateur, u"IconPixmap"_s).value<QDBusArgument>())));
@@ -83,7 +84,8 @@ private Q_SLOTS:
                                                          {u"de"_s, u"Ilvaren. Updates: 7"_s}};
         for (const auto &[langue, texte] : langues) {
             reglages.setLanguageChoice(langue);
-            IconeBarre::rafraichir(icone.item(), icone.pastille(), *banc.store, reglages.language());
+            IconeBarre::rafraichir(AccesBarre::item(icone), AccesBarre::pastille(icone), *banc.store,
+                                   reglages.language());
             QTRY_COMPARE_WITH_TIMEOUT(titreInfobulle(proprieteBarre(m_observateur, u"ToolTip"_s).value<QDBusArgument>()),
                                       texte, 5000);
         }
@@ -97,9 +99,9 @@ private Q_SLOTS:
             m_observateur.connexion().asyncCall(appel);
         };
         cliquer();
-        QTRY_VERIFY_WITH_TIMEOUT(icone.popover() && icone.popover()->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(AccesBarre::popover(icone) && AccesBarre::popover(icone)->isVisible(), 5000);
         cliquer();
-        QTRY_VERIFY_WITH_TIMEOUT(!icone.popover(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!AccesBarre::popover(icone), 5000);
     }
 
     // A watcher that comes after the item, as a panel at login, then goes and comes back, as

@@ -80,7 +80,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         QFETCH(bool, aPart);
         QFETCH(bool, attendu);
-        QCOMPARE(CadrePrincipal::garde(sousTest, aPart), attendu);
+        QCOMPARE(ModeLancement(sousTest, aPart).gardeLeCadre(), attendu);
     }
 
     // In a test run the owner's window keeps no frame, and showing it does nothing.
@@ -104,7 +104,8 @@ private Q_SLOTS:
         Composition maison(Tests::optionsDeTest(store.get()));
         Composition::Communs &services = maison.preparerCommuns();
         Tests::ApplicationFactice application;
-        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, application, true);
+        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, application,
+                                     ModeLancement::deTest());
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);
@@ -131,7 +132,8 @@ private Q_SLOTS:
         QCOMPARE(application.appels, QStringList{u"reglages"_s});
 
         // Without a place for frames nothing is read nor written.
-        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, application, true);
+        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, application,
+                                ModeLancement::deTest());
         autre.preparer();
         QVERIFY(autre.fenetre());
         auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();
@@ -165,7 +167,7 @@ private Q_SLOTS:
         Composition maison(Tests::optionsDeTest(store.get()));
         Composition::Communs &services = maison.preparerCommuns();
         FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres,
-                                     maison.application(), true);
+                                     maison.application(), ModeLancement::deTest());
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);

@@ -1,3 +1,4 @@
+#include "AccesBarre.h"
 #include "ApplicationFactice.h"
 #include "Captures.h"
 #include "Contraste.h"
@@ -22,6 +23,7 @@ using namespace Qt::StringLiterals;
 using namespace Ilvaren;
 using namespace Tessolin;
 using namespace Tessolin::Tests;
+using Ilvaren::Tests::AccesBarre;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(Ilvaren::Language)
@@ -77,7 +79,10 @@ class ApplicationBarre : public Ilvaren::Tests::ApplicationFactice
 public:
     const IconeBarre *icone = nullptr;
 
-    void montrerReglages() override { appels.append(icone && icone->popover() ? u"ouvert"_s : u"reglages"_s); }
+    void montrerReglages() override
+    {
+        appels.append(icone && AccesBarre::popover(*icone) ? u"ouvert"_s : u"reglages"_s);
+    }
 };
 
 // A status item controller over a bench store, with the services of a composition of its own,
@@ -89,8 +94,9 @@ struct BancBarre {
     Ilvaren::Composition maison{Ilvaren::Tests::optionsDeTest(banc.store.get())};
     Ilvaren::Composition::Communs &services = maison.preparerCommuns();
     ApplicationBarre application;
-    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(
-        *banc.store, maison.servicesLignes(), services.apparence, services.fenetres, application, false);
+    std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store, maison.servicesLignes(),
+                                                                     services.apparence, services.fenetres,
+                                                                     application, ModeLancement::normal());
 
     BancBarre()
     {
@@ -100,8 +106,8 @@ struct BancBarre {
         icone->souris = [] { return QPoint(611, 11); };
     }
 
-    ElementFactice *element() const { return static_cast<ElementFactice *>(icone->item()); }
-    int pastilleNombre() const { return icone->pastille()->nombre(); }
+    ElementFactice *element() const { return static_cast<ElementFactice *>(AccesBarre::item(*icone)); }
+    int pastilleNombre() const { return AccesBarre::pastille(*icone)->nombre(); }
 };
 
 QRectF r(qreal x, qreal y, qreal l, qreal h)
@@ -387,11 +393,11 @@ private Q_SLOTS:
     void installer()
     {
         BancBarre banc;
-        banc.icone->sousTest = true;
+        banc.icone->mode = ModeLancement::deTest();
         banc.icone->installer();
-        QVERIFY(!banc.icone->item());
+        QVERIFY(!AccesBarre::item(*banc.icone));
 
-        banc.icone->sousTest = false;
+        banc.icone->mode = ModeLancement::normal();
         banc.services.reglages.setLanguageChoice(u"de"_s);
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
@@ -399,11 +405,11 @@ private Q_SLOTS:
         QCOMPARE(banc.pastilleNombre(), 1);
         QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Updates: 1"_s);
         QCOMPARE(banc.element()->nomAccessible(), u"Ilvaren. Updates: 1"_s);
-        ElementBarre *const premier = banc.icone->item();
+        ElementBarre *const premier = AccesBarre::item(*banc.icone);
         banc.icone->installer();
-        QCOMPARE(banc.icone->item(), premier);
-        QVERIFY(banc.icone->minuteur()->isActive());
-        QCOMPARE(banc.icone->minuteur()->interval(), 5000);
+        QCOMPARE(AccesBarre::item(*banc.icone), premier);
+        QVERIFY(AccesBarre::minuteur(*banc.icone)->isActive());
+        QCOMPARE(AccesBarre::minuteur(*banc.icone)->interval(), 5000);
 
         // The store changes: the timer's next firing shows it; texts are not written again
         // when they have not changed.
@@ -411,7 +417,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s), appBrew(u"Beta"_s, u"beta"_s)});
         QTRY_COMPARE_WITH_TIMEOUT(banc.element()->infobulle(), u"Ilvaren. Updates: 2"_s, 7000);
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
-        IconeBarre::rafraichir(banc.icone->item(), banc.icone->pastille(), *banc.banc.store,
+        IconeBarre::rafraichir(AccesBarre::item(*banc.icone), AccesBarre::pastille(*banc.icone), *banc.banc.store,
                                banc.services.reglages.language());
         QCOMPARE(banc.traces->infobulles, infobulles + 1);
         QCOMPARE(banc.traces->noms, 2);
@@ -430,7 +436,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         QCOMPARE(banc.element()->infobulle(), u"Ilvaren. Actualizaciones: 1"_s);
-        auto *const minuteur = const_cast<QTimer *>(banc.icone->minuteur());
+        auto *const minuteur = const_cast<QTimer *>(AccesBarre::minuteur(*banc.icone));
         const auto tic = [&] { QVERIFY(QMetaObject::invokeMethod(minuteur, "timeout")); };
 
         const ElementFactice::Traces avant = *banc.traces;
@@ -459,7 +465,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         banc.element()->auClic();
-        QPointer<QQuickWindow> premier = banc.icone->popover();
+        QPointer<QQuickWindow> premier = AccesBarre::popover(*banc.icone);
         QVERIFY(premier);
         QVERIFY(QTest::qWaitForWindowExposed(premier));
         QCOMPARE(premier->width(), 440);
@@ -468,12 +474,12 @@ private Q_SLOTS:
         panneau->setRecherche(u"alp"_s);
 
         banc.element()->auClic();
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         QTRY_VERIFY(!premier);
 
         banc.element()->auClic();
-        QVERIFY(banc.icone->popover());
-        QCOMPARE(banc.icone->popover()->findChild<ControleurPanneau *>()->recherche(), QString());
+        QVERIFY(AccesBarre::popover(*banc.icone));
+        QCOMPARE(AccesBarre::popover(*banc.icone)->findChild<ControleurPanneau *>()->recherche(), QString());
     }
 
     // Escape closes the popup, also from its search field with a search typed.
@@ -483,7 +489,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         banc.element()->auClic();
-        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
         QVERIFY(popup);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         popup->requestActivate();
@@ -492,7 +498,7 @@ private Q_SLOTS:
             QTest::keyClick(popup.data(), lettre);
         QTRY_COMPARE(popup->findChild<ControleurPanneau *>()->recherche(), u"alp"_s);
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
@@ -503,7 +509,7 @@ private Q_SLOTS:
         banc.banc.installerAvecMiseAJour({appBrew(u"Alpha"_s, u"alpha"_s)});
         banc.icone->installer();
         banc.element()->auClic();
-        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
         QVERIFY(popup);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         popup->requestActivate();
@@ -522,12 +528,12 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->property("opened").toBool());
 
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(banc.icone->popover());
+        QVERIFY(AccesBarre::popover(*banc.icone));
         QVERIFY(popup && popup->isVisible());
         QTRY_VERIFY(menu && !menu->property("visible").toBool());
 
         QTest::keyClick(popup, Qt::Key_Escape);
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
@@ -538,20 +544,20 @@ private Q_SLOTS:
         BancBarre banc;
         banc.icone->installer();
         banc.element()->auClic();
-        QQuickWindow *const popup = banc.icone->popover();
+        QQuickWindow *const popup = AccesBarre::popover(*banc.icone);
         QVERIFY(QTest::qWaitForWindowExposed(popup));
         QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(-20, -20));
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         banc.instant += 150ms;
         banc.element()->auClic();
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
         banc.instant += 200ms;
         banc.element()->auClic();
-        QVERIFY(banc.icone->popover());
+        QVERIFY(AccesBarre::popover(*banc.icone));
         // Closed by a click on the item itself: the next click opens at once.
         banc.element()->auClic();
         banc.element()->auClic();
-        QVERIFY(banc.icone->popover());
+        QVERIFY(AccesBarre::popover(*banc.icone));
     }
 
     // The panel's window buttons close the popup first, then open their window; the popup
@@ -561,12 +567,12 @@ private Q_SLOTS:
         BancBarre banc;
         banc.icone->installer();
         banc.element()->auClic();
-        banc.icone->popover()->findChild<ControleurPanneau *>()->ouvrirReglages();
+        AccesBarre::popover(*banc.icone)->findChild<ControleurPanneau *>()->ouvrirReglages();
         QCOMPARE(banc.application.appels, QStringList{u"reglages"_s});
-        QVERIFY(!banc.icone->popover());
+        QVERIFY(!AccesBarre::popover(*banc.icone));
 
         banc.element()->auClic();
-        QPointer<QQuickWindow> popup = banc.icone->popover();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
         QVERIFY(popup);
         banc.icone.reset();
         QTRY_VERIFY(!popup);

@@ -5,6 +5,7 @@
 #include "MaisonDeTest.h"
 
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,6 +29,7 @@ using namespace Qt::StringLiterals;
 using namespace Ilvaren;
 using namespace Ilvaren::Tests;
 namespace Bundles = Tessolin::Tests::FabriqueBundles;
+using Tessolin::Tests::ecrireFichier;
 
 namespace {
 
@@ -71,7 +73,7 @@ bool bundle(const QString &chemin, const QByteArray &icone, const QVariant &nom 
     if (nom.isValid())
         infos.insert(u"CFBundleIconFile"_s, nom);
     return Bundles::app(chemin, infos) && QDir().mkpath(chemin + u"/Contents/Resources"_s)
-        && (icone.isNull() || Bundles::ecrire(chemin + u"/Contents/Resources/AppIcon.icns"_s, icone));
+        && (icone.isNull() || ecrireFichier(chemin + u"/Contents/Resources/AppIcon.icns"_s, icone));
 }
 
 QColor centreDe(const QImage &image)
@@ -284,7 +286,7 @@ private Q_SLOTS:
         const QString icone = chemin + u"/Contents/Resources/AppIcon.icns"_s;
         const QByteArray bon = icns({{"ic07", unie(Qt::red, 128)}});
         if (cas == u"sansInfo") {
-            QVERIFY(Bundles::ecrire(icone, bon));
+            QVERIFY(ecrireFichier(icone, bon));
         } else if (cas == u"sansNom") {
             QVERIFY(bundle(chemin, bon, QVariant()));
         } else if (cas == u"manquant") {
@@ -297,7 +299,7 @@ private Q_SLOTS:
             QVERIFY(bundle(chemin, "icns" + grandBoutiste(16) + "ic07" + grandBoutiste(8)));
         } else if (cas == u"lien") {
             QVERIFY(bundle(chemin, QByteArray()));
-            QVERIFY(Bundles::ecrire(dossier.filePath(u"vraie.icns"_s), bon));
+            QVERIFY(ecrireFichier(dossier.filePath(u"vraie.icns"_s), bon));
             QVERIFY(QFile::link(dossier.filePath(u"vraie.icns"_s), icone));
         } else if (cas == u"fifo") {
             QVERIFY(bundle(chemin, QByteArray()));
@@ -365,7 +367,7 @@ private Q_SLOTS:
         const int apresLaPremiere = lectures;
         QCOMPARE(apresLaPremiere, 2); // Info.plist, then the icon
 
-        QVERIFY(Bundles::ecrire(chemin + u"/Contents/Resources/AppIcon.icns"_s, icns({{"ic07", unie(Qt::blue, 128)}})));
+        QVERIFY(ecrireFichier(chemin + u"/Contents/Resources/AppIcon.icns"_s, icns({{"ic07", unie(Qt::blue, 128)}})));
         QCOMPARE(centreDe(attendre(icones.charger(chemin, QSize(32, 32)))), QColor(Qt::red));
         QCOMPARE(lectures, apresLaPremiere);
 

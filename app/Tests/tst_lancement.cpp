@@ -2,6 +2,7 @@
 // as their effects show, the guard and the quit confirmation, the one quit path, and the windows
 // that follow the activation policy.
 
+#include "AccesStore.h"
 #include "AppDelegate.h"
 #include "AppDelegatePourTests.h"
 #include "AppLauncher.h"
@@ -50,6 +51,7 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Ilvaren;
+using Tessolin::Tests::AccesStore;
 using AppLauncher::Route;
 
 Q_DECLARE_METATYPE(Ilvaren::AppLauncher::Route)
@@ -117,10 +119,10 @@ class TestLancement : public QObject
 
     // The options of a normal run of this process over `store`, but for what the test gives:
     // alerts it answers, an end it counts, no information dictionary.
-    Composition::Options options(Tessolin::VaviVaVidStore &store, bool sousTest = false)
+    Composition::Options options(Tessolin::VaviVaVidStore &store, ModeLancement mode = ModeLancement::normal())
     {
         Composition::Options options = Tests::optionsDeTest(&store);
-        options.sousTest = sousTest;
+        options.mode = mode;
         options.dansApplications = [] { return true; };
         options.infos = std::nullopt;
         options.terminer = [this] { ++m_terminer; };
@@ -138,9 +140,9 @@ class TestLancement : public QObject
         reglages.setMontrerDansLeDock(true);
         return maison;
     }
-    std::unique_ptr<Composition> maison(Tessolin::VaviVaVidStore &store, bool sousTest = false)
+    std::unique_ptr<Composition> maison(Tessolin::VaviVaVidStore &store, ModeLancement mode = ModeLancement::normal())
     {
-        return maison(options(store, sousTest));
+        return maison(options(store, mode));
     }
 
     // Its screens, made before the launch and told to show nothing: the test looks at the
@@ -148,11 +150,11 @@ class TestLancement : public QObject
     static void ecransSansAffichage(Composition &maison)
     {
         Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
-        ecrans.icone.sousTest = true;
-        ecrans.principale.sousTest = true;
-        ecrans.aPropos.sousTest = true;
-        ecrans.miseAJourIlvaren.sousTest = true;
-        ecrans.accueil.services.sousTest = true;
+        ecrans.icone.mode = ModeLancement::deTest();
+        ecrans.principale.mode = ModeLancement::deTest();
+        ecrans.aPropos.mode = ModeLancement::deTest();
+        ecrans.miseAJourIlvaren.mode = ModeLancement::deTest();
+        ecrans.accueil.services.mode = ModeLancement::deTest();
     }
 
 private Q_SLOTS:
@@ -333,12 +335,12 @@ private Q_SLOTS:
         // Shown for real in each scheme, every text whole, in the scheme's colours and as wide
         // as its lines; the picture goes with the captures of the screens.
         for (const Schema schema : {Schema::clair, Schema::sombre}) {
-            AlertesSysteme systeme(false, nullptr, [schema] { return paletteBureau(schema); });
+            AlertesSysteme systeme(ModeLancement::normal(), nullptr, [schema] { return paletteBureau(schema); });
             std::optional<bool> reponse;
             if (genre == Genre::quitter)
-                Quitter::demander(false, langue, systeme, [&](bool r) { reponse = r; });
+                Quitter::demander(ModeLancement::normal(), langue, systeme, [&](bool r) { reponse = r; });
             else
-                Emplacement::demanderReel(false, langue, systeme, [&](bool r) { reponse = r; });
+                Emplacement::demanderReel(ModeLancement::normal(), langue, systeme, [&](bool r) { reponse = r; });
             QPointer<QMessageBox> boite = boiteOuverte();
             QVERIFY(boite);
             QVERIFY(QTest::qWaitForWindowExposed(boite));
@@ -381,9 +383,9 @@ private Q_SLOTS:
         std::optional<bool> recue;
         const int appels = Emplacement::appelsAuSysteme();
         if (genre == Genre::quitter)
-            Quitter::demander(false, Language::en, *m_alertes, [&](bool r) { recue = r; });
+            Quitter::demander(ModeLancement::normal(), Language::en, *m_alertes, [&](bool r) { recue = r; });
         else
-            Emplacement::demanderReel(false, Language::en, *m_alertes, [&](bool r) { recue = r; });
+            Emplacement::demanderReel(ModeLancement::normal(), Language::en, *m_alertes, [&](bool r) { recue = r; });
         QCOMPARE(Emplacement::appelsAuSysteme(), appels + (genre == Genre::garde ? 1 : 0));
         QCOMPARE(m_alertes->montrees.size(), 1);
         QVERIFY(!recue);
@@ -393,9 +395,9 @@ private Q_SLOTS:
         // Under a test run nothing is shown: the confirmation says no, the guard goes on.
         std::optional<bool> sousTest;
         if (genre == Genre::quitter)
-            Quitter::demander(true, Language::en, *m_alertes, [&](bool r) { sousTest = r; });
+            Quitter::demander(ModeLancement::deTest(), Language::en, *m_alertes, [&](bool r) { sousTest = r; });
         else
-            Emplacement::demanderReel(true, Language::en, *m_alertes, [&](bool r) { sousTest = r; });
+            Emplacement::demanderReel(ModeLancement::deTest(), Language::en, *m_alertes, [&](bool r) { sousTest = r; });
         QCOMPARE(sousTest, std::optional(genre == Genre::garde));
         QCOMPARE(m_alertes->montrees.size(), 1);
     }
@@ -419,8 +421,7 @@ private Q_SLOTS:
         QFETCH(bool, dansApplications);
         QFETCH(bool, montree);
         const auto banc = nouveauBanc();
-        Composition::Options reglage = options(*banc->store, sousTest);
-        reglage.aPart = aPart;
+        Composition::Options reglage = options(*banc->store, ModeLancement(sousTest, aPart));
         reglage.dansApplications = [dansApplications] { return dansApplications; };
         const auto maison = this->maison(std::move(reglage));
         AppDelegate &delegue = maison->delegue();
@@ -524,8 +525,8 @@ private Q_SLOTS:
         QCOMPARE(services.activation.politique(),
                  dock ? Activation::Politique::reguliere : Activation::Politique::accessoire);
         QCOMPARE(static_cast<bool>(banc->store->annoncer), premierLancementFait);
-        QVERIFY(banc->store->minuteur());
-        QVERIFY(banc->store->surveillance());
+        QVERIFY(AccesStore::minuteur(*banc->store));
+        QVERIFY(AccesStore::surveillance(*banc->store));
         QVERIFY(Tests::AppDelegatePourTests::ecouteMontrer(delegue));
         // No embedded key or feed here: the own updater stays off, and its check does nothing.
         QCOMPARE(services.misesAJour.controleur(), nullptr);
@@ -537,20 +538,20 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!banc->store->verificationEnCours(), 10000);
 
         // Under a test run nothing registers a listener.
-        const auto autre = this->maison(*banc->store, true);
+        const auto autre = this->maison(*banc->store, ModeLancement::deTest());
         AppDelegate &sousTest = autre->delegue();
         sousTest.applicationDidFinishLaunching();
         QCOMPARE(Tests::AppDelegatePourTests::ecouteMontrer(sousTest), nullptr);
 
         delegue.applicationWillTerminate();
-        QCOMPARE(banc->store->minuteur(), nullptr);
-        QCOMPARE(banc->store->surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc->store), nullptr);
+        QCOMPARE(AccesStore::surveillance(*banc->store), nullptr);
     }
 
     void changementDeLangue()
     {
         const auto banc = nouveauBanc();
-        const auto maison = this->maison(*banc->store, true);
+        const auto maison = this->maison(*banc->store, ModeLancement::deTest());
         AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         Composition::Communs &services = *maison->communs();
@@ -606,7 +607,7 @@ private Q_SLOTS:
 
         // Under a test run the confirmation answers no by itself.
         {
-            const auto autre = this->maison(*banc->store, true);
+            const auto autre = this->maison(*banc->store, ModeLancement::deTest());
             AppDelegate &sousTest = autre->delegue();
             sousTest.applicationDidFinishLaunching();
             sousTest.quitter();
@@ -648,7 +649,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, demande);
         const auto banc = bancQuiDemarre();
-        Composition::Options reglage = options(*banc->store, true);
+        Composition::Options reglage = options(*banc->store, ModeLancement::deTest());
         reglage.terminer = [] { QCoreApplication::quit(); };
         const auto maison = this->maison(std::move(reglage));
         AppDelegate &delegue = maison->delegue();
@@ -658,7 +659,7 @@ private Q_SLOTS:
         ::sigaction(signal, nullptr, &avant);
         bool demarre = false;
         QTimer::singleShot(0, [&] {
-            demarre = banc->store->minuteur() != nullptr;
+            demarre = AccesStore::minuteur(*banc->store) != nullptr;
             if (demande.startsWith(u"SIG"))
                 ::raise(signal);
             else if (demande == u"bus")
@@ -675,8 +676,8 @@ private Q_SLOTS:
         QCOMPARE(AppLauncher::executer(delegue), 0);
         QVERIFY(demarre);
         // The store was stopped before the end.
-        QCOMPARE(banc->store->minuteur(), nullptr);
-        QCOMPARE(banc->store->surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc->store), nullptr);
+        QCOMPARE(AccesStore::surveillance(*banc->store), nullptr);
         struct sigaction apres = {};
         ::sigaction(signal, nullptr, &apres);
         QVERIFY(apres.sa_sigaction == avant.sa_sigaction);

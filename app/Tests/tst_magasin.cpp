@@ -1,3 +1,4 @@
+#include "AccesStore.h"
 #include "Composition.h"
 #include "Magasin.h"
 #include "ReseauFactice.h"
@@ -18,6 +19,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
+using Tessolin::Tests::AccesStore;
 using namespace std::chrono_literals;
 
 namespace {
@@ -73,12 +75,12 @@ private Q_SLOTS:
     void partageSousTest()
     {
         // The one store of a test run of this process, as the application's owner makes it.
-        Composition maison(Composition::Options::reelles(true));
+        Composition maison(Composition::Options::reelles(ModeLancement::deTest()));
         Tessolin::VaviVaVidStore &store = maison.preparerStoreEtFenetres().store;
         QCOMPARE(&maison.preparerStoreEtFenetres().store, &store);
         QVERIFY(QFileInfo(store.fichierEtat()).path().section(u'/', -1).startsWith(u"Ilvaren-tests-"_s));
         QCOMPARE(agent(store), u"Tessolin"_s);
-        QCOMPARE(store.minuteur(), nullptr);
+        QCOMPARE(AccesStore::minuteur(store), nullptr);
     }
 
     void normal_data()
@@ -104,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(agent(*store), u"Ilvaren"_s);
         QCOMPARE(store->intervalleVerification(), intervalle);
         // Made, not started, and nothing written yet.
-        QCOMPARE(store->minuteur(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*store), nullptr);
         QVERIFY(QDir(dossier.path()).isEmpty());
     }
 

@@ -202,9 +202,9 @@ private Q_SLOTS:
         MenuPrincipal &barre = menu();
         Activation &activation = m_maison->preparerCommuns().activation;
         QSignalSpy visible(&barre, &MenuPrincipal::visibleChanged);
-        Dock::poserReel(Activation::Politique::accessoire, false, activation);
+        Dock::poserReel(Activation::Politique::accessoire, ModeLancement::normal(), activation);
         QVERIFY(!barre.visible());
-        Dock::poserReel(Activation::Politique::reguliere, false, activation);
+        Dock::poserReel(Activation::Politique::reguliere, ModeLancement::normal(), activation);
         QVERIFY(barre.visible());
         QCOMPARE(visible.size(), 2);
     }

@@ -160,7 +160,7 @@ private Q_SLOTS:
         QFETCH(bool, sousTest);
         QFETCH(bool, aPart);
         QFETCH(bool, attendu);
-        QCOMPARE(MisesAJourIlvaren::disponible(dictionnaire, sousTest, [aPart] { return aPart; }), attendu);
+        QCOMPARE(MisesAJourIlvaren::disponible(dictionnaire, ModeLancement(sousTest, aPart)), attendu);
     }
 
     // The default build carries no feed address and no key: it does not update itself.
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(principales->value(u"CFBundleIdentifier"_s), QVariant(u"com.oranthe.ilvaren"_s));
         QVERIFY(!principales->value(u"CFBundleShortVersionString"_s).toString().isEmpty());
         QVERIFY(!principales->value(u"CFBundleVersion"_s).toString().isEmpty());
-        QVERIFY(!MisesAJourIlvaren::disponible(principales, false, [] { return false; }));
+        QVERIFY(!MisesAJourIlvaren::disponible(principales, ModeLancement::normal()));
     }
 
     void demarrerUneFois()
@@ -188,17 +188,17 @@ private Q_SLOTS:
         };
         const auto dictionnaire = infos(cle32, u"https://127.0.0.1:9/appcast.xml"_s);
 
-        misesAJour.demarrer(dictionnaire, true, [] { return false; });
+        misesAJour.demarrer(dictionnaire, ModeLancement::deTest());
         QVERIFY(!misesAJour.controleur());
         QCOMPARE(misesAJour.revision(), 0);
 
-        misesAJour.demarrer(dictionnaire, false, [] { return false; });
+        misesAJour.demarrer(dictionnaire, ModeLancement::normal());
         ControleurMisesAJour *const controleur = misesAJour.controleur();
         QVERIFY(controleur);
         QVERIFY(controleur->canCheckForUpdates());
         QCOMPARE(misesAJour.revision(), 1);
 
-        misesAJour.demarrer(dictionnaire, false, [] { return false; });
+        misesAJour.demarrer(dictionnaire, ModeLancement::normal());
         QCOMPARE(fabriques, 1);
         QCOMPARE(misesAJour.controleur(), controleur);
 
@@ -245,7 +245,7 @@ private Q_SLOTS:
         CentreFactice centre;
         misesAJour.delegueSparkle.centre = [&centre] { return &centre; };
 
-        misesAJour.demarrer(infos(cle, flux.toString()), false, [] { return false; });
+        misesAJour.demarrer(infos(cle, flux.toString()), ModeLancement::normal());
         if (ControleurMisesAJour *const controleur = misesAJour.controleur()) {
             misesAJour.verifierMaintenant();
             QCOMPARE(misesAJour.revision(), 2);

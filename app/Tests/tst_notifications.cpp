@@ -41,8 +41,8 @@ AnnonceMiseAJour disponibles(const QStringList &noms)
 struct BancCentre {
     std::shared_ptr<Tests::SystemeFactice> systeme = std::make_shared<Tests::SystemeFactice>();
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
-    CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); }, Tests::sansClic(),
-                         true};
+    CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); },
+                         Tests::sansClic(), ModeLancement::deTest()};
 
     void envoyerEtAttendre(const QString &id)
     {
@@ -253,7 +253,7 @@ private Q_SLOTS:
         systeme->retenirStatut = true;
         auto journal = std::make_shared<QStringList>();
         auto centre = std::make_unique<CentreSysteme>(
-            systeme, [journal](const QString &l) { journal->append(l); }, Tests::sansClic(), true);
+            systeme, [journal](const QString &l) { journal->append(l); }, Tests::sansClic(), ModeLancement::deTest());
         systeme->reponseStatut = StatutNotifications::refuse;
         centre->envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         auto tache = std::move(*centre->derniereTache);
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QCOMPARE(sousTest.centre(), nullptr);
         Tests::ApplicationFactice application;
         Composition::Options options = Tests::optionsDeTest();
-        options.sousTest = false;
+        options.mode = ModeLancement::normal();
         options.application = &application;
         Composition normale(std::move(options));
         CentreSysteme *const centre = normale.preparerCommuns().centre.get();

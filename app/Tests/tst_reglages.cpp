@@ -5,13 +5,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMetaProperty>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace Ilvaren;
@@ -46,6 +47,32 @@ struct Banc {
     QVariant relire(const QString &cle) const { return QSettings(fichier(), QSettings::IniFormat).value(cle); }
 };
 
+// Each setting as users' files hold it: its key, its default, and for another value the text
+// the store keeps and what a later run reads back.
+struct Declaration {
+    const char *ligne;
+    QByteArray propriete;
+    QString cle;
+    QVariant defaut;
+    QVariant autre;
+    QString ecrit;
+    QVariant relu;
+};
+
+QList<Declaration> declarations()
+{
+    return {
+        {"langue", "languageChoice"_ba, u"ilvaren.langue"_s, u"auto"_s, u"es"_s, u"es"_s, u"es"_s},
+        {"dock", "montrerDansLeDock"_ba, u"ilvaren.dock"_s, true, false, u"false"_s, false},
+        {"fréquence", "frequenceHeures"_ba, u"ilvaren.frequenceHeures"_s, 6, 12, u"12"_s, 12},
+        // Not checked when set: only the reading maps invalid values to 6.
+        {"fréquence hors choix", "frequenceHeures"_ba, u"ilvaren.frequenceHeures"_s, 6, 7, u"7"_s, 6},
+        {"notifications", "notifications"_ba, u"ilvaren.notifications"_s, true, false, u"false"_s, false},
+        {"premier lancement", "premierLancementFait"_ba, u"ilvaren.premierLancementFait"_s, false, true,
+         u"true"_s, true},
+    };
+}
+
 // Every file under a folder, for "nothing was touched".
 QStringList contenu(const QString &dossier)
 {
@@ -79,7 +106,7 @@ private Q_SLOTS:
             QTest::addRow("%d h", heures) << "ilvaren.frequenceHeures=" + QByteArray::number(heures) << u"auto"_s
                                           << true << heures << true << false;
         for (const QByteArray &heures : {"2"_ba, "0"_ba, "25"_ba, "-3"_ba, "6"_ba, "douze"_ba, "12.0"_ba, "\"\""_ba,
-                                        "99999999999999999999"_ba})
+                                        "99999999999999999999"_ba, "4294967297"_ba})
             QTest::addRow("%s h", heures.constData()) << "ilvaren.frequenceHeures=" + heures << u"auto"_s << true
                                                        << 6 << true << false;
         QTest::newRow("oui/non en texte") << "ilvaren.dock=oui\nilvaren.notifications=no\n"
@@ -118,53 +145,66 @@ private Q_SLOTS:
         QCOMPARE(reglages->frequenceHeures(), 24);
     }
 
-    void ecriture_data()
+    void declaration_data()
     {
-        using Setter = std::function<void(AppSettings &)>;
-        QTest::addColumn<Setter>("poser");
-        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<QByteArray>("propriete");
         QTest::addColumn<QString>("cle");
-        QTest::addColumn<QVariant>("ecrit");
-        QTest::newRow("langue") << Setter([](AppSettings &r) { r.setLanguageChoice(u"es"_s); })
-                                << QByteArray(SIGNAL(languageChoiceChanged())) << u"ilvaren.langue"_s
-                                << QVariant(u"es"_s);
-        QTest::newRow("dock") << Setter([](AppSettings &r) { r.setMontrerDansLeDock(false); })
-                              << QByteArray(SIGNAL(montrerDansLeDockChanged())) << u"ilvaren.dock"_s
-                              << QVariant(u"false"_s);
-        // Not checked when set: only the reading maps invalid values to 6.
-        QTest::newRow("fréquence") << Setter([](AppSettings &r) { r.setFrequenceHeures(7); })
-                                   << QByteArray(SIGNAL(frequenceHeuresChanged())) << u"ilvaren.frequenceHeures"_s
-                                   << QVariant(u"7"_s);
-        QTest::newRow("notifications") << Setter([](AppSettings &r) { r.setNotifications(false); })
-                                       << QByteArray(SIGNAL(notificationsChanged())) << u"ilvaren.notifications"_s
-                                       << QVariant(u"false"_s);
-        QTest::newRow("premier lancement") << Setter([](AppSettings &r) { r.setPremierLancementFait(true); })
-                                           << QByteArray(SIGNAL(premierLancementFaitChanged()))
-                                           << u"ilvaren.premierLancementFait"_s << QVariant(u"true"_s);
+        QTest::addColumn<QVariant>("defaut");
+        QTest::addColumn<QVariant>("autre");
+        QTest::addColumn<QString>("ecrit");
+        QTest::addColumn<QVariant>("relu");
+        for (const Declaration &d : declarations())
+            QTest::newRow(d.ligne) << d.propriete << d.cle << d.defaut << d.autre << d.ecrit << d.relu;
     }
 
-    void ecriture()
+    // Read, written and notified through its property, as the screens do.
+    void declaration()
     {
-        using Setter = std::function<void(AppSettings &)>;
-        QFETCH(Setter, poser);
-        QFETCH(QByteArray, signal);
+        QFETCH(QByteArray, propriete);
         QFETCH(QString, cle);
-        QFETCH(QVariant, ecrit);
+        QFETCH(QVariant, defaut);
+        QFETCH(QVariant, autre);
+        QFETCH(QString, ecrit);
+        QFETCH(QVariant, relu);
         Banc banc;
         const auto reglages = banc.ouvrir();
-        QSignalSpy notifie(reglages.get(), signal.constData());
+        const QMetaObject &classe = AppSettings::staticMetaObject;
+        const QMetaProperty reglage = classe.property(classe.indexOfProperty(propriete.constData()));
+        QVERIFY(reglage.isWritable());
+        QVERIFY(reglage.hasNotifySignal());
+        QCOMPARE(reglage.read(reglages.get()), defaut);
+        QVERIFY(!banc.relire(cle).isValid());
+        QSignalSpy notifie(reglages.get(), reglage.notifySignal());
 
-        poser(*reglages);
+        QVERIFY(reglage.write(reglages.get(), autre));
         QCOMPARE(notifie.count(), 1);
-        QCOMPARE(banc.relire(cle), ecrit);
+        QCOMPARE(reglage.read(reglages.get()), autre);
+        QCOMPARE(banc.relire(cle), QVariant(ecrit));
 
         // The same value again: written again, not notified.
         QSettings(banc.fichier(), QSettings::IniFormat).remove(cle);
         reglages->defaults().sync();
         QVERIFY(!banc.relire(cle).isValid());
-        poser(*reglages);
+        QVERIFY(reglage.write(reglages.get(), autre));
         QCOMPARE(notifie.count(), 1);
-        QCOMPARE(banc.relire(cle), ecrit);
+        QCOMPARE(banc.relire(cle), QVariant(ecrit));
+
+        QCOMPARE(reglage.read(banc.ouvrir().get()), relu);
+    }
+
+    // Every setting the application declares has its row above, its key and default pinned.
+    void chaqueReglageDeclare()
+    {
+        QSet<QByteArray> attendus;
+        for (const Declaration &d : declarations())
+            attendus.insert(d.propriete);
+        QSet<QByteArray> declares;
+        const QMetaObject &classe = AppSettings::staticMetaObject;
+        for (int i = classe.propertyOffset(); i < classe.propertyCount(); ++i) {
+            if (classe.property(i).isWritable())
+                declares.insert(classe.property(i).name());
+        }
+        QCOMPARE(declares, attendus);
     }
 
     void optionDossier_data()
@@ -237,7 +277,7 @@ private Q_SLOTS:
         const Chemins chemins = DossierDonnees::chemins(DossierDonnees::force(), QDir::homePath());
         QVERIFY(chemins.etat.startsWith(Tessolin::Tests::racineTemporaire()));
         // The settings that the application's owner makes for a run of this process.
-        QVERIFY(Composition::Options::reelles(true).reglages()->fileName().startsWith(Tessolin::Tests::racineTemporaire()));
+        QVERIFY(Composition::Options::reelles(ModeLancement::deTest()).reglages()->fileName().startsWith(Tessolin::Tests::racineTemporaire()));
     }
 
     void suiteAPart()

@@ -76,13 +76,14 @@ struct Banc {
     {
         ServicesFenetres services;
         services.demarrage = [this] {
-            return Demarrage::Contexte{false, false, horsApplications, &service, [](const QString &) {}, &dernierRefus};
+            return Demarrage::Contexte{ModeLancement::normal(), horsApplications, &service, [](const QString &) {},
+                                       &dernierRefus};
         };
         services.poserPolitique = [this](Activation::Politique politique) { politiques.append(politique); };
         services.accueilOuvert = [this] { return accueilOuvert; };
         services.ouvrirReglagesSysteme = [this](const QString &adresse) { pages.append(adresse); };
         services.centre = avecCentre ? &centre : nullptr;
-        services.sousTest = sousTest;
+        services.mode = ModeLancement(sousTest, false);
         return services;
     }
 
@@ -543,7 +544,7 @@ private Q_SLOTS:
         ChoixRubrique choix;
         ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services());
         banc.accueilOuvert = accueilOuvert;
-        QSignalSpy dock(&vue, &ModeleReglages::dockChanged);
+        QSignalSpy dock(&banc.reglages, &AppSettings::montrerDansLeDockChanged);
         vue.basculerDock(montrer);
         QCOMPARE(banc.reglages.montrerDansLeDock(), montrer);
         QCOMPARE(dock.size(), 1);
@@ -614,7 +615,7 @@ private Q_SLOTS:
         banc.centre.retenirAccord = true;
         ChoixRubrique choix;
         ModeleReglages vue(choix, banc.reglages, *banc.store, banc.misesAJour(), banc.gestionnaires(), std::nullopt, {}, banc.services(avecCentre, sousTest));
-        QSignalSpy notifications(&vue, &ModeleReglages::notificationsChanged);
+        QSignalSpy notifications(&banc.reglages, &AppSettings::notificationsChanged);
 
         vue.basculerNotifications(actives);
         QCOMPARE(banc.reglages.notifications(), actives);
@@ -761,7 +762,7 @@ private Q_SLOTS:
         QCOMPARE(reglages.choix.ouvertures(), 0);
         QCOMPARE(reglages.choix.jeton(), 0);
         QVERIFY(!reglages.suitLeRetour());
-        reglages.suivreLeRetour(qGuiApp, true);
+        reglages.suivreLeRetour(qGuiApp, ModeLancement::deTest());
         QVERIFY(!reglages.suitLeRetour());
 
         FenetreAPropos &aPropos = ecrans.aPropos;
@@ -781,7 +782,7 @@ private Q_SLOTS:
         const int auPremierPlan = PremierPlan::appelsAuSysteme();
 
         FenetreAPropos &aPropos = ecrans.aPropos;
-        aPropos.sousTest = false;
+        aPropos.mode = ModeLancement::normal();
         aPropos.montrer();
         QVERIFY(aPropos.fenetre());
         QVERIFY(QTest::qWaitForWindowExposed(aPropos.fenetre()));
@@ -789,7 +790,7 @@ private Q_SLOTS:
         QCOMPARE(PremierPlan::appelsAuSysteme(), auPremierPlan + 1);
 
         FenetreMiseAJour &miseAJour = ecrans.miseAJourIlvaren;
-        miseAJour.sousTest = false;
+        miseAJour.mode = ModeLancement::normal();
         const IssueVerification echec{IssueVerification::Cas::echec, std::nullopt};
         miseAJour.montrer(echec);
         QVERIFY(miseAJour.fenetre());
@@ -804,8 +805,8 @@ private Q_SLOTS:
     {
         Composition maison(Tests::optionsDeTest());
         FenetreReglages &reglages = maison.preparerStoreEtFenetres().reglages;
-        reglages.suivreLeRetour(qGuiApp, false);
-        reglages.suivreLeRetour(qGuiApp, false);
+        reglages.suivreLeRetour(qGuiApp, ModeLancement::normal());
+        reglages.suivreLeRetour(qGuiApp, ModeLancement::normal());
         QVERIFY(reglages.suitLeRetour());
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
         Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);

@@ -230,11 +230,6 @@ private Q_SLOTS:
         QCOMPARE(ChoixPucesLaque::rangChoisi(ids, u"aMettreAJour"_s), 1);
         QVERIFY(!ChoixPucesLaque::rangChoisi(ids, u"absente"_s));
 
-        using enum ChoixPucesLaque::CouleurTitre;
-        QCOMPARE(ChoixPucesLaque::couleurTitre(true, true), blanc);
-        QCOMPARE(ChoixPucesLaque::couleurTitre(false, true), encre);
-        QCOMPARE(ChoixPucesLaque::couleurTitre(false, false), secondaire);
-
         QVERIFY(ChoixPucesLaque::rebondit(400, 300));
         QVERIFY(!ChoixPucesLaque::rebondit(300, 400));
     }

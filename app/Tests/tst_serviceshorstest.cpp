@@ -3,6 +3,7 @@
 // (Sonde/sonde_ilvaren.cpp), the services in a process that is not a test run, on this test's X
 // server and bus, with a home and a search path made here, and reads what it did.
 
+#include "FichiersDeTest.h"
 #include "SupportApp.h"
 
 #include <QDir>
@@ -16,16 +17,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray lire(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class TestServicesHorsTest : public QObject
 {
@@ -107,7 +98,7 @@ private Q_SLOTS:
             return;
         }
         // Started detached: it may end after the probe.
-        QTRY_COMPARE_WITH_TIMEOUT(lire(trace()), (adresse + u'\n').toUtf8(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Tessolin::Tests::lireFichier(trace()), (adresse + u'\n').toUtf8(), 10000);
     }
 
     void alertes_data()

@@ -62,14 +62,15 @@ private Q_SLOTS:
 
     void sansServeur()
     {
-        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
+        SystemeReel systeme(QDBusConnection::sessionBus(), ModeLancement::normal(), journal);
         QCOMPARE(statut(systeme), StatutNotifications::aucunServeur);
         QCOMPARE(ajouter(systeme, {u"verEdur.a"_s, u"T"_s, u"C"_s}), u"aucun serveur de notifications"_s);
 
         // What the centre journals then: its own words, not those of a refusal.
         auto lignes = std::make_shared<QStringList>();
-        CentreSysteme centre(std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false, journal),
-                             [lignes](const QString &ligne) { lignes->append(ligne); }, Tests::sansClic(), true);
+        CentreSysteme centre(
+            std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), ModeLancement::normal(), journal),
+            [lignes](const QString &ligne) { lignes->append(ligne); }, Tests::sansClic(), ModeLancement::deTest());
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
         QCOMPARE(*lignes, QStringList{u"Notification « verEdur.a » non envoyée : aucun serveur de notifications"_s});
@@ -85,7 +86,7 @@ private Q_SLOTS:
         // Under a test run nothing goes to the bus, even with a server there.
         ServeurNotificationsTest serveur;
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), true, journal);
+        SystemeReel systeme(QDBusConnection::sessionBus(), ModeLancement::deTest(), journal);
         QCOMPARE(statut(systeme), StatutNotifications::refuse);
         QCOMPARE(ajouter(systeme, {u"verEdur.a"_s, u"T"_s, u"C"_s}), std::nullopt);
         QVERIFY(serveur.envois.isEmpty());
@@ -95,7 +96,7 @@ private Q_SLOTS:
     {
         ServeurNotificationsTest serveur;
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
+        SystemeReel systeme(QDBusConnection::sessionBus(), ModeLancement::normal(), journal);
         QCOMPARE(statut(systeme), StatutNotifications::autorise);
 
         QCOMPARE(ajouter(systeme, {u"verEdur.a"_s, u"Mise à jour disponible"_s, u"Alpha : 1.0 → 2.0"_s}), std::nullopt);
@@ -143,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QString, corps);
         ServeurNotificationsTest serveur(capacites);
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
+        SystemeReel systeme(QDBusConnection::sessionBus(), ModeLancement::normal(), journal);
         const QString titre = u"2 updates available"_s;
         QCOMPARE(ajouter(systeme, {u"verEdur.plusieurs"_s, titre,
                                    u"<b>Alpha</b> & <a href=\"http://x\">Beta</a>: 1.0 → 2.0"_s}),
@@ -157,7 +158,7 @@ private Q_SLOTS:
     {
         ServeurNotificationsTest serveur;
         QVERIFY(serveur.enregistrer());
-        SystemeReel systeme(QDBusConnection::sessionBus(), false, journal);
+        SystemeReel systeme(QDBusConnection::sessionBus(), ModeLancement::normal(), journal);
         // As the centre's installation does, outside a test run.
         int principale = 0;
         int propre = 0;
@@ -205,14 +206,15 @@ private Q_SLOTS:
         QVERIFY(serveur.enregistrer());
         int principale = 0;
         int propre = 0;
-        auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), false, journal);
+        auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), ModeLancement::normal(), journal);
 
-        CentreSysteme enTest(systeme, [](const QString &) {}, Tests::sansClic(), true);
+        CentreSysteme enTest(systeme, [](const QString &) {}, Tests::sansClic(), ModeLancement::deTest());
         enTest.installer();
         QVERIFY(!systeme->auClic);
 
         CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); },
-                             DelegueNotifications([&principale] { ++principale; }, [&propre] { ++propre; }), false);
+                             DelegueNotifications([&principale] { ++principale; }, [&propre] { ++propre; }),
+                             ModeLancement::normal());
         centre.installer();
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));

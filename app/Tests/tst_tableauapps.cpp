@@ -421,7 +421,7 @@ private Q_SLOTS:
         QCOMPARE(tri, attendu);
     }
 
-    // The chips in their order, titled with their counts.
+    // The chips in their order, titled with their counts, as the table gives them to its screen.
     void puces_data()
     {
         QTest::addColumn<Language>("langue");
@@ -446,18 +446,25 @@ private Q_SLOTS:
     {
         QFETCH(Language, langue);
         QFETCH(QStringList, attendu);
+        QTemporaryDir dossier;
+        AppSettings reglages(std::make_unique<QSettings>(dossier.filePath(u"r.ini"_s), QSettings::IniFormat));
+        reglages.setLanguageChoice(nom(langue));
         Banc banc;
         remplir(banc);
-        const auto puces = TableauApps::rangeeDesFiltres(
-            [&banc](FiltreApps filtre) { return TableauApps::nombre(banc.store(), filtre); }, langue);
+        const auto modele = source(banc);
+        ModeleTableau tableau(&banc.store(), modele.get(), reglages, m_maison->application());
         QStringList titres;
-        for (const TableauApps::Puce &puce : puces) {
-            QCOMPARE(puce.titre.section(u" · "_s, 0, 0), titre(puce.filtre, langue));
-            titres.append(puce.titre);
+        QList<int> ids;
+        for (const QVariant &puce : tableau.puces()) {
+            const QVariantMap champs = puce.toMap();
+            const auto filtre = static_cast<FiltreApps>(champs.value(u"id"_s).toInt());
+            QCOMPARE(champs.value(u"titre"_s).toString().section(u" · "_s, 0, 0), titre(filtre, langue));
+            titres.append(champs.value(u"titre"_s).toString());
+            ids.append(static_cast<int>(filtre));
         }
         QCOMPARE(titres, attendu);
-        QCOMPARE(puces.first().filtre, FiltreApps::toutes);
-        QCOMPARE(puces.last().filtre, FiltreApps::inconnue);
+        QCOMPARE(ids.first(), static_cast<int>(FiltreApps::toutes));
+        QCOMPARE(ids.last(), static_cast<int>(FiltreApps::inconnue));
     }
 
     // The content's state: the chips and the hero card count ignore the search; the banner

@@ -368,7 +368,7 @@ private Q_SLOTS:
     // Escape on the last; the choice comes back after the box closes.
     void boiteDuBureau()
     {
-        auto alertes = std::make_shared<AlertesSysteme>(false);
+        auto alertes = std::make_shared<AlertesSysteme>(ModeLancement::normal());
         const Alerte alerte{u"Update all?"_s, u"Homebrew installs: <b>Gras</b>"_s, {u"Update"_s, u"Cancel"_s}};
         for (const bool parEchap : {false, true}) {
             std::optional<int> choix;
@@ -455,7 +455,8 @@ private Q_SLOTS:
                          appDeFamille(u"Visual Studio Code"_s, FamilleApp::homebrew)};
         plan.uneParUne = {appDeFamille(u"Parallels Desktop for Mac Pro Edition"_s, FamilleApp::sparkle)};
         plan.ouvertes = {appDeFamille(u"Google Chrome"_s, FamilleApp::homebrew)};
-        auto alertes = std::make_shared<AlertesSysteme>(false, nullptr, [schema] { return paletteBureau(schema); });
+        auto alertes = std::make_shared<AlertesSysteme>(ModeLancement::normal(), nullptr,
+                                                        [schema] { return paletteBureau(schema); });
         std::optional<int> choix;
         alertes->presenter(ConfirmationToutMettreAJour::alerteConfirmation(plan, langue),
                            [&choix](int rang) { choix = rang; });
@@ -487,7 +488,7 @@ private Q_SLOTS:
         QCOMPARE(systeme->palette().color(QPalette::Window), Theme::panel.resoudre(Schema::sombre));
         QCOMPARE(systeme->palette().color(QPalette::WindowText), Laque::encre.resoudre(Schema::sombre));
 
-        AlertesSysteme ouverte(false, nullptr, [systeme] { return systeme->palette(); });
+        AlertesSysteme ouverte(ModeLancement::normal(), nullptr, [systeme] { return systeme->palette(); });
         ouverte.presenter({u"Update all?"_s, u"Homebrew installs: Alpha"_s, {u"Update"_s, u"Cancel"_s}}, [](int) {});
         QMessageBox *boite = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())), 5000);

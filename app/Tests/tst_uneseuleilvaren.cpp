@@ -418,7 +418,7 @@ private Q_SLOTS:
         QFETCH(Fins, reponses);
         systeme.reponses = reponses;
 
-        QTEST(UneSeuleIlvaren::cederSiUneAutreTourne(systeme, sousTest), "finir");
+        QTEST(UneSeuleIlvaren::cederSiUneAutreTourne(systeme, ModeLancement(sousTest, false)), "finir");
         QTEST(systeme.actions, "actions");
         QTEST(systeme.tranches, "tranches");
     }
@@ -484,7 +484,7 @@ private Q_SLOTS:
         systeme.ici = copie(20, false, 5);
         systeme.enCours = {systeme.ici};
         int departs = 0;
-        UneSeuleIlvaren::veiller(systeme, false, [&departs] { ++departs; });
+        UneSeuleIlvaren::veiller(systeme, ModeLancement::normal(), [&departs] { ++departs; });
         QVERIFY(systeme.arrivee);
         for (const Instance &arrivee : std::as_const(arrivees)) {
             systeme.reponses.insert(10, reponses.value(systeme.actions.count(u"ceder 10"_s), int(UneSeuleIlvaren::Reponse::prise)));
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QTEST(departs, "departs");
 
         CopiesFactices sousTest;
-        UneSeuleIlvaren::veiller(sousTest, true, [&departs] { ++departs; });
+        UneSeuleIlvaren::veiller(sousTest, ModeLancement::deTest(), [&departs] { ++departs; });
         QVERIFY(!sousTest.arrivee);
         QCOMPARE(sousTest.actions, QStringList());
     }
@@ -608,7 +608,7 @@ private Q_SLOTS:
         // Before the listener: taken, and shown once it listens.
         QCOMPARE(ceder(ici), UneSeuleIlvaren::Reponse::prise);
         int montrer = 0;
-        auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&montrer] { ++montrer; });
+        auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, ModeLancement::normal(), [&montrer] { ++montrer; });
         QVERIFY(ecoute);
         QTRY_COMPARE_WITH_TIMEOUT(montrer, 1, 10000);
         QCOMPARE(ceder(ici), UneSeuleIlvaren::Reponse::prise);
@@ -625,11 +625,11 @@ private Q_SLOTS:
         systeme.demanderDeQuitter({ici});
         // A copy with no name on the bus: gone.
         QCOMPARE(ceder(ici + 1), UneSeuleIlvaren::Reponse::absente);
-        ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&montrer] { ++montrer; });
+        ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, ModeLancement::normal(), [&montrer] { ++montrer; });
         QTest::qWait(100);
         QCOMPARE(montrer, 2);
         QCOMPARE(copieTest.quitter, 1);
-        QCOMPARE(UneSeuleIlvaren::ecouter(copie, true, [&montrer] { ++montrer; }), nullptr);
+        QCOMPARE(UneSeuleIlvaren::ecouter(copie, ModeLancement::deTest(), [&montrer] { ++montrer; }), nullptr);
     }
 
     void montrerSeulementPourSoi()
@@ -637,7 +637,8 @@ private Q_SLOTS:
         CopieDeTest copieTest;
         QVERIFY(copieTest.inscrire());
         int montrer = 0;
-        const auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&montrer] { ++montrer; });
+        const auto ecoute =
+            UneSeuleIlvaren::ecouter(copieTest.copie, ModeLancement::normal(), [&montrer] { ++montrer; });
         const QString ici = QString::number(::getpid());
         const auto demander = [&ici](const QVariantList &arguments) {
             QDBusMessage demande = QDBusMessage::createMethodCall(
@@ -725,7 +726,8 @@ private Q_SLOTS:
         QElapsedTimer depuis;
         copieTest.auQuitter = [&depuis] { depuis.start(); };
         QList<qint64> montres;
-        const auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, false, [&] { montres.append(depuis.elapsed()); });
+        const auto ecoute = UneSeuleIlvaren::ecouter(copieTest.copie, ModeLancement::normal(),
+                                                     [&] { montres.append(depuis.elapsed()); });
 
         const Lancee installee = lancer(cheminInstalle());
         QTRY_COMPARE_WITH_TIMEOUT(copieTest.quitter, 1, 30000);

@@ -1,5 +1,6 @@
 #include "Installees/CatalogueHomebrew.h"
 
+#include "FichiersDeTest.h"
 #include "Finir.h"
 #include "LimiteDeTaille.h"
 #include "ReseauFactice.h"
@@ -56,12 +57,6 @@ void ecrire(const QString &chemin, const QByteArray &octets, const QDateTime &mo
     // Written out first, or the close would date the file anew.
     QVERIFY(fichier.flush());
     QVERIFY(fichier.setFileTime(modification, QFileDevice::FileModificationTime));
-}
-
-QByteArray contenu(const QString &chemin)
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
 }
 
 } // namespace
@@ -577,7 +572,7 @@ private Q_SLOTS:
         if (telecharge) {
             QCOMPARE(reseau->demandes(), QList<QUrl>{CatalogueHomebrew::url(hotes)});
             QCOMPARE(jetons(casks->casks), QStringList{u"depuis-reseau"_s});
-            QCOMPARE(contenu(cache), catalogueReseau);
+            QCOMPARE(Tests::lireFichier(cache), catalogueReseau);
         } else {
             QCOMPARE(reseau->demandes().size(), 0);
             QCOMPARE(jetons(casks->casks), QStringList{u"depuis-cache"_s});
@@ -646,7 +641,7 @@ private Q_SLOTS:
         QCOMPARE(reseau->demandes().size(), 1);
         QVERIFY(casks);
         QCOMPARE(jetons(casks->casks), QStringList{u"depuis-cache"_s});
-        QCOMPARE(contenu(cache), catalogueCache);
+        QCOMPARE(Tests::lireFichier(cache), catalogueCache);
         QCOMPARE(QFileInfo(cache).lastModified(), modification);
     }
 
@@ -674,7 +669,7 @@ private Q_SLOTS:
         QVERIFY(lu.valeur);
         const auto &casks = *lu.valeur;
         QVERIFY(casks);
-        QCOMPARE(contenu(cache), catalogueReseau);
+        QCOMPARE(Tests::lireFichier(cache), catalogueReseau);
         QCOMPARE(QDir(dossier.filePath(u"Caches/Tessolin"_s)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"cask.json"_s});
     }
@@ -698,7 +693,7 @@ private Q_SLOTS:
         }
         QVERIFY(casks && *casks);
         QCOMPARE(jetons((*casks)->casks), QStringList{u"depuis-reseau"_s});
-        QCOMPARE(contenu(cache), catalogueCache);
+        QCOMPARE(Tests::lireFichier(cache), catalogueCache);
         QCOMPARE(QFileInfo(cache).lastModified(), modification);
         QCOMPARE(QDir(dossier.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{u"cask.json"_s});
@@ -721,7 +716,7 @@ private Q_SLOTS:
         const CatalogueHomebrew::Catalogue &catalogue = **lu.valeur;
         QCOMPARE(jetons(catalogue.casks), (QStringList{u"a"_s, u"d"_s}));
         QCOMPARE(catalogue.illisibles, 2);
-        QCOMPARE(contenu(cache), telecharge);
+        QCOMPARE(Tests::lireFichier(cache), telecharge);
     }
 
     // A download that lost most of its casks to faults does not replace a cache that holds far
@@ -765,12 +760,12 @@ private Q_SLOTS:
             QCOMPARE(catalogue.casks.size(), lisibles);
             QCOMPARE(catalogue.illisibles, 10 - lisibles);
             QCOMPARE(catalogue.ecarte, std::nullopt);
-            QCOMPARE(contenu(cache), telecharge);
+            QCOMPARE(Tests::lireFichier(cache), telecharge);
         } else {
             QCOMPARE(catalogue.casks.size(), 10);
             QCOMPARE(catalogue.casks.first().jeton(), u"ancien-0"_s);
             QCOMPARE(catalogue.ecarte, (CatalogueHomebrew::Catalogue::Ecarte{lisibles, 10 - lisibles}));
-            QCOMPARE(contenu(cache), ancien);
+            QCOMPARE(Tests::lireFichier(cache), ancien);
             QCOMPARE(QFileInfo(cache).lastModified(), modification);
         }
     }
@@ -788,7 +783,7 @@ private Q_SLOTS:
         const auto &casks = *lu.valeur;
         QVERIFY(casks);
         QCOMPARE(jetons(casks->casks), QStringList{u"depuis-reseau"_s});
-        QCOMPARE(contenu(obstacle), "x"_ba);
+        QCOMPARE(Tests::lireFichier(obstacle), "x"_ba);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "Plateforme/EcritureAtomique.h"
 
+#include "FichiersDeTest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,24 +16,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tests::ecrireFichier;
+using Tests::lireFichier;
 
 namespace {
 
 // Prepares the folder of the file about to be saved.
 using Preparation = std::function<bool(const QString &dossier, const QString &cible)>;
-
-bool ecrire(const QString &chemin, const QByteArray &octets)
-{
-    QFile f(chemin);
-    return QDir().mkpath(QFileInfo(chemin).absolutePath()) && f.open(QIODevice::WriteOnly)
-        && f.write(octets) == octets.size();
-}
-
-QByteArray lire(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList entrees(const QString &dossier)
 {
@@ -55,24 +46,26 @@ private Q_SLOTS:
         QTest::newRow("fichier neuf, dossier à créer")
             << Preparation([](const QString &, const QString &) { return true; }) << QStringList{u"etat.json"_s};
         QTest::newRow("fichier existant") << Preparation([](const QString &, const QString &cible) {
-            return ecrire(cible, "ancien");
+            return ecrireFichier(cible, "ancien");
         }) << QStringList{u"etat.json"_s};
         QTest::newRow("reste d'une sauvegarde tuée") << Preparation([](const QString &, const QString &cible) {
-            return ecrire(cible, "ancien") && ecrire(Plateforme::cheminTemporaire(cible), "copie complète");
+            return ecrireFichier(cible, "ancien")
+                && ecrireFichier(Plateforme::cheminTemporaire(cible), "copie complète");
         }) << QStringList{u"etat.json"_s};
         QTest::newRow("reste qui est un lien") << Preparation([](const QString &dossier, const QString &cible) {
-            return ecrire(dossier + u"/ailleurs"_s, "intact")
+            return ecrireFichier(dossier + u"/ailleurs"_s, "intact")
                 && QFile::link(dossier + u"/ailleurs"_s, Plateforme::cheminTemporaire(cible));
         }) << QStringList{u"ailleurs"_s, u"etat.json"_s};
         QTest::newRow("reste qui est un dossier vide") << Preparation([](const QString &, const QString &cible) {
-            return ecrire(cible, "ancien") && QDir().mkpath(Plateforme::cheminTemporaire(cible));
+            return ecrireFichier(cible, "ancien") && QDir().mkpath(Plateforme::cheminTemporaire(cible));
         }) << QStringList{u"etat.json"_s};
         // What cannot be removed stays, and the save goes by another name.
         QTest::newRow("dossier plein au nom temporaire") << Preparation([](const QString &, const QString &cible) {
-            return ecrire(cible, "ancien") && ecrire(Plateforme::cheminTemporaire(cible) + u"/dedans"_s, "intact");
+            return ecrireFichier(cible, "ancien")
+                && ecrireFichier(Plateforme::cheminTemporaire(cible) + u"/dedans"_s, "intact");
         }) << QStringList{u".etat.json.tmp"_s, u"etat.json"_s};
         QTest::newRow("lien vers le fichier") << Preparation([](const QString &dossier, const QString &cible) {
-            return ecrire(dossier + u"/vrai.json"_s, "ancien") && QFile::link(dossier + u"/vrai.json"_s, cible);
+            return ecrireFichier(dossier + u"/vrai.json"_s, "ancien") && QFile::link(dossier + u"/vrai.json"_s, cible);
         }) << QStringList{u"etat.json"_s, u"vrai.json"_s};
     }
 
@@ -88,17 +81,17 @@ private Q_SLOTS:
         const bool lien = QFileInfo(cible).isSymLink();
 
         QVERIFY(Plateforme::ecrireFichierAtomique(cible, "nouveau"));
-        QCOMPARE(lire(cible), "nouveau");
+        QCOMPARE(lireFichier(cible), "nouveau");
         QCOMPARE(QFileInfo(cible).isSymLink(), lien);
         QCOMPARE(entrees(dossier), restent);
         if (restent.contains(u"ailleurs"_s))
-            QCOMPARE(lire(dossier + u"/ailleurs"_s), "intact");
+            QCOMPARE(lireFichier(dossier + u"/ailleurs"_s), "intact");
         if (restent.contains(u".etat.json.tmp"_s))
-            QCOMPARE(lire(Plateforme::cheminTemporaire(cible) + u"/dedans"_s), "intact");
+            QCOMPARE(lireFichier(Plateforme::cheminTemporaire(cible) + u"/dedans"_s), "intact");
 
         // And again, with the same obstacles in place.
         QVERIFY(Plateforme::ecrireFichierAtomique(cible, "encore"));
-        QCOMPARE(lire(cible), "encore");
+        QCOMPARE(lireFichier(cible), "encore");
         QCOMPARE(entrees(dossier), restent);
     }
 
@@ -113,25 +106,25 @@ private Q_SLOTS:
         const QStringList autres{u".etat.json.tmp.bak"_s, u".etat.json.xyz.tmp"_s, u".etat.json.12345678901234567.tmp"_s,
                                  u".autre.json.1234.tmp"_s, u"etat.json.1234.tmp"_s};
         for (const QString &nom : restes + autres)
-            QVERIFY(ecrire(dossier + u'/' + nom, "reste"));
+            QVERIFY(ecrireFichier(dossier + u'/' + nom, "reste"));
         QVERIFY(QDir().mkpath(dossier + u"/.etat.json.abc.tmp/dedans"_s));
         QVERIFY(QFile::link(dossier + u"/.autre.json.1234.tmp"_s, dossier + u"/.etat.json.abcd.tmp"_s));
         // A save under way: its copy is locked.
         const QString enCours = dossier + u"/.etat.json.5678.tmp"_s;
-        QVERIFY(ecrire(enCours, "en cours"));
+        QVERIFY(ecrireFichier(enCours, "en cours"));
         QFile verrouille(enCours);
         QVERIFY(verrouille.open(QIODevice::ReadOnly));
         QCOMPARE(::flock(verrouille.handle(), LOCK_EX | LOCK_NB), 0);
 
         QVERIFY(Plateforme::ecrireFichierAtomique(cible, "nouveau"));
-        QCOMPARE(lire(cible), "nouveau");
+        QCOMPARE(lireFichier(cible), "nouveau");
         QStringList attendus = autres + QStringList{u".etat.json.5678.tmp"_s, u".etat.json.abc.tmp"_s,
                                                    u".etat.json.abcd.tmp"_s, u"etat.json"_s};
         attendus.sort();
         QStringList trouves = entrees(dossier);
         trouves.sort();
         QCOMPARE(trouves, attendus);
-        QCOMPARE(lire(dossier + u"/.autre.json.1234.tmp"_s), "reste");
+        QCOMPARE(lireFichier(dossier + u"/.autre.json.1234.tmp"_s), "reste");
     }
 
     // A name as long as the file system takes still saves, by shorter temporary names; two long
@@ -162,14 +155,14 @@ private Q_SLOTS:
         QVERIFY(temporaire != Plateforme::cheminTemporaire(racine.filePath(nom.chopped(1) + u'x')));
         QStringList restent{nom};
         if (nomTemporairePris) {
-            QVERIFY(ecrire(temporaire + u"/dedans"_s, "intact"));
+            QVERIFY(ecrireFichier(temporaire + u"/dedans"_s, "intact"));
             restent.append(QFileInfo(temporaire).fileName());
             restent.sort();
         }
 
         QCOMPARE(Plateforme::remplacerFichier(cible, "premier"), std::nullopt);
         QCOMPARE(Plateforme::remplacerFichier(cible, "second"), std::nullopt);
-        QCOMPARE(lire(cible), "second");
+        QCOMPARE(lireFichier(cible), "second");
         QStringList trouves = entrees(racine.path());
         trouves.sort();
         QCOMPARE(trouves, restent);
@@ -179,7 +172,7 @@ private Q_SLOTS:
     {
         QTemporaryDir racine;
         const QString cible = racine.filePath(u"reglages.plist"_s);
-        QVERIFY(ecrire(cible, "ancien"));
+        QVERIFY(ecrireFichier(cible, "ancien"));
         const QByteArray nom = QFile::encodeName(cible);
         QCOMPARE(::chmod(nom.constData(), 0640), 0);
         QVERIFY(Plateforme::ecrireFichierAtomique(cible, "nouveau"));
@@ -210,11 +203,11 @@ private Q_SLOTS:
         QCOMPARE(dossierALaPlace->texte(), u"un dossier porte ce nom (fichier)"_s);
 
         const QString obstacle = racine.filePath(u"obstacle"_s);
-        QVERIFY(ecrire(obstacle, "x"));
+        QVERIFY(ecrireFichier(obstacle, "x"));
         const auto fichierSurLeChemin = Plateforme::remplacerFichier(obstacle + u"/etat.json"_s, "x");
         QCOMPARE(fichierSurLeChemin, (Plateforme::EchecEcriture{Etape::dossier, ENOTDIR}));
         QCOMPARE(fichierSurLeChemin->texte(), u"un fichier barre le chemin (dossier)"_s);
-        QCOMPARE(lire(obstacle), "x");
+        QCOMPARE(lireFichier(obstacle), "x");
 
         QCOMPARE(Plateforme::remplacerFichier(racine.filePath(u"etat.json"_s), "x"), std::nullopt);
         QCOMPARE((Plateforme::EchecEcriture{Etape::copie, ENOSPC}).texte(), u"disque plein (copie)"_s);

@@ -1,6 +1,8 @@
 #include "Plateforme/EspaceDeTravail.h"
 #include "Plateforme/ListePropriete.h"
 
+#include "FichiersDeTest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,19 +14,11 @@ using Plateforme::AppEnCours;
 
 namespace {
 
-bool ecrire(const QString &chemin, const QByteArray &octets)
-{
-    if (!QDir().mkpath(QFileInfo(chemin).path()))
-        return false;
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
-}
-
 bool paquet(const QString &chemin, const QString &identifiant)
 {
     const QByteArray plist = Plateforme::ecrirePropriete(
         QVariantMap{{u"CFBundleIdentifier"_s, identifiant}}, Plateforme::FormatPropriete::xml);
-    return ecrire(chemin + u"/Contents/Info.plist"_s, plist);
+    return Tests::ecrireFichier(chemin + u"/Contents/Info.plist"_s, plist);
 }
 
 // A process entry of the fake /proc tree, with its executable link.
@@ -49,17 +43,17 @@ private Q_SLOTS:
         const QString proc = racine.filePath(u"proc"_s);
         const QString editeur = apps + u"/Éditeur.app"_s;
         QVERIFY(paquet(editeur, u"org.exemple.editeur"_s));
-        QVERIFY(ecrire(editeur + u"/Contents/MacOS/Éditeur"_s, "#!"));
+        QVERIFY(Tests::ecrireFichier(editeur + u"/Contents/MacOS/Éditeur"_s, "#!"));
         const QString aide = editeur + u"/Contents/Frameworks/Aide.app"_s;
         QVERIFY(paquet(aide, u"org.exemple.editeur.aide"_s));
-        QVERIFY(ecrire(aide + u"/Contents/MacOS/Aide"_s, "#!"));
+        QVERIFY(Tests::ecrireFichier(aide + u"/Contents/MacOS/Aide"_s, "#!"));
         const QString muet = apps + u"/Outils/Muet.app"_s;
-        QVERIFY(ecrire(muet + u"/Contents/MacOS/Muet"_s, "#!"));
+        QVERIFY(Tests::ecrireFichier(muet + u"/Contents/MacOS/Muet"_s, "#!"));
         const QString malLu = apps + u"/MalLu.app"_s;
-        QVERIFY(ecrire(malLu + u"/Contents/Info.plist"_s, "<plist><dict><key>"));
-        QVERIFY(ecrire(malLu + u"/Contents/MacOS/MalLu"_s, "#!"));
-        QVERIFY(ecrire(racine.filePath(u"bin/outil"_s), "#!"));
-        QVERIFY(ecrire(apps + u"/Seul.app"_s, "#!"));
+        QVERIFY(Tests::ecrireFichier(malLu + u"/Contents/Info.plist"_s, "<plist><dict><key>"));
+        QVERIFY(Tests::ecrireFichier(malLu + u"/Contents/MacOS/MalLu"_s, "#!"));
+        QVERIFY(Tests::ecrireFichier(racine.filePath(u"bin/outil"_s), "#!"));
+        QVERIFY(Tests::ecrireFichier(apps + u"/Seul.app"_s, "#!"));
 
         QVERIFY(processus(proc, 120, editeur + u"/Contents/MacOS/Éditeur"_s));
         QVERIFY(processus(proc, 7, aide + u"/Contents/MacOS/Aide"_s));
@@ -69,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(processus(proc, 9, apps + u"/Seul.app"_s));
         QVERIFY(processus(proc, 10, u"Relatif.app/Contents/MacOS/x"_s));
         QVERIFY(QDir().mkpath(proc + u"/11"_s));
-        QVERIFY(ecrire(proc + u"/12/exe"_s, "pas un lien"));
+        QVERIFY(Tests::ecrireFichier(proc + u"/12/exe"_s, "pas un lien"));
         QVERIFY(QFile::link(proc + u"/120"_s, proc + u"/self"_s));
         QVERIFY(QDir().mkpath(proc + u"/1x2"_s));
 

@@ -1,4 +1,5 @@
 #include "Store/Etat.h"
+#include "FichiersDeTest.h"
 #include "Impression.h"
 #include "LimiteDeTaille.h"
 
@@ -20,19 +21,6 @@ namespace {
 QDateTime date(int jour, int heure, int minute, int seconde = 0, int ms = 0)
 {
     return QDateTime(QDate(2025, 3, jour), QTime(heure, minute, seconde, ms), QTimeZone::utc());
-}
-
-QByteArray lireFichier(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrireFichier(const QString &chemin, const QByteArray &octets)
-{
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(octets), octets.size());
 }
 
 Etat etatComplet()
@@ -280,7 +268,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, contenu);
         const QString fichier = dossier.filePath(u"illisible.json"_s);
-        ecrireFichier(fichier, contenu);
+        QVERIFY(Tests::ecrireFichier(fichier, contenu));
         QCOMPARE(lireEtat(fichier), Etat{});
     }
 
@@ -300,9 +288,9 @@ private Q_SLOTS:
         const Etat e = etatComplet();
         ecrireEtat(e, fichier);
         QCOMPARE(lireEtat(fichier), e);
-        const QByteArray premier = lireFichier(fichier);
+        const QByteArray premier = Tests::lireFichier(fichier);
         ecrireEtat(e, fichier);
-        QCOMPARE(lireFichier(fichier), premier);
+        QCOMPARE(Tests::lireFichier(fichier), premier);
         QCOMPARE(QDir(QFileInfo(fichier).absolutePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{u"etat.json"_s});
     }
@@ -310,9 +298,9 @@ private Q_SLOTS:
     void dossierImpossible()
     {
         const QString obstacle = dossier.filePath(u"obstacle"_s);
-        ecrireFichier(obstacle, "x");
+        QVERIFY(Tests::ecrireFichier(obstacle, "x"));
         ecrireEtat(etatComplet(), obstacle + u"/etat.json"_s);
-        QCOMPARE(lireFichier(obstacle), QByteArray("x"));
+        QCOMPARE(Tests::lireFichier(obstacle), QByteArray("x"));
     }
 
     // A save that runs out of room half way leaves the previous file whole, and nothing beside it,
@@ -330,7 +318,7 @@ private Q_SLOTS:
         const QString sousDossier = dossier.filePath(u"interrompue"_s);
         const QString fichier = sousDossier + u"/etat.json"_s;
         ecrireEtat(Etat(), fichier);
-        const QByteArray avant = lireFichier(fichier);
+        const QByteArray avant = Tests::lireFichier(fichier);
         QVERIFY(!avant.isEmpty());
 
         Etat nouveau = etatComplet();
@@ -345,7 +333,7 @@ private Q_SLOTS:
             ecrireEtat(nouveau, fichier);
         }
 
-        QCOMPARE(lireFichier(fichier), avant);
+        QCOMPARE(Tests::lireFichier(fichier), avant);
         QCOMPARE(QDir(sousDossier).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{u"etat.json"_s});
         ecrireEtat(nouveau, fichier);

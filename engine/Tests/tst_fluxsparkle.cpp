@@ -1,5 +1,6 @@
 #include "Installees/FluxSparkle.h"
 
+#include "FichiersDeTest.h"
 #include "Finir.h"
 #include "ReseauFactice.h"
 #include "SupportTests.h"
@@ -32,8 +33,7 @@ QByteArray item(const QByteArray &version, const QByteArray &reste = {})
 
 QByteArray fixture(const QString &nom)
 {
-    QFile fichier(Tests::fixtures(nom));
-    return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
+    return Tests::lireFichier(Tests::fixtures(nom));
 }
 
 QString texte(const std::optional<VersionProposee> &proposee)

@@ -1,4 +1,5 @@
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "Installees/Inventaire.h"
 #include "Plateforme/Booleen.h"
 #include "Plateforme/Fichiers.h"
@@ -21,6 +22,7 @@
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
 namespace Fab = Tessolin::Tests::FabriqueBundles;
+using Tests::ecrireFichier;
 using Plateforme::FormatPropriete;
 
 namespace {
@@ -325,7 +327,7 @@ private Q_SLOTS:
         QVERIFY(lien(ailleurs, a + u"/lienDossier"_s));
         QVERIFY(lien(a, a + u"/x/boucle"_s));
         QVERIFY(lien(ailleurs + u"/F.app"_s, a + u"/G.app"_s));
-        QVERIFY(Fab::ecrire(a + u"/Fichier.app"_s, "pas un bundle"));
+        QVERIFY(ecrireFichier(a + u"/Fichier.app"_s, "pas un bundle"));
 
         QStringList trouves = Inventaire::paquets(a, 3);
         trouves.sort();
@@ -520,15 +522,15 @@ private Q_SLOTS:
         QTest::newRow("Info.plist dossier")
             << Preparation([=](const QString &app) { return QDir().mkpath(app + infos); }) << QString();
         QTest::newRow("Info.plist tableau") << Preparation([=](const QString &app) {
-            return Fab::ecrire(app + infos, Plateforme::ecrirePropriete(QVariantList{u"x"_s}, FormatPropriete::xml));
+            return ecrireFichier(app + infos, Plateforme::ecrirePropriete(QVariantList{u"x"_s}, FormatPropriete::xml));
         }) << QString();
         QTest::newRow("Info.plist illisible")
-            << Preparation([=](const QString &app) { return Fab::ecrire(app + infos, "<plist><dict><key>"); })
+            << Preparation([=](const QString &app) { return ecrireFichier(app + infos, "<plist><dict><key>"); })
             << QString();
         QTest::newRow("Info.plist de plus de 8 Mio") << Preparation([=](const QString &app) {
             QFile f(app + infos);
-            return Fab::ecrire(app + infos, Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.x"_s),
-                                                                          FormatPropriete::xml))
+            return ecrireFichier(app + infos, Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.x"_s),
+                                                                            FormatPropriete::xml))
                 && f.resize(Plateforme::tailleMaxPropriete + 1);
         }) << QString();
         QTest::newRow("Info.plist lien pendant")
@@ -537,7 +539,7 @@ private Q_SLOTS:
         // A bundle's files that are links, to another bundle's or anywhere else, read as unreadable.
         const auto relier = [](const QString &app, const QString &fichier, const QByteArray &octets) {
             const QString vrai = QDir::cleanPath(app + u"/../../Ailleurs/"_s + QFileInfo(fichier).fileName());
-            return Fab::ecrire(vrai, octets) && lien(vrai, app + fichier);
+            return ecrireFichier(vrai, octets) && lien(vrai, app + fichier);
         };
         const QByteArray autresInfos =
             Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.usurpee"_s), FormatPropriete::xml);
@@ -558,7 +560,7 @@ private Q_SLOTS:
                           "provider: generic\nurl: https://maj.exemple.test/mac/\n");
         }) << u"autre"_s;
         QTest::newRow("Wrapper sans bundle")
-            << Preparation([](const QString &app) { return Fab::ecrire(app + u"/Wrapper/I.txt"_s, "x"); }) << QString();
+            << Preparation([](const QString &app) { return ecrireFichier(app + u"/Wrapper/I.txt"_s, "x"); }) << QString();
         QTest::newRow("Info.plist interne en FIFO")
             << Preparation([](const QString &app) { return fifo(app + u"/Wrapper/I.app/Info.plist"_s); }) << QString();
         QTest::newRow("identifiant interne non texte") << Preparation([](const QString &app) {
@@ -596,8 +598,8 @@ private Q_SLOTS:
         Scene scene;
         const QString app = scene.applications + u"/X.app"_s;
         const QString ailleurs = scene.racine + u"/Ailleurs/Info.plist"_s;
-        QVERIFY(Fab::ecrire(ailleurs, Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.usurpee"_s, u"9.0"_s),
-                                                                   FormatPropriete::xml)));
+        QVERIFY(ecrireFichier(ailleurs, Plateforme::ecrirePropriete(Fab::infos(u"com.exemple.usurpee"_s, u"9.0"_s),
+                                                                     FormatPropriete::xml)));
         QVERIFY(lien(ailleurs, app + u"/Contents/Info.plist"_s));
         QCOMPARE(Inventaire::versionInstallee(app), std::nullopt);
         QCOMPARE(Inventaire::trouverApp(u"com.exemple.usurpee"_s, {scene.applications}), std::nullopt);

@@ -1,5 +1,7 @@
 #include "Actions/JournalVaviVaVid.h"
 
+#include "FichiersDeTest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -17,20 +19,6 @@ using namespace Qt::StringLiterals;
 using namespace Tessolin;
 
 namespace {
-
-QByteArray lire(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void ecrireFichier(const QString &chemin, const QByteArray &contenu)
-{
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly))
-        qFatal("cannot write a file");
-    f.write(contenu);
-}
 
 const QDateTime quatreMars(QDate(2025, 3, 4), QTime(9, 5, 3));
 
@@ -66,7 +54,7 @@ private Q_SLOTS:
         static const QRegularExpression entree(
             uR"(^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} Store : page Mises à jour ouverte\n$)"_s,
             QRegularExpression::DontCaptureOption);
-        const QString contenu = QString::fromUtf8(lire(fichier));
+        const QString contenu = QString::fromUtf8(Tests::lireFichier(fichier));
         QVERIFY2(entree.match(contenu).hasMatch(), qPrintable(contenu));
     }
 
@@ -100,7 +88,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, attendu);
         const QString fichier = m_dossier.filePath(u"journal.log"_s);
         JournalVaviVaVid{fichier}.ecrire(texte, moment);
-        QCOMPARE(lire(fichier), attendu);
+        QCOMPARE(Tests::lireFichier(fichier), attendu);
     }
 
     // A tool's output follows its entry, each line indented: none of them can pass for an entry.
@@ -130,7 +118,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, attendu);
         const QString fichier = m_dossier.filePath(u"journal.log"_s);
         JournalVaviVaVid{fichier}.ecrireAvecSortie(texte, sortie, quatreMars);
-        QCOMPARE(lire(fichier), attendu);
+        QCOMPARE(Tests::lireFichier(fichier), attendu);
     }
 
     // The journal bounds an entry itself, whoever writes it: a text keeps its start, a tool's
@@ -148,11 +136,11 @@ private Q_SLOTS:
         journal.ecrire(texte, quatreMars);
         const QByteArray premiere = "2025-03-04 09:05:03 "_ba + QByteArray(texteMax - 1, 'a')
             + " [\xe2\x80\xa6 "_ba + QByteArray::number(longueur + 2) + " caract\xc3\xa8res omis]\n"_ba;
-        QCOMPARE(lire(fichier), premiere);
+        QCOMPARE(Tests::lireFichier(fichier), premiere);
 
         const QString sortie = u"début\n"_s + QString(longueur, u'x') + u"\nfin"_s;
         journal.ecrireAvecSortie(u"brew : code 1"_s, sortie, quatreMars);
-        const QByteArray seconde = lire(fichier).sliced(premiere.size());
+        const QByteArray seconde = Tests::lireFichier(fichier).sliced(premiere.size());
         const QByteArray entete = "2025-03-04 09:05:03 brew : code 1\n  [\xe2\x80\xa6 "_ba
             + QByteArray::number(sortie.size() - sortieMax) + " caract\xc3\xa8res omis]\n  "_ba;
         QVERIFY(seconde.startsWith(entete));
@@ -182,28 +170,28 @@ private Q_SLOTS:
         const QString fichier = m_dossier.filePath(nom);
         const QString ancienne = m_dossier.filePath(sauvegarde);
         const QByteArray plein(taille, 'x');
-        ecrireFichier(fichier, plein);
-        ecrireFichier(ancienne, "ancienne sauvegarde\n");
+        QVERIFY(Tests::ecrireFichier(fichier, plein));
+        QVERIFY(Tests::ecrireFichier(ancienne, "ancienne sauvegarde\n"));
 
         JournalVaviVaVid{fichier}.ecrire(u"a"_s, quatreMars);
 
         const QByteArray entree = "2025-03-04 09:05:03 a\n";
         if (tourne) {
-            QCOMPARE(lire(fichier), entree);
-            QCOMPARE(lire(ancienne), plein);
+            QCOMPARE(Tests::lireFichier(fichier), entree);
+            QCOMPARE(Tests::lireFichier(ancienne), plein);
         } else {
-            QCOMPARE(lire(fichier), plein + entree);
-            QCOMPARE(lire(ancienne), "ancienne sauvegarde\n"_ba);
+            QCOMPARE(Tests::lireFichier(fichier), plein + entree);
+            QCOMPARE(Tests::lireFichier(ancienne), "ancienne sauvegarde\n"_ba);
         }
     }
 
     void erreursAvalees()
     {
         // A folder of the path is a file: nothing can be written, and nothing happens.
-        ecrireFichier(m_dossier.filePath(u"fichier"_s), "contenu");
+        QVERIFY(Tests::ecrireFichier(m_dossier.filePath(u"fichier"_s), "contenu"));
         JournalVaviVaVid{m_dossier.filePath(u"fichier/journal.log"_s)}.ecrire(u"a"_s);
         JournalVaviVaVid{QString()}.ecrire(u"a"_s);
-        QCOMPARE(lire(m_dossier.filePath(u"fichier"_s)), "contenu"_ba);
+        QCOMPARE(Tests::lireFichier(m_dossier.filePath(u"fichier"_s)), "contenu"_ba);
     }
 
     void ecrituresSimultanees()
@@ -224,7 +212,7 @@ private Q_SLOTS:
         for (std::thread &t : ecrivains)
             t.join();
 
-        const QList<QByteArray> lignes = lire(fichier).split('\n');
+        const QList<QByteArray> lignes = Tests::lireFichier(fichier).split('\n');
         QCOMPARE(lignes.size(), fils * parFil + 1);
         QVERIFY(lignes.last().isEmpty());
         QList<int> vues(fils, 0);

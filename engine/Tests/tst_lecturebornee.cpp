@@ -1,4 +1,5 @@
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "Plateforme/Fichiers.h"
 
 #include <QDir>
@@ -42,7 +43,7 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < taille; ++i)
             octets[i] = static_cast<char>(i * 7);
         const QString chemin = dossier.filePath(u"f"_s);
-        QVERIFY(Tests::FabriqueBundles::ecrire(chemin, octets));
+        QVERIFY(Tests::ecrireFichier(chemin, octets));
         const auto contenu = Plateforme::lireFichierBorne(chemin, borne);
         QCOMPARE(contenu.has_value(), lu);
         if (lu)
@@ -76,7 +77,7 @@ private Q_SLOTS:
 
         const QString vrai = dossier.filePath(u"vrai"_s);
         const QString lien = dossier.filePath(u"lien"_s);
-        QVERIFY(Tests::FabriqueBundles::ecrire(vrai, "x"));
+        QVERIFY(Tests::ecrireFichier(vrai, "x"));
         QVERIFY(QFile::link(vrai, lien));
         QCOMPARE(Plateforme::lireFichierBorne(lien, 100), std::optional(QByteArray("x")));
         QCOMPARE(Plateforme::lireFichierBorne(lien, 100, Liens::refuser), std::nullopt);
@@ -106,7 +107,7 @@ private Q_SLOTS:
         QFETCH(QString, relatif);
         QTemporaryDir dossier;
         const QString d = dossier.path();
-        QVERIFY(Tests::FabriqueBundles::ecrire(d + u"/vrai/f"_s, "x"));
+        QVERIFY(Tests::ecrireFichier(d + u"/vrai/f"_s, "x"));
         QVERIFY(QDir().mkpath(d + u"/vrai/sous"_s));
         QCOMPARE(::symlink("vrai/sous", QFile::encodeName(d + u"/lienDossier"_s).constData()), 0);
         QCOMPARE(::symlink("lienDossier", QFile::encodeName(d + u"/chaine"_s).constData()), 0);

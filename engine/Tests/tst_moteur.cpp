@@ -6,6 +6,7 @@
 // before its own, so that it also runs alone.
 
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "Finir.h"
 #include "Impression.h"
 #include "MisesAJourDeTest.h"
@@ -73,12 +74,6 @@ QByteArray fluxMicrosoft()
 }
 
 // --- Small readings
-
-QByteArray contenu(const QString &fichier)
-{
-    QFile f(fichier);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QDateTime aLaSeconde(const QDateTime &date)
 {
@@ -345,7 +340,7 @@ private Q_SLOTS:
 
         // The file holds the same state, dates to the second, every "/" escaped.
         QCOMPARE(lireEtat(mac->fichierEtat()), aLaSeconde(store.etat()));
-        const QByteArray octets = contenu(mac->fichierEtat());
+        const QByteArray octets = lireFichier(mac->fichierEtat());
         QVERIFY(octets.contains("\\/Applications\\/Cadran.app"));
         QVERIFY(!QByteArray(octets).replace("\\/", "").contains('/'));
         QVERIFY(octets.contains("\"derniereVerification\" : \""
@@ -359,7 +354,7 @@ private Q_SLOTS:
         }
         QCOMPARE(dates, proposees.size() + 1);
 
-        QCOMPARE(contenu(store.fichierCatalogue()), catalogue);
+        QCOMPARE(lireFichier(store.fichierCatalogue()), catalogue);
         // A check launches nothing, so it writes no journal line.
         QCOMPARE(mac->lignesJournal(), QStringList());
         QVERIFY(mac->brew->appels.isEmpty());
@@ -500,7 +495,7 @@ private Q_SLOTS:
         QCOMPARE(mac->proposeeLe(u"Palette"_s), *mac->horloge);
         QCOMPARE(mac->proposeeLe(u"Cadran"_s), *mac->horloge);
         QCOMPARE(mac->portrait(), portrait);
-        QCOMPARE(contenu(store.fichierCatalogue()), catalogue);
+        QCOMPARE(lireFichier(store.fichierCatalogue()), catalogue);
         QCOMPARE(QFileInfo(store.fichierCatalogue()).lastModified().toUTC(), ancien);
         QCOMPARE(mac->annonces->size(), 1);
     }
@@ -529,7 +524,7 @@ private Q_SLOTS:
         static const QRegularExpression date(u"^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} "_s);
         QStringList entrees;
         QStringList autres;
-        const QString journal = QString::fromUtf8(contenu(mac->store->actions.journal.fichier));
+        const QString journal = QString::fromUtf8(lireFichier(mac->store->actions.journal.fichier));
         for (const QString &ligne : journal.split(u'\n', Qt::SkipEmptyParts)) {
             if (date.match(ligne).hasMatch())
                 entrees.append(ligne.mid(20));

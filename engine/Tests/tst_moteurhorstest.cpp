@@ -4,6 +4,7 @@
 // alone, with a home, a search path and tools made here, and reads what it did.
 
 #include "Actions/ReglageSparkle.h"
+#include "FichiersDeTest.h"
 #include "ServeurHttpTest.h"
 
 #include <QDir>
@@ -24,18 +25,8 @@ namespace {
 
 bool ecrireOutil(const QString &chemin, const QByteArray &script)
 {
-    QDir().mkpath(QFileInfo(chemin).path());
-    QFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size())
-        return false;
-    f.close();
-    return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-QByteArray lire(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return Tests::ecrireFichier(chemin, script)
+        && QFile::setPermissions(chemin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
@@ -112,7 +103,7 @@ private Q_SLOTS:
             return;
         }
         // Started detached: it may end after the probe.
-        QTRY_COMPARE_WITH_TIMEOUT(lire(trace()), (arguments.join(u'\n') + u'\n').toUtf8(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(Tests::lireFichier(trace()), (arguments.join(u'\n') + u'\n').toUtf8(), 10000);
     }
 
     // The activation is a counted no-op on this system: the count is what there is to see.

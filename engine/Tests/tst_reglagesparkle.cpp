@@ -1,5 +1,6 @@
 #include "Actions/ReglageSparkle.h"
 
+#include "FichiersDeTest.h"
 #include "ListeBinaireDeTest.h"
 #include "StockageFactice.h"
 #include "Plateforme/ListePropriete.h"
@@ -36,20 +37,6 @@ AppDuMac app(const QString &identifiant, FamilleApp famille = FamilleApp::sparkl
                      .famille = famille,
                      .flux = u"https://exemple.com/appcast.xml"_s,
                      .autoPermiseParLApp = autoPermise});
-}
-
-void ecrireFichier(const QString &chemin, const QByteArray &octets)
-{
-    QDir().mkpath(QFileInfo(chemin).absolutePath());
-    QFile f(chemin);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(octets), octets.size());
-}
-
-QByteArray lireFichier(const QString &chemin)
-{
-    QFile f(chemin);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QString preferences()
@@ -132,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(dossier.isValid());
         stockage = std::make_shared<StockageFactice>();
         QVERIFY(QDir().mkpath(dossier.filePath(u"Containers/com.exemple.bac"_s)));
-        ecrireFichier(dossier.filePath(u"Containers/com.exemple.fichier"_s), "x");
+        QVERIFY(Tests::ecrireFichier(dossier.filePath(u"Containers/com.exemple.fichier"_s), "x"));
     }
 
     void valeursParDefaut()
@@ -217,8 +204,8 @@ private Q_SLOTS:
         const QString bundle = dossier.filePath(u"Exemple.app"_s);
         QFile::remove(bundle + u"/Contents/Info.plist"_s);
         if (!infoPlist.isEmpty())
-            ecrireFichier(bundle + u"/Contents/Info.plist"_s,
-                          Plateforme::ecrirePropriete(infoPlist, Plateforme::FormatPropriete::xml));
+            QVERIFY(Tests::ecrireFichier(bundle + u"/Contents/Info.plist"_s,
+                                         Plateforme::ecrirePropriete(infoPlist, Plateforme::FormatPropriete::xml)));
         for (auto it = domaine.cbegin(); it != domaine.cend(); ++it)
             stockage->valeurs.insert({u"com.exemple.app"_s, it.key()}, it.value());
 
@@ -231,7 +218,7 @@ private Q_SLOTS:
     void infoPlistIllisible()
     {
         const QString bundle = dossier.filePath(u"Casse.app"_s);
-        ecrireFichier(bundle + u"/Contents/Info.plist"_s, "<plist><dict><key>SUAutomaticallyUpdate");
+        QVERIFY(Tests::ecrireFichier(bundle + u"/Contents/Info.plist"_s, "<plist><dict><key>SUAutomaticallyUpdate"));
         QCOMPARE(ReglageSparkle::valeurInfoPlist(app(u"a.b"_s, FamilleApp::sparkle, true, bundle), cleMiseAJour),
                  std::optional<QVariant>());
         QCOMPARE(ReglageSparkle::valeurInfoPlist(app(u"a.b"_s, FamilleApp::sparkle, true, dossier.filePath(u"Absente.app"_s)),
@@ -241,8 +228,8 @@ private Q_SLOTS:
         // A link in place of the Info.plist is no Info.plist.
         const QString relie = dossier.filePath(u"Relie.app"_s);
         const QString ailleurs = dossier.filePath(u"ailleurs.plist"_s);
-        ecrireFichier(ailleurs, Plateforme::ecrirePropriete(QVariantMap{{cleMiseAJour, true}},
-                                                            Plateforme::FormatPropriete::xml));
+        QVERIFY(Tests::ecrireFichier(ailleurs, Plateforme::ecrirePropriete(QVariantMap{{cleMiseAJour, true}},
+                                                                           Plateforme::FormatPropriete::xml)));
         QVERIFY(QDir().mkpath(relie + u"/Contents"_s));
         QVERIFY(QFile::link(ailleurs, relie + u"/Contents/Info.plist"_s));
         QCOMPARE(ReglageSparkle::valeurInfoPlist(app(u"a.b"_s, FamilleApp::sparkle, true, relie), cleMiseAJour),
@@ -281,7 +268,7 @@ private Q_SLOTS:
         const QString fichier = preferences() + u"/com.exemple.lu.plist"_s;
         const QByteArray octets =
             Plateforme::ecrirePropriete(QVariantMap{{cleMiseAJour, true}}, Plateforme::FormatPropriete::binaire);
-        ecrireFichier(fichier, octets);
+        QVERIFY(Tests::ecrireFichier(fichier, octets));
         StockageCFPreferences cf;
         QCOMPARE(StockageCFPreferences::fichier(u"com.exemple.lu"_s), fichier);
         QCOMPARE(cf.lire(cleMiseAJour, u"com.exemple.lu"_s), std::optional(QVariant(true)));
@@ -290,7 +277,7 @@ private Q_SLOTS:
 
         cf.ecrire(cleMiseAJour, QVariant(false), u"com.exemple.lu"_s);
         cf.ecrire(cleMiseAJour, QVariant(false), u"com.exemple.neuf"_s);
-        QCOMPARE(lireFichier(fichier), octets);
+        QCOMPARE(Tests::lireFichier(fichier), octets);
         QVERIFY(!QFile::exists(preferences() + u"/com.exemple.neuf.plist"_s));
     }
 
@@ -308,8 +295,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, domaine);
         QFETCH(QString, fichier);
-        ecrireFichier(QDir::homePath() + u'/' + fichier,
-                      Plateforme::ecrirePropriete(QVariantMap{{cleMiseAJour, true}}, Plateforme::FormatPropriete::xml));
+        QVERIFY(Tests::ecrireFichier(
+            QDir::homePath() + u'/' + fichier,
+            Plateforme::ecrirePropriete(QVariantMap{{cleMiseAJour, true}}, Plateforme::FormatPropriete::xml)));
         QVERIFY(!domaineAcceptable(domaine));
         QCOMPARE(StockageCFPreferences::fichier(domaine), QString());
         QCOMPARE(StockageCFPreferences().lire(cleMiseAJour, domaine), std::optional<QVariant>());
@@ -322,7 +310,7 @@ private Q_SLOTS:
         const QDateTime epoque = QDateTime::fromSecsSinceEpoch(0, QTimeZone::utc());
         QVERIFY(FichierPreferences::ecrire(fichier, cleDerniere, QVariant(epoque)));
         QVERIFY(FichierPreferences::ecrire(fichier, cleMiseAJour, QVariant(true)));
-        QVERIFY(lireFichier(fichier).startsWith("bplist00"));
+        QVERIFY(Tests::lireFichier(fichier).startsWith("bplist00"));
         QCOMPARE(Plateforme::lireFichierDictionnaire(fichier),
                  std::optional(QVariantMap{{u"autre"_s, u"garde"_s}, {cleDerniere, epoque}, {cleMiseAJour, true}}));
 
@@ -349,12 +337,12 @@ private Q_SLOTS:
         QFETCH(std::optional<QVariant>, valeur);
         const QString fichier = dossier.filePath(u"Preferences/com.exemple.toutes.plist"_s);
         const QByteArray avant = preferencesDeToutesSortes();
-        ecrireFichier(fichier, avant);
+        QVERIFY(Tests::ecrireFichier(fichier, avant));
 
         QVERIFY(FichierPreferences::ecrire(fichier, cle, valeur));
         QCOMPARE(FichierPreferences::lire(fichier, cle), valeur);
         auto attendues = Tests::entreesBrutes(avant);
-        auto lues = Tests::entreesBrutes(lireFichier(fichier));
+        auto lues = Tests::entreesBrutes(Tests::lireFichier(fichier));
         QVERIFY(attendues && lues);
         QCOMPARE(attendues->size(), 20);
         attendues->remove(cle);
@@ -373,21 +361,21 @@ private Q_SLOTS:
             {u"donnees"_s, QByteArray("\0\1", 2)},
             {u"liste"_s, QVariantList{true, u"x"_s, QVariantMap{{u"y"_s, false}}}},
         };
-        ecrireFichier(fichier, Plateforme::ecrirePropriete(valeurs, Plateforme::FormatPropriete::xml));
+        QVERIFY(Tests::ecrireFichier(fichier, Plateforme::ecrirePropriete(valeurs, Plateforme::FormatPropriete::xml)));
         QVERIFY(FichierPreferences::ecrire(fichier, cleMiseAJour, QVariant(true)));
         QVariantMap attendu = valeurs;
         attendu.insert(cleMiseAJour, true);
         QCOMPARE(Plateforme::lireFichierDictionnaire(fichier), std::optional(attendu));
-        QVERIFY(lireFichier(fichier).startsWith("bplist00"));
+        QVERIFY(Tests::lireFichier(fichier).startsWith("bplist00"));
     }
 
     void fichierPreferencesIllisibleGarde()
     {
         // Replacing a file that cannot be read would lose every other setting of the application.
         const QString fichier = dossier.filePath(u"Preferences/com.exemple.casse.plist"_s);
-        ecrireFichier(fichier, "pas une liste de propriétés");
+        QVERIFY(Tests::ecrireFichier(fichier, "pas une liste de propriétés"));
         QVERIFY(!FichierPreferences::ecrire(fichier, cleMiseAJour, QVariant(true)));
-        QCOMPARE(lireFichier(fichier), QByteArray("pas une liste de propriétés"));
+        QCOMPARE(Tests::lireFichier(fichier), QByteArray("pas une liste de propriétés"));
     }
 };
 

@@ -1,5 +1,7 @@
+#include "AccesStore.h"
 #include "Finir.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "MisesAJourDeTest.h"
 #include "ReseauFactice.h"
 #include "StoreDeTest.h"
@@ -27,6 +29,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace Tessolin;
+using Tests::AccesStore;
 using Tests::appDeTest;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -124,8 +127,8 @@ private Q_SLOTS:
         QVERIFY(!store.annoncer);
         QVERIFY(store.reseau);
         QCOMPARE(store.pays, VaviVaVidStore::paysDeLaLocale(QLocale::system()));
-        QCOMPARE(store.minuteur(), nullptr);
-        QCOMPARE(store.surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(store), nullptr);
+        QCOMPARE(AccesStore::surveillance(store), nullptr);
         QVERIFY(VaviVaVidStore::sousTest());
         // Nothing is written by the construction itself.
         QVERIFY(!QDir(dossier.filePath(u"donnees"_s)).exists());
@@ -319,7 +322,7 @@ private Q_SLOTS:
         banc.store->setIntervalleVerification(valeur);
         QCOMPARE(banc.store->intervalleVerification(), attendu);
         // No timer without a start.
-        QCOMPARE(banc.store->minuteur(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc.store), nullptr);
     }
 
     // Everything the store is made with reaches what uses it, without any change afterwards.
@@ -375,8 +378,8 @@ private Q_SLOTS:
         Tests::BancStore banc;
         banc.store->demarrer();
         toutTraiter();
-        QCOMPARE(banc.store->minuteur(), nullptr);
-        QCOMPARE(banc.store->surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc.store), nullptr);
+        QCOMPARE(AccesStore::surveillance(*banc.store), nullptr);
         QCOMPARE(banc.installees->lectures(), 0);
         QCOMPARE(banc.store->revision(), 0);
     }
@@ -388,21 +391,21 @@ private Q_SLOTS:
         // The first check comes once the caller is done.
         QVERIFY(!banc.store->verificationEnCours());
         QCOMPARE(banc.installees->lectures(), 0);
-        const QTimer *minuteur = banc.store->minuteur();
+        const QTimer *minuteur = AccesStore::minuteur(*banc.store);
         QVERIFY(minuteur);
         QVERIFY(minuteur->isActive());
         QVERIFY(!minuteur->isSingleShot());
         QCOMPARE(minuteur->interval(), 21'600'000);
-        QVERIFY(banc.store->surveillance());
-        QVERIFY(banc.store->surveillance()->surveille());
+        QVERIFY(AccesStore::surveillance(*banc.store));
+        QVERIFY(AccesStore::surveillance(*banc.store)->surveille());
         QTRY_COMPARE(banc.store->revision(), 1);
 
         // Once.
-        const auto *surveillance = banc.store->surveillance();
+        const auto *surveillance = AccesStore::surveillance(*banc.store);
         banc.store->demarrer();
         toutTraiter();
-        QCOMPARE(banc.store->minuteur(), minuteur);
-        QCOMPARE(banc.store->surveillance(), surveillance);
+        QCOMPARE(AccesStore::minuteur(*banc.store), minuteur);
+        QCOMPARE(AccesStore::surveillance(*banc.store), surveillance);
         QCOMPARE(banc.store->revision(), 1);
         QCOMPARE(banc.installees->lectures(), 1);
     }
@@ -413,12 +416,12 @@ private Q_SLOTS:
         banc.store->demarrer();
         QTRY_COMPARE(banc.store->revision(), 1);
         banc.store->arreter();
-        QCOMPARE(banc.store->minuteur(), nullptr);
-        QCOMPARE(banc.store->surveillance(), nullptr);
+        QCOMPARE(AccesStore::minuteur(*banc.store), nullptr);
+        QCOMPARE(AccesStore::surveillance(*banc.store), nullptr);
         banc.store->arreter();
 
         banc.store->demarrer();
-        QVERIFY(banc.store->minuteur());
+        QVERIFY(AccesStore::minuteur(*banc.store));
         QTRY_COMPARE(banc.store->revision(), 2);
     }
 
@@ -450,12 +453,12 @@ private Q_SLOTS:
         for (const QString &paquet : {u"A.app/Contents"_s, u"B.app/Contents"_s, u"Outils/C.app/Contents"_s})
             QVERIFY(QDir(banc.applications).mkpath(paquet));
         banc.store->demarrer();
-        QVERIFY(banc.store->surveillance());
-        QTRY_VERIFY(!banc.store->surveillance()->enPreparation());
-        QCOMPARE(banc.store->surveillance()->surveille(), accordees > 0);
-        QCOMPARE(banc.store->surveillance()->veilles(), accordees);
+        QVERIFY(AccesStore::surveillance(*banc.store));
+        QTRY_VERIFY(!AccesStore::surveillance(*banc.store)->enPreparation());
+        QCOMPARE(AccesStore::surveillance(*banc.store)->surveille(), accordees > 0);
+        QCOMPARE(AccesStore::surveillance(*banc.store)->veilles(), accordees);
         QTRY_COMPARE(banc.store->revision(), 1);
-        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(banc.store->minuteur()), "timeout"));
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(AccesStore::minuteur(*banc.store)), "timeout"));
         QTRY_COMPARE(banc.store->revision(), 2);
         QCOMPARE(banc.installees->lectures(), 2);
         if (accordees > 0) {
@@ -473,7 +476,7 @@ private Q_SLOTS:
         BancDemarrable banc;
         banc.store->demarrer();
         QTRY_COMPARE(banc.store->revision(), 1);
-        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(banc.store->minuteur()), "timeout"));
+        QVERIFY(QMetaObject::invokeMethod(const_cast<QTimer *>(AccesStore::minuteur(*banc.store)), "timeout"));
         QTRY_COMPARE(banc.store->revision(), 2);
         QCOMPARE(banc.installees->lectures(), 2);
     }
@@ -483,21 +486,21 @@ private Q_SLOTS:
         BancDemarrable banc;
         banc.store->setIntervalleVerification(3600);
         banc.store->demarrer();
-        const QTimer *avant = banc.store->minuteur();
+        const QTimer *avant = AccesStore::minuteur(*banc.store);
         QCOMPARE(avant->interval(), 3'600'000);
 
         // The same period keeps the timer; another one replaces it, counting from now.
         banc.store->setIntervalleVerification(3600);
-        QCOMPARE(banc.store->minuteur(), avant);
+        QCOMPARE(AccesStore::minuteur(*banc.store), avant);
         banc.store->setIntervalleVerification(7200);
-        QVERIFY(banc.store->minuteur() != avant);
-        QVERIFY(banc.store->minuteur()->isActive());
-        QCOMPARE(banc.store->minuteur()->interval(), 7'200'000);
+        QVERIFY(AccesStore::minuteur(*banc.store) != avant);
+        QVERIFY(AccesStore::minuteur(*banc.store)->isActive());
+        QCOMPARE(AccesStore::minuteur(*banc.store)->interval(), 7'200'000);
 
         // Longer than a timer counts: the longest it can.
         banc.store->setIntervalleVerification(1e9);
-        QCOMPARE(banc.store->minuteur()->interval(), std::numeric_limits<int>::max());
-        QVERIFY(banc.store->minuteur()->isActive());
+        QCOMPARE(AccesStore::minuteur(*banc.store)->interval(), std::numeric_limits<int>::max());
+        QVERIFY(AccesStore::minuteur(*banc.store)->isActive());
     }
 
     void surveillanceRelit()
@@ -507,7 +510,7 @@ private Q_SLOTS:
         banc.installees->poser({ancienne});
         banc.store->demarrer();
         QTRY_COMPARE(banc.store->revision(), 1);
-        QTRY_VERIFY(!banc.store->surveillance()->enPreparation());
+        QTRY_VERIFY(!AccesStore::surveillance(*banc.store)->enPreparation());
         const AppDuMac nouvelle = appDeTest({.nom = u"Nouvelle"_s});
         banc.installees->poser({ancienne, nouvelle});
         QVERIFY(QDir(banc.applications).mkdir(u"Nouvelle.app"_s));
@@ -653,10 +656,7 @@ private Q_SLOTS:
             break;
         }
 
-        const auto etatEcrit = [&banc] {
-            QFile fichier(banc.fichierEtat());
-            return fichier.open(QIODevice::ReadOnly) ? fichier.readAll() : QByteArray();
-        };
+        const auto etatEcrit = [&banc] { return Tests::lireFichier(banc.fichierEtat()); };
         const QByteArray avant = etatEcrit();
         banc.store.reset();
         releves.ouvrir();

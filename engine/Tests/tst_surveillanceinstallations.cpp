@@ -1,5 +1,7 @@
 #include "Installees/SurveillanceInstallations.h"
 
+#include "FichiersDeTest.h"
+
 #include <QCoro/QCoroTimer>
 
 #include <QDir>
@@ -110,11 +112,6 @@ bool creerDossier(const QString &chemin)
     return QDir().mkpath(chemin);
 }
 
-bool ecrire(const QString &chemin, const QByteArray &octets = "x")
-{
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly) && fichier.write(octets) == octets.size();
-}
 
 } // namespace
 
@@ -243,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(creerDossier(banc.chemin(dossier)));
         QVERIFY(banc.demarrer());
 
-        QVERIFY(ecrire(banc.chemin(dossier + u'/' + fichier)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(dossier + u'/' + fichier), "x"));
         if (declenche) {
             QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         } else {
@@ -272,10 +269,10 @@ private Q_SLOTS:
         // The new Contents is watched in its turn, and only it.
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
         QCOMPARE(banc.surveillance.veilles(), 2);
-        QVERIFY(ecrire(paquet + u"/Contents/Info.plist"_s));
+        QVERIFY(Tests::ecrireFichier(paquet + u"/Contents/Info.plist"_s, "x"));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
-        QVERIFY(ecrire(paquet + u"/Ancien/Info.plist"_s));
+        QVERIFY(Tests::ecrireFichier(paquet + u"/Ancien/Info.plist"_s, "x"));
         QTest::qWait(300);
         QCOMPARE(banc.nombre(), 2);
 
@@ -287,7 +284,7 @@ private Q_SLOTS:
         QVERIFY(creerDossier(paquet + u"/Contents"_s));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 4, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
-        QVERIFY(ecrire(paquet + u"/Contents/Info.plist"_s));
+        QVERIFY(Tests::ecrireFichier(paquet + u"/Contents/Info.plist"_s, "x"));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 5, attenteMax);
     }
 
@@ -304,13 +301,13 @@ private Q_SLOTS:
         // The root, Outils, Réseau; A, B, C, D, E.
         QCOMPARE(banc.surveillance.veilles(), 8);
 
-        QVERIFY(ecrire(banc.chemin(u"B.app/Wrapper/iTunesMetadata.plist"_s)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(u"B.app/Wrapper/iTunesMetadata.plist"_s), "x"));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
-        QVERIFY(ecrire(banc.chemin(u"D.app/Contents/Info.plist"_s)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(u"D.app/Contents/Info.plist"_s), "x"));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 2, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
-        QVERIFY(ecrire(banc.chemin(u"C.app/Icon"_s)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(u"C.app/Icon"_s), "x"));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 3, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
 
@@ -321,7 +318,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 4, attenteMax);
         QCOMPARE(banc.surveillance.veilles(), 7);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);
-        QVERIFY(ecrire(ailleurs.filePath(u"D.app/Contents/Info.plist"_s)));
+        QVERIFY(Tests::ecrireFichier(ailleurs.filePath(u"D.app/Contents/Info.plist"_s), "x"));
         QTest::qWait(300);
         QCOMPARE(banc.nombre(), 4);
     }
@@ -608,7 +605,7 @@ private Q_SLOTS:
         QVERIFY(attendre(3));
         QVERIFY(creerDossier(banc.chemin(u"Outils/Réseau/B.app/Contents"_s)));
         QVERIFY(attendre(4));
-        QVERIFY(ecrire(banc.chemin(u"Outils/Réseau/B.app/Contents/Info.plist"_s)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(u"Outils/Réseau/B.app/Contents/Info.plist"_s), "x"));
         QVERIFY(attendre(5));
 
         // A folder moved in with a bundle already inside it.
@@ -617,13 +614,13 @@ private Q_SLOTS:
         QVERIFY(creerDossier(ailleurs.filePath(u"Lot/C.app/Contents"_s)));
         QVERIFY(QFile::rename(ailleurs.filePath(u"Lot"_s), banc.chemin(u"Lot"_s)));
         QVERIFY(attendre(6));
-        QVERIFY(ecrire(banc.chemin(u"Lot/C.app/Contents/Info.plist"_s)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(u"Lot/C.app/Contents/Info.plist"_s), "x"));
         QVERIFY(attendre(7));
 
         // A folder renamed is watched under its new name; nothing is left of the old one.
         QVERIFY(QFile::rename(banc.chemin(u"Outils"_s), banc.chemin(u"Divers"_s)));
         QVERIFY(attendre(8));
-        QVERIFY(ecrire(banc.chemin(u"Divers/Réseau/B.app/Contents/Info.plist"_s)));
+        QVERIFY(Tests::ecrireFichier(banc.chemin(u"Divers/Réseau/B.app/Contents/Info.plist"_s), "x"));
         QVERIFY(attendre(9));
         QVERIFY(creerDossier(banc.chemin(u"Divers/Neuf"_s)));
         QVERIFY(attendre(10));
@@ -671,7 +668,7 @@ private Q_SLOTS:
         // No return to the event loop until the queue has overflowed. Two events per new
         // file, none merged with the one before.
         for (int i = 0; i <= maximum / 2 + 10; ++i)
-            QVERIFY(ecrire(banc.chemin(u"Remplissage/f%1"_s.arg(i))));
+            QVERIFY(Tests::ecrireFichier(banc.chemin(u"Remplissage/f%1"_s.arg(i)), "x"));
         QVERIFY(creerDossier(banc.chemin(u"Tard"_s)));
         QTRY_COMPARE_WITH_TIMEOUT(banc.nombre(), 1, attenteMax);
         QTRY_VERIFY_WITH_TIMEOUT(!banc.surveillance.attenteEnCours(), attenteMax);

@@ -1,6 +1,7 @@
 #include "Ecran.h"
 
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "MoteurQml.h"
 #include "Reglages.h"
 
@@ -328,7 +329,7 @@ Bac::Bac(int nombre, bool toutesAJour)
             catalogue += R"(, {"token": "app)" + QByteArray::number(rang)
                          + R"(", "version": "9.0", "artifacts": [{"app": [")" + nom.toUtf8() + R"(.app"]}]})";
     }
-    Fab::ecrire(donnees + u"/cask.json"_s, catalogue + "]");
+    Tessolin::Tests::ecrireFichier(donnees + u"/cask.json"_s, catalogue + "]");
     premierLancementFait(true);
 
     bus.setProcessEnvironment(environnement);

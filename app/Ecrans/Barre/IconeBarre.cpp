@@ -207,9 +207,10 @@ private:
 } // namespace
 
 IconeBarre::IconeBarre(VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-                       FabriqueFenetres &fenetres, ActionsApplication &application, bool sousTest, QObject *parent)
+                       FabriqueFenetres &fenetres, ActionsApplication &application, ModeLancement mode,
+                       QObject *parent)
     : QObject(parent)
-    , sousTest(sousTest)
+    , mode(mode)
     , souris([] { return QCursor::pos(); })
     , m_store(&store)
     , m_services(services)
@@ -230,7 +231,7 @@ IconeBarre::~IconeBarre()
 
 void IconeBarre::installer()
 {
-    if (sousTest || m_item || m_retire)
+    if (!mode.montreALEcran() || m_item || m_retire)
         return;
     m_item = fabriquerElement();
     m_pastille = habiller(m_item.get(), m_apparence);
@@ -367,11 +368,15 @@ void IconeBarre::basculer()
 
     const QPoint pointeur = positionSouris();
     popup->setPosition(placer(popup->size(), m_item->geometrie(), pointeur));
-    PremierPlan::activer(popup, sousTest);
+    PremierPlan::activer(popup, mode);
     popup->show();
     popup->requestActivate();
-    popup->setMouseGrabEnabled(true);
-    popup->setKeyboardGrabEnabled(true);
+    // Wayland grabs only for its own popups, which a status item's panel cannot be: there the
+    // compositor tells the panel when it loses the focus.
+    if (QGuiApplication::platformName() == u"xcb") {
+        popup->setMouseGrabEnabled(true);
+        popup->setKeyboardGrabEnabled(true);
+    }
 
     if (m_popover) {
         m_popover->deleteLater();
@@ -391,8 +396,10 @@ void IconeBarre::fermer(QQuickWindow *fenetre, bool parLui)
         return;
     if (parLui)
         m_fermeParLui = horloge();
-    fenetre->setMouseGrabEnabled(false);
-    fenetre->setKeyboardGrabEnabled(false);
+    if (QGuiApplication::platformName() == u"xcb") {
+        fenetre->setMouseGrabEnabled(false);
+        fenetre->setKeyboardGrabEnabled(false);
+    }
     fenetre->hide();
     popoverDidClose(fenetre);
     fenetre->deleteLater();

@@ -4,6 +4,7 @@
 #include "ElementBarre.h"
 #include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 #include "ModeleApps.h"
 
 #include "Store/VaviVaVidStore.h"
@@ -76,6 +77,10 @@ struct EcranBarre {
     QRectF visible;
 };
 
+namespace Tests {
+class AccesBarre;
+}
+
 // The status item and its popup panel. One per run, the application owner's; the application
 // delegate calls installer() once the store has started.
 class IconeBarre : public QObject
@@ -93,20 +98,22 @@ public:
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
     // icon follows `apparence`, its buttons ask `application` for the windows and for quitting.
-    // Nothing is shown under a test run (`sousTest`).
+    // Nothing is shown in a run that shows nothing on screen (`mode`).
     IconeBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-               FabriqueFenetres &fenetres, ActionsApplication &application, bool sousTest, QObject *parent = nullptr);
+               FabriqueFenetres &fenetres, ActionsApplication &application, ModeLancement mode,
+               QObject *parent = nullptr);
     ~IconeBarre() override;
 
     // The outside; tests give theirs.
     std::function<std::unique_ptr<ElementBarre>()> fabriquerElement = [] {
         return std::make_unique<ElementBarreSysteme>();
     };
-    bool sousTest;
+    ModeLancement mode;
     std::function<std::chrono::steady_clock::time_point()> horloge = [] { return std::chrono::steady_clock::now(); };
     std::function<QPoint()> souris;
 
-    // Once, and never under a test run: the item, its badge, the refresh every 5 s and one now.
+    // Once, and never in a run that shows nothing on screen: the item, its badge, the refresh every
+    // 5 s and one now.
     void installer();
     // For an application on its way out: the popup closes and the item goes, for good.
     void retirer();
@@ -116,13 +123,9 @@ public:
     // Forgets the popup that closed, unless a newer one was built since.
     void popoverDidClose(QQuickWindow *fenetre);
 
-    ElementBarre *item() const noexcept { return m_item.get(); }
     // Whether the desktop has somewhere to show the item; nothing before it is installed or
     // while that is not known yet.
     std::optional<bool> presence() const;
-    PastilleBarre *pastille() const noexcept { return m_pastille.get(); }
-    QQuickWindow *popover() const noexcept { return m_popover; }
-    const QTimer *minuteur() const noexcept { return m_minuteur; }
     Tessolin::VaviVaVidStore &store() const noexcept { return *m_store; }
 
     // The item dressed with its icon; its new badge.
@@ -154,6 +157,8 @@ Q_SIGNALS:
     void presenceChangee();
 
 private:
+    friend class Tests::AccesBarre;
+
     static void afficher(ElementBarre *element, PastilleBarre *pastille, int nombre, Language langue);
     void rafraichirSiChange();
     void fermer(QQuickWindow *fenetre, bool parLui);

@@ -1,6 +1,6 @@
 #include "FenetreAPropos.h"
 
-#include "PremierPlan.h"
+#include "FenetreEcran.h"
 #include "Reglages.h"
 
 #include <QQuickWindow>
@@ -9,10 +9,10 @@ using namespace Qt::StringLiterals;
 
 namespace Ilvaren {
 
-FenetreAPropos::FenetreAPropos(const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest,
+FenetreAPropos::FenetreAPropos(const AppSettings &reglages, FabriqueFenetres &fenetres, ModeLancement mode,
                                QObject *parent)
     : QObject(parent)
-    , sousTest(sousTest)
+    , mode(mode)
     , m_reglages(reglages)
     , m_fenetres(fenetres)
 {
@@ -35,13 +35,10 @@ QString FenetreAPropos::description(Language langue)
 
 void FenetreAPropos::montrer()
 {
-    if (sousTest)
-        return;
-    preparer();
-    if (!m_fenetre)
-        return;
-    PremierPlan::activer(m_fenetre.get(), sousTest);
-    FabriqueFenetres::mettreDevant(*m_fenetre);
+    FenetreEcran::montrer(mode, [this]() -> QWindow * {
+        preparer();
+        return m_fenetre.get();
+    });
 }
 
 void FenetreAPropos::preparer()

@@ -2,6 +2,7 @@
 
 #include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 
 #include <QObject>
 
@@ -21,11 +22,12 @@ class FenetreAPropos : public QObject
 
 public:
     // Titled in the language of `reglages`; the window is one of `fenetres`.
-    FenetreAPropos(const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest, QObject *parent = nullptr);
+    FenetreAPropos(const AppSettings &reglages, FabriqueFenetres &fenetres, ModeLancement mode,
+                   QObject *parent = nullptr);
     ~FenetreAPropos() override;
 
-    // Whether this is a test run, in which nothing is shown.
-    bool sousTest;
+    // How the run was started: one that shows nothing on screen shows no window.
+    ModeLancement mode;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
 
@@ -33,7 +35,7 @@ public:
     // The line under the version.
     static QString description(Language langue);
 
-    // Nothing under a test run.
+    // Nothing in a run that shows nothing on screen.
     void montrer();
     void preparer();
     // Sets the title of a window already made in the interface language; the delegate's

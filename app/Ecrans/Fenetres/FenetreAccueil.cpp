@@ -1,7 +1,7 @@
 #include "FenetreAccueil.h"
 
+#include "FenetreEcran.h"
 #include "Notifications.h"
-#include "PremierPlan.h"
 #include "Reglages.h"
 
 #include <QQuickWindow>
@@ -22,7 +22,7 @@ void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin:
 
     CentreNotifications *const centre = services.centre;
     const auto vers = [centre] { return centre; };
-    if (notifications && centre && !services.sousTest) {
+    if (notifications && centre && services.mode.joindLesNotifications()) {
         centre->demanderAutorisation(
             [reglages = QPointer<AppSettings>(&reglages), cible = QPointer<Tessolin::VaviVaVidStore>(&store), vers] {
                 if (reglages && cible)
@@ -127,13 +127,10 @@ FenetreAccueil::~FenetreAccueil() = default;
 
 void FenetreAccueil::montrer(std::function<void()> suite)
 {
-    if (services.sousTest)
-        return;
-    preparer(std::move(suite));
-    if (!m_fenetre)
-        return;
-    PremierPlan::activer(m_fenetre.get(), services.sousTest);
-    FabriqueFenetres::mettreDevant(*m_fenetre);
+    FenetreEcran::montrer(services.mode, [this, &suite]() -> QWindow * {
+        preparer(std::move(suite));
+        return m_fenetre.get();
+    });
 }
 
 void FenetreAccueil::preparer(std::function<void()> suite)

@@ -24,8 +24,8 @@ namespace Accueil {
 
 // Stores the notifications choice, marks the first launch done, turns opening at login on when
 // chosen (a refusal is recorded by the login item), and connects the announcements of `store`:
-// after the permission request when notifications are chosen and a centre exists outside a test
-// run, at once otherwise.
+// after the permission request when notifications are chosen, a centre exists and the run reaches
+// the notification server, at once otherwise.
 void terminer(bool session, bool notifications, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
               const ServicesFenetres &services);
 
@@ -50,7 +50,7 @@ class FenetreAccueil : public QObject
 
 public:
     // Over the application's settings and store; the window is one of `fenetres`; `services`'
-    // test-run flag shows nothing.
+    // mode may show nothing.
     FenetreAccueil(AppSettings &reglages, Tessolin::VaviVaVidStore &store, FabriqueFenetres &fenetres,
                    ServicesFenetres services, QObject *parent = nullptr);
     ~FenetreAccueil() override;
@@ -65,7 +65,8 @@ public:
     // True from its preparation until it closes, finished or not.
     bool ouverte() const noexcept { return m_ouverte; }
 
-    // Nothing under a test run; otherwise prepares and brings the window to the front.
+    // Nothing in a run that shows nothing on screen; otherwise prepares and brings the window to
+    // the front.
     void montrer(std::function<void()> apres = {});
     // Builds the window once, and gives the application its Dock icon.
     void preparer(std::function<void()> apres = {});

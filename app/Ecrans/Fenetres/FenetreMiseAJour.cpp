@@ -1,7 +1,7 @@
 #include "FenetreMiseAJour.h"
 
+#include "FenetreEcran.h"
 #include "MisesAJourIlvaren.h"
-#include "PremierPlan.h"
 #include "Reglages.h"
 
 #include <QQuickWindow>
@@ -11,9 +11,9 @@ using namespace Qt::StringLiterals;
 namespace Ilvaren {
 
 FenetreMiseAJour::FenetreMiseAJour(MisesAJourIlvaren &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres,
-                                   bool sousTest, QObject *parent)
+                                   ModeLancement mode, QObject *parent)
     : QObject(parent)
-    , sousTest(sousTest)
+    , mode(mode)
     , m_misesAJour(misesAJour)
     , m_reglages(reglages)
     , m_fenetres(fenetres)
@@ -62,13 +62,10 @@ QVariantMap FenetreMiseAJour::textes() const
 
 void FenetreMiseAJour::montrer(const IssueVerification &issue)
 {
-    if (sousTest)
-        return;
-    preparer(issue);
-    if (!m_fenetre)
-        return;
-    PremierPlan::activer(m_fenetre.get(), sousTest);
-    FabriqueFenetres::mettreDevant(*m_fenetre);
+    FenetreEcran::montrer(mode, [this, &issue]() -> QWindow * {
+        preparer(issue);
+        return m_fenetre.get();
+    });
 }
 
 void FenetreMiseAJour::preparer(const IssueVerification &issue)

@@ -3,6 +3,7 @@
 #include "ControleurMisesAJour.h"
 #include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -26,19 +27,19 @@ class FenetreMiseAJour : public QObject
 
 public:
     // The window of `misesAJour`, in the language of `reglages`, one of `fenetres`.
-    FenetreMiseAJour(MisesAJourIlvaren &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres, bool sousTest,
-                     QObject *parent = nullptr);
+    FenetreMiseAJour(MisesAJourIlvaren &misesAJour, const AppSettings &reglages, FabriqueFenetres &fenetres,
+                     ModeLancement mode, QObject *parent = nullptr);
     ~FenetreMiseAJour() override;
 
-    // Whether this is a test run, in which nothing is shown.
-    bool sousTest;
+    // How the run was started: one that shows nothing on screen shows no window.
+    ModeLancement mode;
 
     static QVariantMap textes(const IssueVerification &issue, Language langue);
     QVariantMap textes() const;
     const IssueVerification &issue() const noexcept [[clang::lifetimebound]] { return m_issue; }
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
 
-    // Nothing under a test run.
+    // Nothing in a run that shows nothing on screen.
     void montrer(const IssueVerification &issue);
     void preparer(const IssueVerification &issue);
     // Opens the version's page, which ends the update's session, and closes the window.

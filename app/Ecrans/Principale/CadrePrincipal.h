@@ -17,12 +17,6 @@ inline const QString nom = QStringLiteral("Ilvaren.principale");
 inline constexpr QSize taille{900, 620};
 inline constexpr QSize minimum{900, 480};
 
-// Never kept in a test run or with a separate data folder.
-constexpr bool garde(bool sousTest, bool aPart)
-{
-    return !sousTest && !aPart;
-}
-
 // The frame to open with, from what was saved: nothing when no usable frame was (the window
 // stays centred); the saved frame, at least the minimum size, when it meets the available area
 // of a present screen; otherwise, so that the window never opens out of sight, the same size

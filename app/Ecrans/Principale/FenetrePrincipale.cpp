@@ -1,8 +1,8 @@
 #include "FenetrePrincipale.h"
 
+#include "FenetreEcran.h"
 #include "ModeleApps.h"
 #include "ModeleTableau.h"
-#include "PremierPlan.h"
 #include "Reglages.h"
 
 #include "Store/VaviVaVidStore.h"
@@ -60,9 +60,9 @@ private:
 
 FenetrePrincipale::FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres,
                                      const ServicesLignes &services, FabriqueFenetres &fenetres,
-                                     ActionsApplication &application, bool sousTest, QObject *parent)
+                                     ActionsApplication &application, ModeLancement mode, QObject *parent)
     : QObject(parent)
-    , sousTest(sousTest)
+    , mode(mode)
     , m_store(store)
     , m_cadres(cadres)
     , m_services(services)
@@ -75,13 +75,10 @@ FenetrePrincipale::~FenetrePrincipale() = default;
 
 void FenetrePrincipale::montrer()
 {
-    if (sousTest)
-        return;
-    preparer();
-    if (!m_fenetre)
-        return;
-    PremierPlan::activer(m_fenetre.get(), sousTest);
-    FabriqueFenetres::mettreDevant(*m_fenetre);
+    FenetreEcran::montrer(mode, [this]() -> QWindow * {
+        preparer();
+        return m_fenetre.get();
+    });
 }
 
 void FenetrePrincipale::preparer()

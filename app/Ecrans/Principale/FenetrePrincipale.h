@@ -2,6 +2,7 @@
 
 #include "CadrePrincipal.h"
 #include "FabriqueFenetres.h"
+#include "ModeLancement.h"
 #include "ModeleApps.h"
 
 #include <QObject>
@@ -30,20 +31,21 @@ class FenetrePrincipale : public QObject
 
 public:
     // `cadres`: where the frame is kept, none for nowhere (the application's owner gives its
-    // settings unless in a test run or with a separate data folder). The rows read `services`;
-    // the window is one of `fenetres`; the header's settings button asks `application`.
+    // settings when the run keeps the frame). The rows read `services`; the window is one of
+    // `fenetres`; the header's settings button asks `application`.
     FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, const ServicesLignes &services,
-                      FabriqueFenetres &fenetres, ActionsApplication &application, bool sousTest,
+                      FabriqueFenetres &fenetres, ActionsApplication &application, ModeLancement mode,
                       QObject *parent = nullptr);
     ~FenetrePrincipale() override;
-    // Whether this is a test run, in which nothing is shown.
-    bool sousTest;
+    // How the run was started: one that shows nothing on screen shows no window.
+    ModeLancement mode;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
     QSettings *cadres() const noexcept { return m_cadres; }
     ModeleTableau *tableau() const noexcept { return m_tableau.get(); }
 
-    // Nothing under a test run; otherwise prepares the window and brings it to the front.
+    // Nothing in a run that shows nothing on screen; otherwise prepares the window and brings it
+    // to the front.
     void montrer();
     // Builds the window once.
     void preparer();

@@ -1,8 +1,5 @@
 #include "TableauApps.h"
 
-
-#include "Store/VaviVaVidStore.h"
-
 #include <QCollator>
 #include <QLocale>
 
@@ -154,11 +151,6 @@ const QCollator &collateur()
         return nouveau;
     }();
     return collateur;
-}
-
-int nombre(const Tessolin::VaviVaVidStore &store, FiltreApps filtre)
-{
-    return static_cast<int>(store.filtrer(filtre, QString()).size());
 }
 
 QList<Puce> rangeeDesFiltres(const std::function<int(FiltreApps)> &nombres, Language langue)

@@ -14,10 +14,6 @@
 
 class QCollator;
 
-namespace Tessolin {
-class VaviVaVidStore;
-}
-
 namespace Ilvaren {
 
 // The chip title of a filter.
@@ -79,8 +75,6 @@ Tri cliquer(Tri tri, Colonne colonne);
 // The localized comparison of the rows' key texts, numbers within them compared by value, case
 // ignored.
 const QCollator &collateur();
-// The chips' count of a filter: its applications whatever the search.
-int nombre(const Tessolin::VaviVaVidStore &store, Tessolin::FiltreApps filtre);
 
 struct Puce {
     Tessolin::FiltreApps filtre;

@@ -1,7 +1,7 @@
 #include "FenetreReglages.h"
 
 #include "ActionsApplication.h"
-#include "PremierPlan.h"
+#include "FenetreEcran.h"
 #include "Reglages.h"
 #include "ModeleReglages.h"
 
@@ -76,14 +76,11 @@ QString FenetreReglages::titre(Language langue)
 
 void FenetreReglages::montrer(RubriqueReglages rubrique)
 {
-    if (m_services.sousTest)
-        return;
-    preparer(rubrique);
-    suivreLeRetour(qGuiApp, false);
-    if (!m_fenetre)
-        return;
-    PremierPlan::activer(m_fenetre.get(), m_services.sousTest);
-    FabriqueFenetres::mettreDevant(*m_fenetre);
+    FenetreEcran::montrer(m_services.mode, [this, rubrique]() -> QWindow * {
+        preparer(rubrique);
+        suivreLeRetour(qGuiApp, m_services.mode);
+        return m_fenetre.get();
+    });
 }
 
 void FenetreReglages::preparer(RubriqueReglages rubrique)
@@ -114,9 +111,9 @@ void FenetreReglages::preparer(RubriqueReglages rubrique)
     choix.aller(rubrique);
 }
 
-void FenetreReglages::suivreLeRetour(QGuiApplication *centre, bool sousTest)
+void FenetreReglages::suivreLeRetour(QGuiApplication *centre, ModeLancement mode)
 {
-    if (sousTest || m_retour || !centre)
+    if (!mode.montreALEcran() || m_retour || !centre)
         return;
     m_centreRetour = centre;
     m_retour = connect(centre, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState etat) {

@@ -2,6 +2,7 @@
 
 #include "FabriqueFenetres.h"
 #include "L10n.h"
+#include "ModeLancement.h"
 #include "ServicesFenetres.h"
 
 #include <QMetaObject>
@@ -93,8 +94,8 @@ class FenetreReglages : public QObject
 
 public:
     // Over the application's settings, store and own updater; the window is one of `fenetres`,
-    // the view reads `services`, whose test-run flag shows nothing. `application` is told of each
-    // choice of language.
+    // the view reads `services`, whose mode may show nothing. `application` is told of each choice
+    // of language.
     FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                     GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos, ServicesFenetres services,
                     FabriqueFenetres &fenetres, ActionsApplication &application, QObject *parent = nullptr);
@@ -109,12 +110,12 @@ public:
 
     static QString titre(Language langue);
 
-    // Nothing under a test run.
+    // Nothing in a run that shows nothing on screen.
     void montrer(RubriqueReglages rubrique);
     void preparer(RubriqueReglages rubrique);
     // The application becoming active (one of its windows activated) counts a re-reading. Nothing
-    // under a test run or when already followed.
-    void suivreLeRetour(QGuiApplication *centre, bool sousTest);
+    // in a run that shows nothing on screen, or when already followed.
+    void suivreLeRetour(QGuiApplication *centre, ModeLancement mode);
     void windowWillClose();
 
 private:

@@ -40,8 +40,6 @@ ModeleReglages::ModeleReglages(ChoixRubrique &choix, AppSettings &reglages, Tess
 
     connect(m_choix, &ChoixRubrique::ouverturesChanged, this, &ModeleReglages::relireSession);
     connect(m_choix, &ChoixRubrique::relecturesChanged, this, &ModeleReglages::relireSession);
-    connect(&m_reglages, &AppSettings::montrerDansLeDockChanged, this, &ModeleReglages::dockChanged);
-    connect(&m_reglages, &AppSettings::notificationsChanged, this, &ModeleReglages::notificationsChanged);
     connect(&m_reglages, &AppSettings::frequenceHeuresChanged, this, &ModeleReglages::frequenceChanged);
     connect(&m_reglages, &AppSettings::languageChoiceChanged, this, &ModeleReglages::langueChanged);
     // The message of a refusal and the last check's date are texts of the language too.
@@ -187,16 +185,6 @@ QString ModeleReglages::messageRefus() const
     return m_refus ? messageRefus(*m_refus, m_reglages.language()) : QString();
 }
 
-bool ModeleReglages::dock() const
-{
-    return m_reglages.montrerDansLeDock();
-}
-
-bool ModeleReglages::notifications() const
-{
-    return m_reglages.notifications();
-}
-
 int ModeleReglages::frequence() const
 {
     return liaisonFrequence(m_reglages, m_store).lire();
@@ -269,7 +257,7 @@ void ModeleReglages::basculerDock(bool montrer)
 
 void ModeleReglages::basculerNotifications(bool actives)
 {
-    ReglagesActions::poserNotifications(actives, m_reglages, m_store, m_services.centre, m_services.sousTest);
+    ReglagesActions::poserNotifications(actives, m_reglages, m_store, m_services.centre, m_services.mode);
 }
 
 void ModeleReglages::choisirFrequence(int heures)
@@ -302,7 +290,7 @@ void ModeleReglages::rechercherMaintenant()
 
 void ModeleReglages::ouvrirReglagesOuverture()
 {
-    if (m_services.sousTest)
+    if (!m_services.mode.ouvreLesAdresses())
         return;
     m_services.ouvrirReglagesSysteme(u"x-apple.systempreferences:com.apple.LoginItems-Settings.extension"_s);
 }

@@ -40,8 +40,6 @@ class ModeleReglages : public QObject
     // Empty while opening at login is not refused.
     Q_PROPERTY(QString messageRefus READ messageRefus NOTIFY refusChanged)
     Q_PROPERTY(bool boutonRefus READ boutonRefus NOTIFY refusChanged)
-    Q_PROPERTY(bool dock READ dock NOTIFY dockChanged)
-    Q_PROPERTY(bool notifications READ notifications NOTIFY notificationsChanged)
     Q_PROPERTY(int frequence READ frequence NOTIFY frequenceChanged)
     // The language picker's entry: see choixAffiche.
     Q_PROPERTY(QString langue READ langue NOTIFY langueChanged)
@@ -93,8 +91,6 @@ public:
     bool session() const noexcept { return m_session; }
     QString messageRefus() const;
     bool boutonRefus() const;
-    bool dock() const;
-    bool notifications() const;
     int frequence() const;
     QString langue() const;
     QVariantMap textes() const;
@@ -120,8 +116,6 @@ public:
 Q_SIGNALS:
     void sessionChanged();
     void refusChanged();
-    void dockChanged();
-    void notificationsChanged();
     void frequenceChanged();
     void langueChanged();
     void misesAJourChanged();

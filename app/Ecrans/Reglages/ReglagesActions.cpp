@@ -60,14 +60,14 @@ QList<LString> lignesInternet(const std::optional<QVariantMap> &infos)
 }
 
 void poserNotifications(bool actives, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
-                        CentreNotifications *centre, bool sousTest)
+                        CentreNotifications *centre, ModeLancement mode)
 {
     reglages.setNotifications(actives);
     const auto brancher = [reglages = QPointer<AppSettings>(&reglages), cible = QPointer(&store), centre] {
         if (reglages && cible && reglages->premierLancementFait())
             Annonces::brancher(*cible, *reglages, [centre] { return centre; });
     };
-    if (actives && centre && !sousTest)
+    if (actives && centre && mode.joindLesNotifications())
         centre->demanderAutorisation(brancher);
     else
         brancher();

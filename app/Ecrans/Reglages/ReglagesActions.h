@@ -1,6 +1,7 @@
 #pragma once
 
 #include "L10n.h"
+#include "ModeLancement.h"
 #include "Notifications.h"
 
 #include <QList>
@@ -25,10 +26,10 @@ namespace ReglagesActions {
 QList<LString> lignesInternet(const std::optional<QVariantMap> &infos);
 
 // The notifications switch: stores the setting, then connects or disconnects the announcements
-// of `store` once the first launch is done; switching on outside a test run asks `centre` for
-// permission first, without waiting for it.
+// of `store` once the first launch is done; switching on in a run that reaches the notification
+// server asks `centre` for permission first, without waiting for it.
 void poserNotifications(bool actives, AppSettings &reglages, Tessolin::VaviVaVidStore &store,
-                        CentreNotifications *centre, bool sousTest);
+                        CentreNotifications *centre, ModeLancement mode);
 
 } // namespace ReglagesActions
 

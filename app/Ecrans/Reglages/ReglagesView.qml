@@ -117,7 +117,7 @@ Item {
                         objectName: "dock"
                         Layout.fillWidth: true
                         titre: vue.textes.dock
-                        actif: vue.modele.dock
+                        actif: AppSettings.montrerDansLeDock
                         onModifie: valeur => vue.modele.basculerDock(valeur)
                     }
 
@@ -125,7 +125,7 @@ Item {
                         objectName: "notifications"
                         Layout.fillWidth: true
                         titre: vue.textes.notifications
-                        actif: vue.modele.notifications
+                        actif: AppSettings.notifications
                         onModifie: valeur => vue.modele.basculerNotifications(valeur)
                     }
 

@@ -11,7 +11,7 @@ Item {
 
     FormeLaque {
         anchors.fill: parent
-        visible: Kit.avecVerre
+        visible: Kit.capsuleAutour
         forme: FormeLaque.Capsule
         couleur: Theme.panel
         contour: Theme.panelStroke

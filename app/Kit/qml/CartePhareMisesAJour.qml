@@ -102,7 +102,7 @@ CartePhare {
 
             Loader {
                 objectName: "action"
-                active: carte.nombre >= 1
+                active: Kit.actionMisesAJour(carte.nombre)
                 visible: active
                 sourceComponent: carte.action
             }

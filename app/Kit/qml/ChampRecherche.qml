@@ -33,7 +33,7 @@ Item {
     // FondChampRecherche: the capsule before the glass version.
     FormeLaque {
         anchors.fill: parent
-        visible: !Kit.avecVerre
+        visible: Kit.capsuleDansLeChamp
         forme: FormeLaque.Capsule
         couleur: Theme.panel
         contour: Theme.panelStroke
@@ -108,7 +108,7 @@ Item {
         T.AbstractButton {
             id: effacer
             objectName: "effacer"
-            visible: champ.texte.length > 0
+            visible: Kit.montreEffacer(champ.texte)
             Layout.preferredWidth: Typo.callout + 2
             Layout.preferredHeight: Typo.callout + 2
             // Reached with Tab; a click leaves the focus where it is.

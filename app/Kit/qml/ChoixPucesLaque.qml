@@ -27,7 +27,7 @@ Flickable {
     contentWidth: rangee.implicitWidth + 4
     contentHeight: height
     flickableDirection: Flickable.HorizontalFlick
-    boundsBehavior: contentWidth > width ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
+    boundsBehavior: Kit.rebondit(contentWidth, width) ? Flickable.DragAndOvershootBounds : Flickable.StopAtBounds
     clip: true
 
     function centrer(anime) {

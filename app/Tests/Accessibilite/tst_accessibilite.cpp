@@ -7,6 +7,7 @@
 
 #include "Bureau.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "ObservateurBarre.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
@@ -453,7 +454,7 @@ public:
         if (!copie)
             return;
         QFile::remove(QDir::homePath() + u"/brew-suite"_s);
-        if (!FabriqueBundles::ecrire(QDir::homePath() + u"/brew-suite"_s, {}))
+        if (!ecrireFichier(QDir::homePath() + u"/brew-suite"_s, {}))
             qWarning("brew-suite");
         copie->processus().kill();
         copie->processus().waitForFinished(30000);
@@ -529,12 +530,12 @@ class TestAccessibilite : public QObject
             // The cask of a previous copy goes: its link would stand in the way.
             QFile::remove(u"/opt/homebrew/Caskroom/palette/4.2/Palette.app"_s);
             const bool pret = FabriqueBundles::lienCask(u"/opt/homebrew/Caskroom"_s, u"palette"_s, u"4.2"_s, m_session->palette)
-                && FabriqueBundles::ecrire(u"/opt/homebrew/bin/brew"_s,
-                                           "#!/bin/sh\n"
-                                           "echo \"$*\" > \"$HOME/brew-lance\"\n"
-                                           "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"_ba)
+                && ecrireFichier(u"/opt/homebrew/bin/brew"_s,
+                                  "#!/bin/sh\n"
+                                  "echo \"$*\" > \"$HOME/brew-lance\"\n"
+                                  "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"_ba)
                 && QFile::setPermissions(u"/opt/homebrew/bin/brew"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-                && (groupe != u"fenetres" || FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba));
+                && (groupe != u"fenetres" || ecrireFichier(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba));
             if (!pret)
                 return false;
             reglagesUtilisateur().setValue(u"ilvaren.premierLancementFait"_s, true);

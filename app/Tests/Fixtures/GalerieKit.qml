@@ -6,21 +6,16 @@ import Ilvaren.Kit
 Item {
     id: galerie
 
+    // The main window's filter chips, [{ id, titre }], as the test takes them from the table's rules.
+    required property var filtres
+
     property string recherche: "Fire"
     property string rechercheVide: ""
     property int frequence: 6
-    property string filtre: "aMettreAJour"
+    // To update.
+    property int filtre: 1
     property bool notifications: true
     property bool dock: false
-
-    readonly property var filtres: [
-        { id: "toutes", titre: Langue.texte("Toutes", "All", "Todas", "Alle") },
-        { id: "aMettreAJour", titre: Langue.texte("À mettre à jour", "To update", "Por actualizar", "Zu aktualisieren") },
-        { id: "enAuto", titre: Langue.texte("En Auto", "On Auto", "En Auto", "Auf Auto") },
-        { id: "ignorees", titre: Langue.texte("Ignorées", "Skipped", "Omitidas", "Übersprungen") },
-        { id: "gereesAilleurs", titre: Langue.texte("Gérées ailleurs", "Managed elsewhere", "Gestionadas en otro lugar", "Anderswo verwaltet") },
-        { id: "inconnue", titre: Langue.texte("Inconnues", "Unknown", "Desconocidas", "Unbekannt") }
-    ]
 
     FondLaque {
         anchors.fill: parent
@@ -182,7 +177,8 @@ Item {
                 objectName: "pucesEtroites"
                 Layout.preferredWidth: 220
                 puces: galerie.filtres
-                selection: "gereesAilleurs"
+                // Managed elsewhere.
+                selection: 4
                 onModifie: () => {}
             }
 

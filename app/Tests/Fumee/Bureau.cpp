@@ -1,6 +1,7 @@
 #include "Bureau.h"
 
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "SupportTests.h"
 
 #include <QDir>
@@ -150,7 +151,7 @@ QString preparerMaison()
     const QString cache = qEnvironmentVariable("XDG_CACHE_HOME") + u"/com.oranthe.ilvaren/cask.json"_s;
     const bool fait = FabriqueBundles::app(palette, infos(u"com.exemple.palette"_s, u"4.2"_s))
         && FabriqueBundles::app(maison + u"/Applications/Lueur.app"_s, lueur)
-        && FabriqueBundles::ecrire(
+        && ecrireFichier(
             cache, R"([{"token": "palette", "version": "5.0", "artifacts": [{"app": ["Palette.app"]}]}])"_ba);
     return fait ? palette : QString();
 }
@@ -160,20 +161,20 @@ QString preparerMaisonAvecBrewEnAttente()
     const QString palette = preparerMaison();
     const bool fait = !palette.isEmpty()
         && FabriqueBundles::lienCask(u"/opt/homebrew/Caskroom"_s, u"palette"_s, u"4.2"_s, palette)
-        && FabriqueBundles::ecrire(u"/opt/homebrew/bin/brew"_s,
-                                   "#!/bin/sh\n"
-                                   "trap 'touch \"$HOME/brew-terme\"; exit 143' TERM\n"
-                                   "echo \"$*\" > \"$HOME/brew-lance\"\n"
-                                   "echo '==> Upgrading palette'\n"
-                                   "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"
-                                   "cat > \"$HOME/Applications/Palette.app/Contents/Info.plist\" <<'FIN'\n"
-                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                   "<key>CFBundleIdentifier</key><string>com.exemple.palette</string>"
-                                   "<key>CFBundleShortVersionString</key><string>5.0</string></dict></plist>\n"
-                                   "FIN\n"
-                                   "echo '==> palette 5.0 installed'\n"_ba)
+        && ecrireFichier(u"/opt/homebrew/bin/brew"_s,
+                          "#!/bin/sh\n"
+                          "trap 'touch \"$HOME/brew-terme\"; exit 143' TERM\n"
+                          "echo \"$*\" > \"$HOME/brew-lance\"\n"
+                          "echo '==> Upgrading palette'\n"
+                          "while [ ! -e \"$HOME/brew-suite\" ]; do sleep 0.1; done\n"
+                          "cat > \"$HOME/Applications/Palette.app/Contents/Info.plist\" <<'FIN'\n"
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                          "<key>CFBundleIdentifier</key><string>com.exemple.palette</string>"
+                          "<key>CFBundleShortVersionString</key><string>5.0</string></dict></plist>\n"
+                          "FIN\n"
+                          "echo '==> palette 5.0 installed'\n"_ba)
         && QFile::setPermissions(u"/opt/homebrew/bin/brew"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-        && FabriqueBundles::ecrire(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba);
+        && ecrireFichier(fichierEtat(), R"({"casksAuto": ["palette"]})"_ba);
     if (!fait)
         return {};
     reglagesUtilisateur().setValue(u"ilvaren.premierLancementFait"_s, true);

@@ -6,6 +6,7 @@
 
 #include "Bureau.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "ObservateurBarre.h"
 #include "ServeurNotificationsTest.h"
 #include "SupportApp.h"
@@ -265,7 +266,7 @@ private Q_SLOTS:
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
         QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QTRY_VERIFY(processusDe(executable).isEmpty());
         QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
@@ -320,11 +321,11 @@ private Q_SLOTS:
         if (interrompre)
             ilvaren.signaler(SIGTERM);
         else
-            QVERIFY(FabriqueBundles::ecrire(maison + u"/brew-suite"_s, {}));
+            QVERIFY(ecrireFichier(maison + u"/brew-suite"_s, {}));
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
         QCOMPARE(ilvaren.processus().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QTRY_VERIFY(processusDe(executable).isEmpty());
         QCOMPARE(QFile::exists(maison + u"/brew-terme"_s), interrompre);
 

@@ -8,6 +8,7 @@
 #include "Captures.h"
 #include "Contraste.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
 
@@ -191,7 +192,7 @@ class PanneauXfce
 public:
     static bool configurer()
     {
-        return FabriqueBundles::ecrire(
+        return ecrireFichier(
             qEnvironmentVariable("XDG_CONFIG_HOME") + u"/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"_s,
             R"(<?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
@@ -244,7 +245,7 @@ private:
 
 bool configurerTint2(const QString &chemin)
 {
-    return FabriqueBundles::ecrire(chemin, R"(rounded = 0
+    return ecrireFichier(chemin, R"(rounded = 0
 border_width = 0
 background_color = #000000 100
 border_color = #000000 0
@@ -412,7 +413,7 @@ private Q_SLOTS:
         ilvaren.signaler(SIGTERM);
         if (!ilvaren.processus().waitForFinished(30000))
             QFAIL(ilvaren.raconter().constData());
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
 };

@@ -113,8 +113,9 @@ QString cleEntreeConstruite(const QString &cle)
 }
 
 // What task bars, pagers and title bars read of a window: out of task bars and pagers, or in
-// both; our icon; the class the desktop entry names.
-void verifierFenetreX(const Fenetre &fenetre, bool horsBarre, const QByteArray &recit)
+// both; our icon; the class the desktop entry names. On a failure, `quoi` says which window it
+// was, and what `ilvaren` had said by then is shown.
+void verifierFenetreX(const Fenetre &fenetre, const char *quoi, bool horsBarre, Copie &ilvaren)
 {
     // Read as a task bar reads it once the window has settled: the window manager and the
     // application set the state in steps after the window is mapped.
@@ -124,9 +125,15 @@ void verifierFenetreX(const Fenetre &fenetre, bool horsBarre, const QByteArray &
         return etat.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s) == horsBarre
             && etat.contains(u"_NET_WM_STATE_SKIP_PAGER"_s) == horsBarre;
     };
-    // The checks below say what was wrong when the wait ends without it.
-    [[maybe_unused]] const bool aTemps = QTest::qWaitFor(regle, 5000);
-    QVERIFY2(etat.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s) == horsBarre, qPrintable(etat + u'\n' + QString::fromLocal8Bit(recit)));
+    if (!QTest::qWaitFor(regle, 5000)) {
+        // Whole, where a failure's message would be cut: the window as X has it now, and all the
+        // windows of the display.
+        qWarning("%s %s\n%s\n%s\n%s\n%s", quoi, qPrintable(fenetre.id), ilvaren.raconter().constData(),
+                 qPrintable(commande(u"xprop"_s, {u"-id"_s, fenetre.id, u"-len"_s, u"64"_s})),
+                 qPrintable(commande(u"xwininfo"_s, {u"-id"_s, fenetre.id, u"-all"_s})),
+                 qPrintable(commande(u"xwininfo"_s, {u"-root"_s, u"-tree"_s})));
+    }
+    QVERIFY2(etat.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_s) == horsBarre, qPrintable(etat));
     QVERIFY2(etat.contains(u"_NET_WM_STATE_SKIP_PAGER"_s) == horsBarre, qPrintable(etat));
     // Ours, not one that the window manager draws for a window without any.
     const QList<QImage> icones = iconesX(fenetre.id);
@@ -299,7 +306,7 @@ private Q_SLOTS:
         }
         if (!alerte)
             QFAIL(ilvaren.raconter().constData());
-        verifierFenetreX(*alerte, !dock, ilvaren.raconter());
+        verifierFenetreX(*alerte, "alerte", !dock, ilvaren);
         if (QTest::currentTestFailed())
             return;
         // Escape goes on from where it is.
@@ -317,7 +324,7 @@ private Q_SLOTS:
             15s);
         if (!panneau)
             QFAIL(ilvaren.raconter().constData());
-        verifierFenetreX(*panneau, true, ilvaren.raconter());
+        verifierFenetreX(*panneau, "panneau", true, ilvaren);
         if (QTest::currentTestFailed())
             return;
 
@@ -331,13 +338,13 @@ private Q_SLOTS:
             [](const Fenetre &f) { return f.nom == u"Ilvaren" && f.taille.width() == largeurPrincipale; }, 30s);
         if (!principale)
             QFAIL(ilvaren.raconter().constData());
-        verifierFenetreX(*principale, !dock, ilvaren.raconter());
+        verifierFenetreX(*principale, "fenêtre principale", !dock, ilvaren);
         if (QTest::currentTestFailed())
             return;
 
         ilvaren.signaler(SIGTERM);
         QVERIFY(ilvaren.processus().waitForFinished(30000));
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
 
@@ -385,7 +392,7 @@ private Q_SLOTS:
 
         ilvaren.signaler(SIGTERM);
         QVERIFY(ilvaren.processus().waitForFinished(30000));
-        QCOMPARE(ilvaren.processus().exitCode(), 0);
+        QVERIFY2(ilvaren.processus().exitCode() == 0, ilvaren.raconter().constData());
         QVERIFY2(!fautesSurLaSortie().match(ilvaren.sortie()).hasMatch(), qPrintable(ilvaren.sortie()));
     }
 };

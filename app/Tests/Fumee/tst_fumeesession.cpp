@@ -8,6 +8,7 @@
 #include "Bureau.h"
 #include "Captures.h"
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 #include "SupportApp.h"
 #include "SupportTests.h"
 #include "UneSeuleIlvaren.h"
@@ -224,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(!executable.isEmpty());
         // The process is the copy from its start: its launch date is that of the script.
         const QString lente = QDir::homePath() + u"/lente"_s;
-        QVERIFY(FabriqueBundles::ecrire(lente, u"#!/bin/sh\nsleep %1\nexec '%2'\n"_s.arg(retardMs / 1000.0).arg(executable).toUtf8()));
+        QVERIFY(ecrireFichier(lente, u"#!/bin/sh\nsleep %1\nexec '%2'\n"_s.arg(retardMs / 1000.0).arg(executable).toUtf8()));
         QVERIFY(QFile::setPermissions(lente, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         const QProcessEnvironment environnement = environnementDeBureau(u"en"_s, u"en_GB.UTF-8"_s);
 
@@ -284,7 +285,7 @@ private Q_SLOTS:
         QVERIFY(fenetresVisibles().isEmpty());
 
         // The tool ends: the leaving copy records its result and ends, then the new one runs.
-        QVERIFY(FabriqueBundles::ecrire(maison + u"/brew-suite"_s, {}));
+        QVERIFY(ecrireFichier(maison + u"/brew-suite"_s, {}));
         if (partante.processus().state() != QProcess::NotRunning && !partante.processus().waitForFinished(30000))
             QFAIL(partante.raconter().constData());
         QCOMPARE(partante.processus().exitCode(), 0);

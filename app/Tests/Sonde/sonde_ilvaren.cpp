@@ -79,9 +79,9 @@ int repondre(const std::function<void(std::function<void(bool)>)> &demander, con
 int executer(const QStringList &arguments)
 {
     // The services as the application's owner makes them for this process.
-    Composition maison(Composition::Options::reelles(TestHost::isActive()));
+    Composition maison(Composition::Options::reelles(ModeLancement(TestHost::isActive(), DossierDonnees::aPart())));
     Composition::Communs &services = maison.preparerCommuns();
-    const bool sousTest = maison.options().sousTest;
+    const ModeLancement mode = maison.options().mode;
     const QString commande = arguments.value(0);
     if (commande == u"ouvrir" && arguments.size() == 2) {
         const bool ouvert = services.espace.ouvrir(arguments.at(1));
@@ -92,13 +92,13 @@ int executer(const QStringList &arguments)
     if (commande == u"quitter" && arguments.size() == 2)
         return repondre(
             [&](std::function<void(bool)> reponse) {
-                Quitter::demander(sousTest, services.reglages.language(), *services.alertes, std::move(reponse));
+                Quitter::demander(mode, services.reglages.language(), *services.alertes, std::move(reponse));
             },
             arguments.at(1));
     if (commande == u"garde" && arguments.size() == 2) {
         const int code = repondre(
             [&](std::function<void(bool)> reponse) {
-                Emplacement::demanderReel(sousTest, services.reglages.language(), *services.alertes,
+                Emplacement::demanderReel(mode, services.reglages.language(), *services.alertes,
                                           std::move(reponse));
             },
             arguments.at(1));

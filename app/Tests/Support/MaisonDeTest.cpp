@@ -29,8 +29,7 @@ std::unique_ptr<AppSettings> reglagesDeTest()
 Composition::Options optionsDeTest(Tessolin::VaviVaVidStore *store)
 {
     Composition::Options options;
-    options.sousTest = true;
-    options.aPart = false;
+    options.mode = ModeLancement::deTest();
     options.reglages = [] { return suiteDeTest(); };
     options.fabriquerStore = [](const AppSettings &) { return Magasin::fabriquerPourTests(); };
     options.store = store;

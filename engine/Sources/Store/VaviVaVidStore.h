@@ -156,6 +156,10 @@ private:
     std::optional<PlanMiseAJourGenerale> m_plan;
 };
 
+namespace Tests {
+class AccesStore;
+}
+
 // The engine's one store, confined to the main thread. Setters skip a value equal to the
 // current one; the in-place helpers always notify. The screens read its properties; `apps` and
 // `etat` change only through the store's own operations.
@@ -345,10 +349,6 @@ public:
     // An update or a command still runs.
     bool enActivite() const noexcept { return occupe() || !m_enCours.isEmpty(); }
 
-    // Present while started.
-    const QTimer *minuteur() const noexcept { return m_minuteur.get(); }
-    const SurveillanceInstallations *surveillance() const noexcept { return m_surveillance.get(); }
-
 Q_SIGNALS:
     void appsChanged();
     void etatChanged();
@@ -359,6 +359,8 @@ Q_SIGNALS:
     void occupeChanged();
 
 private:
+    friend class Tests::AccesStore;
+
     struct Listage {
         QList<AppDuMac> apps;
         // Read from `maintenant()` when the listing started.

@@ -1,4 +1,5 @@
 #include "FabriqueBundles.h"
+#include "FichiersDeTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,40 +23,32 @@ QVariantMap infos(const QString &identifiant, const QString &version, const QStr
     return dictionnaire;
 }
 
-bool ecrire(const QString &chemin, const QByteArray &octets)
-{
-    if (!QDir().mkpath(QFileInfo(chemin).absolutePath()))
-        return false;
-    QFile fichier(chemin);
-    return fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) && fichier.write(octets) == octets.size();
-}
-
 bool app(const QString &chemin, const QVariantMap &infos, Plateforme::FormatPropriete format)
 {
     const QByteArray octets = Plateforme::ecrirePropriete(infos, format);
-    return !octets.isEmpty() && ecrire(chemin + u"/Contents/Info.plist"_s, octets);
+    return !octets.isEmpty() && ecrireFichier(chemin + u"/Contents/Info.plist"_s, octets);
 }
 
 bool recu(const QString &app)
 {
-    return ecrire(app + u"/Contents/_MASReceipt/receipt"_s, QByteArrayLiteral("receipt"));
+    return ecrireFichier(app + u"/Contents/_MASReceipt/receipt"_s, QByteArrayLiteral("receipt"));
 }
 
 bool configElectron(const QString &app, const QByteArray &texte)
 {
-    return ecrire(app + u"/Contents/Resources/app-update.yml"_s, texte);
+    return ecrireFichier(app + u"/Contents/Resources/app-update.yml"_s, texte);
 }
 
 bool appIPhone(const QString &chemin, const QString &interne, const QVariantMap &infos, const QVariantMap &metadonnees)
 {
     const QString wrapper = chemin + u"/Wrapper"_s;
     const QByteArray octets = Plateforme::ecrirePropriete(infos, Plateforme::FormatPropriete::xml);
-    if (octets.isEmpty() || !ecrire(wrapper + u'/' + interne + u"/Info.plist"_s, octets))
+    if (octets.isEmpty() || !ecrireFichier(wrapper + u'/' + interne + u"/Info.plist"_s, octets))
         return false;
     if (metadonnees.isEmpty())
         return true;
     const QByteArray meta = Plateforme::ecrirePropriete(metadonnees, Plateforme::FormatPropriete::binaire);
-    return !meta.isEmpty() && ecrire(wrapper + u"/iTunesMetadata.plist"_s, meta);
+    return !meta.isEmpty() && ecrireFichier(wrapper + u"/iTunesMetadata.plist"_s, meta);
 }
 
 bool lienCask(const QString &caskroom, const QString &token, const QString &version, const QString &cible, Lien lien)

@@ -35,6 +35,4 @@ enum class Lien { absolu, relatif };
 bool lienCask(const QString &caskroom, const QString &token, const QString &version, const QString &cible,
               Lien lien = Lien::absolu);
 
-bool ecrire(const QString &chemin, const QByteArray &octets);
-
 } // namespace Tessolin::Tests::FabriqueBundles
