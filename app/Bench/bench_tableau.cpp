@@ -78,7 +78,7 @@ std::unique_ptr<Composition> nouvelleMaison()
         return std::make_unique<QSettings>(dossier->filePath(u"r.ini"_s), QSettings::IniFormat);
     };
     auto maison = std::make_unique<Composition>(std::move(options));
-    maison->preparerServices();
+    maison->preparerCommuns();
     return maison;
 }
 
@@ -90,7 +90,7 @@ void frappe(benchmark::State &etat)
     remplir(*store, static_cast<int>(etat.range(0)));
     const auto maison = nouvelleMaison();
     ModeleApps source(store.get(), maison->servicesLignes());
-    ModeleTableau tableau(store.get(), &source, maison->services()->reglages);
+    ModeleTableau tableau(store.get(), &source, maison->communs()->reglages, maison->application());
     QCoreApplication::processEvents();
     const QStringList textes{u"app"_s, u"appl"_s, u"applic"_s, u"1"_s, u"12"_s, QString()};
     qsizetype rang = 0;
@@ -109,7 +109,7 @@ void tri(benchmark::State &etat)
     remplir(*store, static_cast<int>(etat.range(0)));
     const auto maison = nouvelleMaison();
     ModeleApps source(store.get(), maison->servicesLignes());
-    ModeleTableau tableau(store.get(), &source, maison->services()->reglages);
+    ModeleTableau tableau(store.get(), &source, maison->communs()->reglages, maison->application());
     QCoreApplication::processEvents();
     const QStringList cles{u"installee"_s, u"nouvelle"_s, u"action"_s, u"nom"_s};
     qsizetype rang = 0;
@@ -206,8 +206,8 @@ int copie(int nombre)
     QElapsedTimer chrono;
     chrono.start();
     const auto maison = nouvelleMaison();
-    FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->services()->fenetres,
-                                  ModeLancement::normal());
+    FenetrePrincipale principale(*store, nullptr, maison->servicesLignes(), maison->communs()->fenetres,
+                                 maison->application(), ModeLancement::normal());
     principale.preparer();
     QQuickWindow *const fenetre = principale.fenetre();
     if (!fenetre)

@@ -17,7 +17,6 @@ AppDelegate::AppDelegate(Composition &maison, QObject *parent)
     : QObject(parent)
     , m_maison(maison)
 {
-    m_maison.preparerServices();
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -25,18 +24,8 @@ AppDelegate::~AppDelegate() = default;
 void AppDelegate::applicationWillFinishLaunching()
 {
     // Without a centre (a run that does not reach the notification server) no click can come.
-    CentreSysteme *const centre = m_maison.services()->centre.get();
-    if (!centre)
-        return;
-    centre->delegue.auClic = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->montrerFenetrePrincipale();
-    };
-    centre->delegue.auClicMiseAJourIlvaren = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->verifierMiseAJourIlvaren();
-    };
-    centre->installer();
+    if (CentreSysteme *const centre = m_maison.preparerCommuns().centre.get())
+        centre->installer();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
@@ -49,7 +38,7 @@ void AppDelegate::applicationDidFinishLaunching()
         return;
     }
     m_garde = true;
-    Composition::Services &services = *m_maison.services();
+    Composition::Communs &services = m_maison.preparerCommuns();
     Emplacement::demanderReel(options.mode, services.reglages.language(), *services.alertes,
                               [delegue = QPointer(this)](bool continuer) {
                                   if (!delegue || delegue->m_termine)
@@ -59,7 +48,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                       delegue->m_maison.options().terminer();
                                       return;
                                   }
-                                  delegue->m_maison.services()->horsApplications = true;
+                                  delegue->m_maison.communs()->horsApplications = true;
                                   delegue->apresLaGarde();
                               });
 }
@@ -68,39 +57,9 @@ void AppDelegate::apresLaGarde()
 {
     const Composition::Options &options = m_maison.options();
     // The store and the windows' controllers, made once; nothing is shown yet.
-    Composition::Ecrans &ecrans = m_maison.preparerEcrans();
-    Composition::Services &services = *m_maison.services();
+    Composition::StoreEtFenetres &ecrans = m_maison.preparerStoreEtFenetres();
+    Composition::Communs &services = *m_maison.communs();
     AppSettings &reglages = services.reglages;
-
-    // The closures between the controllers: none of them knows another.
-    const auto montrerPrincipale = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->montrerFenetrePrincipale();
-    };
-    const auto montrerReglages = [fenetre = &ecrans.reglages] { fenetre->montrer(RubriqueReglages::general); };
-    const auto montrerAPropos = [fenetre = &ecrans.aPropos] { fenetre->montrer(); };
-    const auto verifier = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->verifierMiseAJourIlvaren();
-    };
-    ecrans.principale.ouvrirReglages = montrerReglages;
-    ecrans.icone.ouvrirFenetre = montrerPrincipale;
-    ecrans.icone.ouvrirReglages = montrerReglages;
-    ecrans.icone.ouvrirAPropos = montrerAPropos;
-    ecrans.icone.quitter = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->quitter();
-    };
-    ecrans.reglages.auChangementDeLangue = [delegue = QPointer(this)] {
-        if (delegue)
-            delegue->changementDeLangue();
-    };
-    services.menu.cible.aPropos = montrerAPropos;
-    services.menu.cible.reglages = montrerReglages;
-    services.menu.cible.misesAJour = verifier;
-    services.misesAJour.montrer = [fenetre = &ecrans.miseAJourIlvaren](const IssueVerification &issue) {
-        fenetre->montrer(issue);
-    };
 
     services.menu.installer();
     Dock::poserReel(Dock::regle(ecrans.accueil.ouverte(), reglages.montrerDansLeDock()), options.mode,
@@ -127,11 +86,11 @@ void AppDelegate::apresLaGarde()
 
 void AppDelegate::suivreElement()
 {
-    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres();
     if (!ecrans || m_sortie)
         return;
     const std::optional<bool> presence = ecrans->icone.presence();
-    m_maison.services()->activation.setSansElement(presence == false);
+    m_maison.communs()->activation.setSansElement(presence == false);
     if (!presence || m_presenceConnue)
         return;
     m_presenceConnue = true;
@@ -148,7 +107,7 @@ void AppDelegate::applicationShouldTerminate(std::function<void(bool terminer)> 
         return;
     }
     m_confirmation = true;
-    Composition::Services &services = *m_maison.services();
+    Composition::Communs &services = *m_maison.communs();
     Quitter::demander(m_maison.options().mode, services.reglages.language(), *services.alertes,
                       [delegue = QPointer(this), reponse = std::move(reponse)](bool quitter) {
                           if (delegue)
@@ -176,6 +135,8 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::quitter()
 {
+    if (m_termine)
+        return;
     if (m_sortie) {
         if (m_store)
             m_store->interrompreCommandes();
@@ -201,7 +162,7 @@ void AppDelegate::sortir()
     m_sortie = true;
     // A copy started meanwhile waits for this one to end rather than handing over to it.
     m_maison.copie().partir();
-    m_maison.ecrans()->icone.retirer();
+    m_maison.storeEtFenetres()->icone.retirer();
     const QWindowList fenetres = QGuiApplication::topLevelWindows();
     for (QWindow *const fenetre : fenetres)
         fenetre->hide();
@@ -228,7 +189,7 @@ void AppDelegate::montrerDemande()
 {
     if (m_sortie)
         return;
-    Composition::Ecrans *const ecrans = m_maison.ecrans();
+    Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres();
     if (ecrans && ecrans->accueil.ouverte())
         ecrans->accueil.montrer();
     else
@@ -238,20 +199,38 @@ void AppDelegate::montrerDemande()
 void AppDelegate::montrerFenetrePrincipale()
 {
     // Before the guard has let the launch go on there is no window to show.
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans(); ecrans && !m_sortie)
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres(); ecrans && !m_sortie)
         ecrans->principale.montrer();
+}
+
+void AppDelegate::montrerReglages()
+{
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
+        ecrans->reglages.montrer(RubriqueReglages::general);
+}
+
+void AppDelegate::montrerAPropos()
+{
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
+        ecrans->aPropos.montrer();
+}
+
+void AppDelegate::montrerMiseAJourIlvaren(const IssueVerification &issue)
+{
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
+        ecrans->miseAJourIlvaren.montrer(issue);
 }
 
 void AppDelegate::verifierMiseAJourIlvaren()
 {
-    if (!m_sortie)
-        m_maison.services()->misesAJour.verifierMaintenant();
+    if (Composition::Communs *const services = m_maison.communs(); services && !m_sortie)
+        services->misesAJour.verifierMaintenant();
 }
 
 void AppDelegate::changementDeLangue()
 {
-    m_maison.services()->menu.installer();
-    if (Composition::Ecrans *const ecrans = m_maison.ecrans())
+    m_maison.preparerCommuns().menu.installer();
+    if (Composition::StoreEtFenetres *const ecrans = m_maison.storeEtFenetres())
         ecrans->aPropos.retitrer();
 }
 

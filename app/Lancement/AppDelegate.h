@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ActionsApplication.h"
+
 #include <QObject>
 
 #include <functional>
@@ -13,25 +15,29 @@ namespace Ilvaren {
 
 class Composition;
 
+namespace Tests {
+class AppDelegatePourTests;
+}
+
 // The delegate of a normal run: brings the application up in a fixed order, answers show
 // requests from other copies, and is the one way out of the process. Everything it works with
 // is its composition's, and each of its steps asks the composition's mode, never the process's
 // own test-run answer, so that a test can run them as a normal run would.
-class AppDelegate : public QObject
+class AppDelegate : public QObject, public ActionsApplication
 {
     Q_OBJECT
 
 public:
-    // `maison`'s services are made; its screens are made after the guard. It outlives the
-    // delegate.
+    // Made with `maison`, which owns it: the services it works with are made at its first launch
+    // step, the screens after the guard.
     explicit AppDelegate(Composition &maison, QObject *parent = nullptr);
     ~AppDelegate() override;
 
     Composition &maison() const noexcept { return m_maison; }
 
-    // Notification click handlers, then the notification centre's own routing.
+    // The notification centre's routing of clicks.
     void applicationWillFinishLaunching();
-    // The guard, the controllers and their wiring, the menu, the Dock policy, the store and its
+    // The guard, the controllers, the menu, the Dock policy, the store and its
     // announcements, its start, the status item, the own updater, the show-request listener and
     // the welcome window at first launch, in this order. An answer of the guard may come later:
     // the rest then follows it.
@@ -48,30 +54,32 @@ public:
     // brings it forward. Once the user has confirmed quitting during an update, the application
     // leaves the screen, takes no new work nor show request and ends when the running commands
     // have ended and their results are saved; a request meanwhile (not another copy's) stops
-    // those commands as their time limit would.
-    void quitter();
+    // those commands as their time limit would. Nothing once the application has ended.
+    void quitter() override;
     // A show request: another copy's, or the application launched again while it runs. The
     // welcome window while it is open, otherwise the main window.
     void montrerDemande();
+    // The windows exist once the guard has let the launch go on: nothing is shown before. The
+    // main window is not shown while the application leaves either.
+    void montrerFenetrePrincipale() override;
+    void montrerReglages() override;
+    void montrerAPropos() override;
+    void montrerMiseAJourIlvaren(const IssueVerification &issue) override;
     // The application's own updater checks now.
-    void verifierMiseAJourIlvaren();
-    // Run by the settings window after a change of language.
-    void changementDeLangue();
+    void verifierMiseAJourIlvaren() override;
+    // Reinstalls the menu and retitles the about window.
+    void changementDeLangue() override;
 
-    // The show-request listener, for the life of the process; none in a run that leaves the other
-    // copies alone.
-    const std::unique_ptr<QObject> &ecouteMontrer() const noexcept [[clang::lifetimebound]] { return m_ecouteMontrer; }
-    // Whether the guard or the quit confirmation waits for the user.
-    bool enAttenteDeReponse() const noexcept { return m_garde || m_confirmation; }
     // Whether the application waits for its running commands before it ends.
     bool enSortie() const noexcept { return m_sortie; }
 
 private:
+    friend class Tests::AppDelegatePourTests;
+
     void apresLaGarde();
     // The task-bar presence follows whether the status item can be shown; the first answer of
     // a launch shows the main window when it cannot.
     void suivreElement();
-    void montrerFenetrePrincipale();
     void sortir();
     void terminer();
 

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QIcon>
 #include <QQuickWindow>
-#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +23,8 @@ namespace Ilvaren::AppLauncher {
 
 namespace {
 
-// Set once, never cleared: the delegate lives as long as the process.
-QObject *delegueDuProcessus = nullptr;
-
-// Another copy asked this one to quit before its event loop ran: nothing to quit yet.
+// The run was asked to end before its event loop ran (another copy's request): nothing to quit
+// yet.
 bool arretDemande = false;
 
 std::optional<QString> identifiant()
@@ -43,8 +40,7 @@ std::optional<QString> identifiant()
 
 int executerTests()
 {
-    TestHostDelegate *const delegue = TestHostDelegate::reel();
-    delegueDuProcessus = delegue;
+    TestHostDelegate *const delegue = TestHostDelegate::reel(QCoreApplication::instance());
     // No interface at all: no window, menu bar or status item is ever made in this run.
     Activation activation;
     activation.setPolitique(Activation::Politique::interdite);
@@ -109,45 +105,36 @@ int main(int argc, char **argv)
         break;
     }
 
-    // Everything of the run, kept as long as the process: a click or another copy's request may
-    // reach it until the very end.
     const ModeLancement mode(isTestRun, DossierDonnees::aPart());
-    auto *const maison = new Composition(Composition::Options::reelles(mode));
     // Another copy may ask this one to quit as soon as it is on the bus, so even while it
     // waits for weaker copies of its own.
-    maison->copie().auQuitter = [] {
+    Composition::Options options = Composition::Options::reelles(mode);
+    options.terminer = [] {
         arretDemande = true;
         QCoreApplication::quit();
     };
+    // Everything of the run, kept as long as the process: a click or another copy's request may
+    // reach it until the very end.
+    auto *const maison = new Composition(std::move(options));
     // Kept as long as the process too: it watches for the copies that come later.
     auto *const copies = new UneSeuleIlvaren::SystemeCopiesReel(
         maison->options().bus, QDir::homePath(), maison->copie(),
         [maison](const QString &ligne) { maison->journaliser(ligne); });
     if (UneSeuleIlvaren::cederSiUneAutreTourne(*copies, mode) || arretDemande)
         return 0;
-    auto *const delegue = new AppDelegate(*maison);
-    delegueDuProcessus = delegue;
+    AppDelegate &delegue = maison->delegue();
     // A better copy that reached the bus after this one had looked (one slow to start) takes
     // over: this one hands over to it and quits as the user would.
-    UneSeuleIlvaren::veiller(*copies, mode, [delegue] {
+    UneSeuleIlvaren::veiller(*copies, mode, [delegue = &delegue] {
         if (!delegue->enSortie())
             delegue->quitter();
     });
-    return executer(*delegue);
+    return executer(delegue);
 }
 
 int executer(AppDelegate &delegue)
 {
-    Composition &maison = delegue.maison();
-    MenuPrincipal &menu = maison.preparerServices().menu;
-    const auto quitter = [delegue = &delegue] { delegue->quitter(); };
-    maison.copie().auQuitter = quitter;
-    menu.quitter = quitter;
-    const ArretSurSignal arret([quitter](int) { quitter(); });
-    const auto fin = qScopeGuard([&maison, &menu] {
-        maison.copie().auQuitter = [] {};
-        menu.quitter = [] { QCoreApplication::quit(); };
-    });
+    const ArretSurSignal arret([delegue = &delegue](int) { delegue->quitter(); });
 
     delegue.applicationWillFinishLaunching();
     delegue.applicationDidFinishLaunching();
@@ -163,11 +150,6 @@ int executer(AppDelegate &delegue)
             fenetre->destroy();
     }
     return statut;
-}
-
-QObject *delegue()
-{
-    return delegueDuProcessus;
 }
 
 } // namespace Ilvaren::AppLauncher

@@ -5,8 +5,6 @@
 
 #include <optional>
 
-class QObject;
-
 namespace Ilvaren {
 
 class AppDelegate;
@@ -33,9 +31,6 @@ int main(int argc, char **argv);
 // The loop of a normal run around its delegate: its two launch steps, the loop until the one
 // quit path ends it, then the delegate's end. SIGTERM and SIGINT take the quit path.
 int executer(AppDelegate &delegue);
-
-// The delegate of this run, kept for the whole process; none before main() chose one.
-QObject *delegue();
 
 } // namespace AppLauncher
 

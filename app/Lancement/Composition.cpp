@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QSettings>
 
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
@@ -39,7 +40,7 @@ Composition::Options Composition::Options::reelles(ModeLancement mode)
     };
 }
 
-Composition::Services::Services(Composition &maison)
+Composition::Communs::Communs(Composition &maison)
     : reglages(maison.m_options.reglages())
     , alertes(maison.m_options.alertes
                   ? maison.m_options.alertes
@@ -48,16 +49,17 @@ Composition::Services::Services(Composition &maison)
                         [maison = &maison] {
                             // The windows' policy, or, for the guard's alert, which comes before
                             // the launch sets it, the policy the launch is about to set.
-                            if (!maison->m_services)
+                            if (!maison->m_communs)
                                 return false;
-                            const Services &services = *maison->m_services;
-                            const bool accueil = maison->m_ecrans && maison->m_ecrans->accueil.ouverte();
+                            const Communs &services = *maison->m_communs;
+                            const bool accueil
+                                = maison->m_storeEtFenetres && maison->m_storeEtFenetres->accueil.ouverte();
                             return services.activation.politique() != Activation::Politique::reguliere
                                 || Dock::regle(accueil, services.reglages.montrerDansLeDock())
                                 != Activation::Politique::reguliere;
                         },
                         [maison = &maison] {
-                            const Services *const services = maison->services();
+                            const Communs *const services = maison->communs();
                             return paletteBureau(services ? services->apparence.schema() : Schema::aucun);
                         }))
     , centre(!maison.m_options.mode.joindLesNotifications()
@@ -70,6 +72,13 @@ Composition::Services::Services(Composition &maison)
                                                    [maison = &maison](const QString &ligne) {
                                                        maison->journaliser(ligne);
                                                    },
+                                                   DelegueNotifications(
+                                                       [application = &maison.application()] {
+                                                           application->montrerFenetrePrincipale();
+                                                       },
+                                                       [application = &maison.application()] {
+                                                           application->verifierMiseAJourIlvaren();
+                                                       }),
                                                    maison.m_options.mode))
     , apparence(maison.m_options.bus, [maison = &maison](const QString &ligne) { maison->journaliser(ligne); })
     , gestionnaires(&EspaceOuvertureReel::schemaPrisEnCharge)
@@ -78,10 +87,11 @@ Composition::Services::Services(Composition &maison)
                  MisesAJourIlvaren::fabriqueReelle(
                      [maison = &maison] {
                          // The updater starts once the store is made, and reads through its client.
-                         return maison->ecrans() ? maison->ecrans()->store.reseau : nullptr;
+                         return maison->storeEtFenetres() ? maison->storeEtFenetres()->store.reseau : nullptr;
                      },
-                     reglages.defaults()))
-    , menu(reglages, activation, misesAJour)
+                     reglages.defaults()),
+                 maison.application())
+    , menu(reglages, activation, misesAJour, maison.application())
     , toutMettreAJour(reglages, alertes)
     , fenetres(activation, [maison = &maison](QQmlEngine &moteur) { maison->equiper(moteur); })
     , autostart(ServiceAutostart::principal())
@@ -91,70 +101,70 @@ Composition::Services::Services(Composition &maison)
         QObject::connect(&apparence, &Apparence::changee, &apparence, [systeme] { systeme->repeindre(); });
 }
 
-Composition::Services::~Services() = default;
+Composition::Communs::~Communs() = default;
 
-Composition::Ecrans::Ecrans(Composition &maison)
-    : storePropre(maison.m_options.store ? nullptr : maison.m_options.fabriquerStore(maison.m_services->reglages))
+Composition::StoreEtFenetres::StoreEtFenetres(Composition &maison)
+    : storePropre(maison.m_options.store ? nullptr : maison.m_options.fabriquerStore(maison.m_communs->reglages))
     , store(maison.m_options.store ? *maison.m_options.store : *storePropre)
     , principale(store,
-                 maison.m_options.mode.gardeLeCadre() ? &maison.m_services->reglages.defaults() : nullptr,
-                 maison.servicesLignes(), maison.m_services->fenetres, maison.m_options.mode)
-    , reglages(maison.m_services->reglages, store, maison.m_services->misesAJour, maison.m_services->gestionnaires,
-               maison.m_options.infos, maison.servicesFenetres(), maison.m_services->fenetres)
-    , icone(store, maison.servicesLignes(), maison.m_services->apparence, maison.m_services->fenetres,
-            maison.m_options.mode)
-    , aPropos(maison.m_services->reglages, maison.m_services->fenetres, maison.m_options.mode)
-    , miseAJourIlvaren(maison.m_services->misesAJour, maison.m_services->reglages, maison.m_services->fenetres,
+                 maison.m_options.mode.gardeLeCadre() ? &maison.m_communs->reglages.defaults() : nullptr,
+                 maison.servicesLignes(), maison.m_communs->fenetres, maison.application(), maison.m_options.mode)
+    , reglages(maison.m_communs->reglages, store, maison.m_communs->misesAJour, maison.m_communs->gestionnaires,
+               maison.m_options.infos, maison.servicesFenetres(), maison.m_communs->fenetres, maison.application())
+    , icone(store, maison.servicesLignes(), maison.m_communs->apparence, maison.m_communs->fenetres,
+            maison.application(), maison.m_options.mode)
+    , aPropos(maison.m_communs->reglages, maison.m_communs->fenetres, maison.m_options.mode)
+    , miseAJourIlvaren(maison.m_communs->misesAJour, maison.m_communs->reglages, maison.m_communs->fenetres,
                        maison.m_options.mode)
-    , accueil(maison.m_services->reglages, store, maison.m_services->fenetres, maison.servicesFenetres())
+    , accueil(maison.m_communs->reglages, store, maison.m_communs->fenetres, maison.servicesFenetres())
 {
 }
 
-Composition::Ecrans::~Ecrans() = default;
+Composition::StoreEtFenetres::~StoreEtFenetres() = default;
 
 Composition::Composition(Options options)
     : m_options(std::move(options))
-    , m_copie(m_options.pid)
+    , m_delegue(*this)
+    , m_copie(m_options.pid, [this] { application().quitter(); })
 {
 }
 
 Composition::~Composition()
 {
     // The windows go before the engine that made them and the services they read.
-    m_ecrans.reset();
-    m_services.reset();
+    m_storeEtFenetres.reset();
+    m_communs.reset();
 }
 
-Composition::Services &Composition::preparerServices()
+Composition::Communs &Composition::preparerCommuns()
 {
-    if (!m_services)
-        m_services = std::make_unique<Services>(*this);
-    return *m_services;
+    if (!m_communs)
+        m_communs = std::make_unique<Communs>(*this);
+    return *m_communs;
 }
 
-Composition::Ecrans &Composition::preparerEcrans()
+Composition::StoreEtFenetres &Composition::preparerStoreEtFenetres()
 {
-    preparerServices();
-    if (!m_ecrans) {
-        m_ecrans = std::make_unique<Ecrans>(*this);
+    preparerCommuns();
+    if (!m_storeEtFenetres) {
+        m_storeEtFenetres = std::make_unique<StoreEtFenetres>(*this);
         for (const QString &ligne : std::exchange(m_journalEnAttente, {}))
             journaliser(ligne);
     }
-    return *m_ecrans;
+    return *m_storeEtFenetres;
 }
 
 void Composition::equiper(QQmlEngine &moteur)
 {
-    Services &services = preparerServices();
-    for (QObject *const objet : std::initializer_list<QObject *>{
-             &services.reglages, &services.apparence, &services.gestionnaires, &services.espace, &services.icones,
-             &services.misesAJour, &services.menu, &services.toutMettreAJour})
-        ObjetsQml::donner(moteur, *objet);
+    Communs &services = preparerCommuns();
+    const ObjetsQml::Tous objets{services.reglages, services.apparence, services.gestionnaires, services.espace,
+                                 services.icones, services.misesAJour, services.menu, services.toutMettreAJour};
+    std::apply([&moteur](auto &...objet) { (ObjetsQml::donner(moteur, objet), ...); }, objets);
 }
 
 Demarrage::Contexte Composition::contexteDemarrage()
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     return {
         .mode = m_options.mode,
         .horsApplications = services.horsApplications,
@@ -166,14 +176,14 @@ Demarrage::Contexte Composition::contexteDemarrage()
 
 ServicesFenetres Composition::servicesFenetres()
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     return {
         .demarrage = [this] { return contexteDemarrage(); },
         .poserPolitique =
             [this, activation = &services.activation](Activation::Politique politique) {
                 Dock::poserReel(politique, m_options.mode, *activation);
             },
-        .accueilOuvert = [this] { return m_ecrans && m_ecrans->accueil.ouverte(); },
+        .accueilOuvert = [this] { return m_storeEtFenetres && m_storeEtFenetres->accueil.ouverte(); },
         .centre = services.centre.get(),
         .ouvrirReglagesSysteme = [espace = &services.espace](const QString &adresse) { espace->ouvrir(adresse); },
         .mode = m_options.mode,
@@ -182,7 +192,7 @@ ServicesFenetres Composition::servicesFenetres()
 
 ServicesLignes Composition::servicesLignes()
 {
-    Services &services = preparerServices();
+    Communs &services = preparerCommuns();
     return {
         .reglages = services.reglages,
         .gestionnaires = services.gestionnaires,
@@ -191,15 +201,20 @@ ServicesLignes Composition::servicesLignes()
     };
 }
 
+ActionsApplication &Composition::application() noexcept
+{
+    return m_options.application ? *m_options.application : m_delegue;
+}
+
 CentreNotifications *Composition::centre() const
 {
-    return m_services ? m_services->centre.get() : nullptr;
+    return m_communs ? m_communs->centre.get() : nullptr;
 }
 
 void Composition::journaliser(const QString &ligne)
 {
-    if (m_ecrans)
-        m_ecrans->store.actions.journal.ecrire(ligne);
+    if (m_storeEtFenetres)
+        m_storeEtFenetres->store.actions.journal.ecrire(ligne);
     else
         m_journalEnAttente.append(ligne);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Alertes.h"
+#include "AppDelegate.h"
 #include "Apparence.h"
 #include "Demarrage.h"
 #include "Dock.h"
@@ -43,12 +44,15 @@ namespace Ilvaren {
 // theirs, with their own settings.
 //
 // It comes up in three steps, so that nothing exists before the launch needs it:
-//   - made: this copy's object on the session bus, which the single-instance rule serves;
-//   - preparerServices(), before the delegate's first step: the settings, the activation
-//     policy, the alerts, the notification centre, the appearance, the desktop's address
-//     handlers, the icons, the own updates, the main menu, "Update all" and the windows' engine;
-//   - preparerEcrans(), once the guard has let the launch go on: the store, then the main window,
-//     the settings window, the status item, the about, own-update and welcome windows.
+//   - made: the run's delegate, whose actions every object below is handed, and this copy's
+//     object on the session bus, which the single-instance rule serves;
+//   - preparerCommuns(), at the delegate's first step: what the whole run shares, the settings,
+//     the activation policy, the alerts, the notification centre, the appearance, the desktop's
+//     address handlers, the icons, the own updates, the main menu, "Update all" and the windows'
+//     engine;
+//   - preparerStoreEtFenetres(), once the guard has let the launch go on: the store, then the
+//     main window, the settings window, the status item, the about, own-update and welcome
+//     windows.
 class Composition
 {
 public:
@@ -70,18 +74,21 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         qint32 pid = 0;
         // Ends the event loop; the end of the process follows.
-        std::function<void()> terminer = [] {};
+        std::function<void()> terminer;
         // Where the guard and the confirmations are shown; none: the desktop's message boxes.
         std::shared_ptr<Alertes> alertes;
+        // What the objects ask of the application, a test's, used instead of the delegate's when
+        // given.
+        ActionsApplication *application = nullptr;
 
         // Everything of this process, started as its entry says.
         static Options reelles(ModeLancement mode);
     };
 
-    // Everything but the store and the windows.
-    struct Services {
-        explicit Services(Composition &maison);
-        ~Services();
+    // What the whole run shares, made before the store and the windows.
+    struct Communs {
+        explicit Communs(Composition &maison);
+        ~Communs();
 
         AppSettings reglages;
         Activation activation;
@@ -107,9 +114,9 @@ public:
     };
 
     // The store and the windows' controllers, none of them shown yet.
-    struct Ecrans {
-        explicit Ecrans(Composition &maison);
-        ~Ecrans();
+    struct StoreEtFenetres {
+        explicit StoreEtFenetres(Composition &maison);
+        ~StoreEtFenetres();
 
         std::unique_ptr<Tessolin::VaviVaVidStore> storePropre;
         Tessolin::VaviVaVidStore &store;
@@ -128,15 +135,19 @@ public:
     Composition &operator=(const Composition &) = delete;
 
     const Options &options() const noexcept [[clang::lifetimebound]] { return m_options; }
+    // The delegate of the run, made with the composition.
+    AppDelegate &delegue() noexcept [[clang::lifetimebound]] { return m_delegue; }
+    // What the objects of the run ask of the application: the delegate's actions, or the test's.
+    ActionsApplication &application() noexcept [[clang::lifetimebound]];
     // This copy as the other copies reach it.
     UneSeuleIlvaren::Copie &copie() noexcept [[clang::lifetimebound]] { return m_copie; }
 
     // Each makes its step once, and the steps before it; later calls give what was made.
-    Services &preparerServices();
-    Ecrans &preparerEcrans();
+    Communs &preparerCommuns();
+    StoreEtFenetres &preparerStoreEtFenetres();
     // Null before their step.
-    Services *services() const noexcept { return m_services.get(); }
-    Ecrans *ecrans() const noexcept { return m_ecrans.get(); }
+    Communs *communs() const noexcept { return m_communs.get(); }
+    StoreEtFenetres *storeEtFenetres() const noexcept { return m_storeEtFenetres.get(); }
 
     // Gives an engine the objects that the screens' QML reads (ObjetsQml): the engine of the
     // windows, or a test's.
@@ -154,10 +165,11 @@ public:
 
 private:
     Options m_options;
+    AppDelegate m_delegue;
     UneSeuleIlvaren::Copie m_copie;
     QStringList m_journalEnAttente;
-    std::unique_ptr<Services> m_services;
-    std::unique_ptr<Ecrans> m_ecrans;
+    std::unique_ptr<Communs> m_communs;
+    std::unique_ptr<StoreEtFenetres> m_storeEtFenetres;
 };
 
 } // namespace Ilvaren

@@ -8,20 +8,26 @@
 
 namespace Ilvaren {
 
+TestHostDelegate::TestHostDelegate(std::function<bool()> xctestLoaded, std::function<void()> terminate,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_xctestLoaded(std::move(xctestLoaded))
+    , m_terminate(std::move(terminate))
+{
+}
+
 TestHostDelegate *TestHostDelegate::reel(QObject *parent)
 {
-    auto *const delegue = new TestHostDelegate(parent);
-    delegue->xctestLoaded = [] { return Tessolin::Plateforme::sousTest(); };
-    delegue->terminate = [] { QCoreApplication::quit(); };
-    return delegue;
+    return new TestHostDelegate([] { return Tessolin::Plateforme::sousTest(); }, [] { QCoreApplication::quit(); },
+                                parent);
 }
 
 void TestHostDelegate::applicationDidFinishLaunching(std::chrono::milliseconds delai)
 {
     // A coarse timer of seconds may fire 5 % early: the wait is never shorter than it says.
     QTimer::singleShot(delai, Qt::PreciseTimer, [delegue = QPointer(this)] {
-        if (delegue && !delegue->xctestLoaded())
-            delegue->terminate();
+        if (delegue && !delegue->m_xctestLoaded())
+            delegue->m_terminate();
     });
 }
 

@@ -16,17 +16,18 @@ class TestHostDelegate : public QObject
 public:
     static constexpr std::chrono::milliseconds attente{5000};
 
-    using QObject::QObject;
-
-    // Whether the test framework is in the process, asked when the wait is over.
-    std::function<bool()> xctestLoaded;
-    // Ends the run.
-    std::function<void()> terminate;
+    // `xctestLoaded`: whether the test framework is in the process, asked when the wait is over;
+    // `terminate` ends the run.
+    TestHostDelegate(std::function<bool()> xctestLoaded, std::function<void()> terminate, QObject *parent = nullptr);
 
     // Both operations of this process.
     static TestHostDelegate *reel(QObject *parent = nullptr);
 
     void applicationDidFinishLaunching(std::chrono::milliseconds delai = attente);
+
+private:
+    std::function<bool()> m_xctestLoaded;
+    std::function<void()> m_terminate;
 };
 
 } // namespace Ilvaren

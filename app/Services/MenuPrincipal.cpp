@@ -1,5 +1,6 @@
 #include "MenuPrincipal.h"
 
+#include "ActionsApplication.h"
 #include "Dock.h"
 #include "MisesAJourIlvaren.h"
 #include "Reglages.h"
@@ -84,7 +85,7 @@ public:
         const std::optional<Action> action = chercher(*touche);
         if (!action)
             return false;
-        if (!touche->isAutoRepeat() && m_menu.cible.validateMenuItem(*action))
+        if (!touche->isAutoRepeat() && m_menu.valider(*action))
             m_menu.declencher(*action);
         return true;
     }
@@ -113,37 +114,14 @@ private:
 
 } // namespace
 
-void MenuPrincipal::Cible::ouvrirAPropos() const
-{
-    aPropos();
-}
-
-void MenuPrincipal::Cible::ouvrirReglages() const
-{
-    reglages();
-}
-
-void MenuPrincipal::Cible::verifierMisesAJour() const
-{
-    misesAJour();
-}
-
-bool MenuPrincipal::Cible::validateMenuItem(Action action) const
-{
-    return action == Action::verifierMisesAJour ? peutVerifier && peutVerifier() : true;
-}
-
 MenuPrincipal::MenuPrincipal(const AppSettings &reglages, const Activation &activation,
-                             const MisesAJourIlvaren &misesAJour, QObject *parent)
+                             const MisesAJourIlvaren &misesAJour, ActionsApplication &application, QObject *parent)
     : QObject(parent)
-    , quitter([] { QCoreApplication::quit(); })
     , m_reglages(reglages)
     , m_activation(activation)
+    , m_misesAJour(misesAJour)
+    , m_application(application)
 {
-    cible.peutVerifier = [misesAJour = &misesAJour] {
-        const ControleurMisesAJour *const controleur = misesAJour->controleur();
-        return controleur && controleur->canCheckForUpdates();
-    };
     connect(&activation, &Activation::politiqueChanged, this, &MenuPrincipal::visibleChanged);
 }
 
@@ -223,20 +201,19 @@ void MenuPrincipal::declencher(Action action)
 {
     switch (action) {
     case Action::ouvrirAPropos:
-        cible.ouvrirAPropos();
+        m_application.montrerAPropos();
         break;
     case Action::verifierMisesAJour:
-        cible.verifierMisesAJour();
+        m_application.verifierMiseAJourIlvaren();
         break;
     case Action::ouvrirReglages:
-        cible.ouvrirReglages();
+        m_application.montrerReglages();
         break;
     case Action::hide:
         masquer();
         break;
     case Action::terminate:
-        if (quitter)
-            quitter();
+        m_application.quitter();
         break;
     case Action::undo:
         editer("undo");
@@ -306,10 +283,17 @@ bool MenuPrincipal::visible() const
     return m_activation.politique() == Activation::Politique::reguliere;
 }
 
+bool MenuPrincipal::valider(Action action) const
+{
+    if (action != Action::verifierMisesAJour)
+        return true;
+    const ControleurMisesAJour *const controleur = m_misesAJour.controleur();
+    return controleur && controleur->canCheckForUpdates();
+}
+
 bool MenuPrincipal::valider(int action) const
 {
-    return action >= 0 && action <= static_cast<int>(Action::performClose)
-        && cible.validateMenuItem(static_cast<Action>(action));
+    return action >= 0 && action <= static_cast<int>(Action::performClose) && valider(static_cast<Action>(action));
 }
 
 QStringList MenuPrincipal::fenetresOuvertes() const

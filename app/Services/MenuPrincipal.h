@@ -10,11 +10,11 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <functional>
 #include <optional>
 
 namespace Ilvaren {
 
+class ActionsApplication;
 class Activation;
 class AppSettings;
 class MisesAJourIlvaren;
@@ -33,8 +33,8 @@ class MenuPrincipal : public QObject
     Q_PROPERTY(bool visible READ visible NOTIFY visibleChanged)
 
 public:
-    // What an item does: the application's own items go to `cible`, the others to the
-    // application, the focused window or the focused field.
+    // What an item does: the application's own items and quitting go to the application's
+    // actions, the others to the application, the focused window or the focused field.
     enum class Action {
         ouvrirAPropos,
         verifierMisesAJour,
@@ -70,33 +70,12 @@ public:
 
     using Barre = QList<Menu>;
 
-    // Receives the application's own items. The application's delegate sets its closures once.
-    struct Cible {
-        std::function<void()> aPropos = [] {};
-        std::function<void()> reglages = [] {};
-        std::function<void()> misesAJour = [] {};
-        // Whether the check-for-updates item is enabled: by default, whether the application's
-        // own updater exists and may check now.
-        std::function<bool()> peutVerifier;
-
-        void ouvrirAPropos() const;
-        void ouvrirReglages() const;
-        void verifierMisesAJour() const;
-
-        // Whether an item is enabled: the check-for-updates item asks `peutVerifier`, every other
-        // item is.
-        bool validateMenuItem(Action action) const;
-    };
-
     // Titles in the language of `reglages`, shown while `activation` is regular; the
-    // check-for-updates item asks `misesAJour` by default.
+    // check-for-updates item is enabled while `misesAJour`'s updater may check; the application's
+    // own items and the quit item run `application`'s actions.
     MenuPrincipal(const AppSettings &reglages, const Activation &activation, const MisesAJourIlvaren &misesAJour,
-                  QObject *parent = nullptr);
+                  ActionsApplication &application, QObject *parent = nullptr);
     ~MenuPrincipal() override;
-
-    Cible cible;
-    // What the quit item does: the application's own quit path. By default it ends the event loop.
-    std::function<void()> quitter;
 
     static Barre construire(Language langue);
     // The letter of each menu's title that Alt opens it with, as its rank in the title: the
@@ -115,6 +94,9 @@ public:
     QVariantList menus() const;
     bool visible() const;
 
+    // Whether an item is enabled: the check-for-updates item while the own updater exists and
+    // may check now, every other item always.
+    bool valider(Action action) const;
     Q_INVOKABLE bool valider(int action) const;
     Q_INVOKABLE void declencher(int action);
 
@@ -130,6 +112,8 @@ Q_SIGNALS:
 private:
     const AppSettings &m_reglages;
     const Activation &m_activation;
+    const MisesAJourIlvaren &m_misesAJour;
+    ActionsApplication &m_application;
     Barre m_installee;
     QPointer<QObject> m_raccourcis;
 };

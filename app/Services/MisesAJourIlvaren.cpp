@@ -1,5 +1,6 @@
 #include "MisesAJourIlvaren.h"
 
+#include "ActionsApplication.h"
 #include "Reglages.h"
 
 using namespace Qt::StringLiterals;
@@ -62,10 +63,11 @@ TexteNotification texte(const QString &version, Language langue)
 } // namespace RappelsMisesAJour
 
 MisesAJourIlvaren::MisesAJourIlvaren(const AppSettings &reglages, std::function<CentreNotifications *()> centre,
-                       Fabrique fabrique, QObject *parent)
+                                     Fabrique fabrique, ActionsApplication &application, QObject *parent)
     : QObject(parent)
     , delegueSparkle(reglages, std::move(centre))
     , fabrique(std::move(fabrique))
+    , m_application(application)
 {
 }
 
@@ -114,10 +116,7 @@ void MisesAJourIlvaren::demarrer(const std::optional<QVariantMap> &infos, ModeLa
     if (m_controleur || !disponible(infos, mode))
         return;
     m_controleur = fabrique(*infos, &delegueSparkle);
-    m_controleur->montrer = [this](const IssueVerification &issue) {
-        if (montrer)
-            montrer(issue);
-    };
+    m_controleur->montrer = [this](const IssueVerification &issue) { m_application.montrerMiseAJourIlvaren(issue); };
     m_controleur->demarrer();
 
     // Queued, as the updater's observers were: whatever it changes is counted once it is done.

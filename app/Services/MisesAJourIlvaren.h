@@ -17,6 +17,7 @@
 
 namespace Ilvaren {
 
+class ActionsApplication;
 class AppSettings;
 
 // A find of the updater's schedule becomes a notification, withdrawn once the user looks at the
@@ -67,9 +68,10 @@ public:
                                                                          DeleguePiloteMisesAJour *delegue)>;
 
     // Never started by itself. Its reminders go through `centre` in the language of `reglages`;
-    // `fabrique` makes the updater when it starts.
+    // `fabrique` makes the updater when it starts; each check the user asked for is shown by
+    // `application`.
     MisesAJourIlvaren(const AppSettings &reglages, std::function<CentreNotifications *()> centre, Fabrique fabrique,
-               QObject *parent = nullptr);
+                      ActionsApplication &application, QObject *parent = nullptr);
     ~MisesAJourIlvaren() override;
 
     // The real updater, which reads its appcast through the network client that `reseau` gives
@@ -92,8 +94,6 @@ public:
 
     ControleurMisesAJour *controleur() const noexcept { return m_controleur.get(); }
     DelegueSparkle delegueSparkle;
-    // The updater's window, shown for each check the user asked for; the delegate sets it.
-    std::function<void(const IssueVerification &)> montrer;
     // Makes the updater from the information dictionary; tests replace it.
     Fabrique fabrique;
 
@@ -106,6 +106,7 @@ Q_SIGNALS:
 private:
     void augmenterRevision() { setRevision(m_revision + 1); }
 
+    ActionsApplication &m_application;
     std::unique_ptr<ControleurMisesAJour> m_controleur;
     QList<QMetaObject::Connection> m_observations;
     int m_revision = 0;

@@ -94,16 +94,25 @@ ErreurNotification::ErreurNotification(const QString &description)
 {
 }
 
+DelegueNotifications::DelegueNotifications(std::function<void()> auClic, std::function<void()> auClicMiseAJourIlvaren)
+    : m_auClic(std::move(auClic))
+    , m_auClicMiseAJourIlvaren(std::move(auClicMiseAJourIlvaren))
+{
+}
+
 void DelegueNotifications::recevoir(const QString &id) const
 {
-    const std::function<void()> &action = id == Notifier::idMiseAJourIlvaren ? auClicMiseAJourIlvaren : auClic;
-    if (action)
-        action();
+    if (id == Notifier::idMiseAJourIlvaren)
+        m_auClicMiseAJourIlvaren();
+    else
+        m_auClic();
 }
 
 CentreSysteme::CentreSysteme(std::shared_ptr<SystemeNotifications> systeme,
-                             std::function<void(const QString &)> journal, ModeLancement mode, QObject *parent)
+                             std::function<void(const QString &)> journal, DelegueNotifications delegue,
+                             ModeLancement mode, QObject *parent)
     : QObject(parent)
+    , delegue(std::move(delegue))
     , systeme(std::move(systeme))
     , journal(std::move(journal))
     , mode(mode)

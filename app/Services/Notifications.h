@@ -95,13 +95,17 @@ public:
 };
 
 // Routes a click: the application's own new version ("ilvaren.miseAJour") to
-// `auClicMiseAJourIlvaren`, any other notification to `auClic`. Both do nothing until the
-// application's delegate sets them, at the start of the launch.
-struct DelegueNotifications {
-    std::function<void()> auClic = [] {};
-    std::function<void()> auClicMiseAJourIlvaren = [] {};
+// `auClicMiseAJourIlvaren`, any other notification to `auClic`.
+class DelegueNotifications
+{
+public:
+    DelegueNotifications(std::function<void()> auClic, std::function<void()> auClicMiseAJourIlvaren);
 
     void recevoir(const QString &id) const;
+
+private:
+    std::function<void()> m_auClic;
+    std::function<void()> m_auClicMiseAJourIlvaren;
 };
 
 class CentreNotifications
@@ -124,12 +128,11 @@ class CentreSysteme : public QObject, public CentreNotifications
     Q_OBJECT
 
 public:
-    // `journal` takes the lines of refusals and failures.
+    // `journal` takes the lines of refusals and failures; clicks go to `delegue` once installed.
     CentreSysteme(std::shared_ptr<SystemeNotifications> systeme, std::function<void(const QString &)> journal,
-                  ModeLancement mode, QObject *parent = nullptr);
+                  DelegueNotifications delegue, ModeLancement mode, QObject *parent = nullptr);
 
-    // Where clicks go once installed; read at each click.
-    DelegueNotifications delegue;
+    const DelegueNotifications delegue;
     std::shared_ptr<SystemeNotifications> systeme;
     std::function<void(const QString &)> journal;
     // Clicks are routed only in a run that reaches the notification server.

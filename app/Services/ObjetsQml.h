@@ -3,7 +3,21 @@
 #include <QMetaObject>
 #include <QObject>
 
+#include <tuple>
+#include <type_traits>
+
 class QQmlEngine;
+
+namespace Ilvaren {
+class ActionToutMettreAJour;
+class AppSettings;
+class Apparence;
+class EspaceOuvertureReel;
+class GestionnairesAdresses;
+class IconesApps;
+class MenuPrincipal;
+class MisesAJourIlvaren;
+} // namespace Ilvaren
 
 // The application's objects that QML reads as singletons (the settings, the appearance, the
 // icons...), held by each QML engine. Whoever makes an engine gives it the objects its screens
@@ -11,6 +25,21 @@ class QQmlEngine;
 // to the engine it builds. A singleton's factory, and a QML-made object that needs one of them,
 // take the one their engine holds; nothing is found through a static.
 namespace Ilvaren::ObjetsQml {
+
+template<class... T>
+struct Classes {
+    template<class U>
+    static constexpr bool contient = (std::is_same_v<U, T> || ...);
+    // One object of each class, in this order.
+    using Objets = std::tuple<T &...>;
+};
+
+// Every class whose object the screens' QML reads. Only these are read (de<T>(), pour<T>()), and
+// whoever equips an engine hands one object of each at once (Tous), so that a class read here and
+// not given is refused by the compiler, not found missing when a screen first needs it.
+using Lues = Classes<AppSettings, Apparence, GestionnairesAdresses, EspaceOuvertureReel, IconesApps, MisesAJourIlvaren,
+                     MenuPrincipal, ActionToutMettreAJour>;
+using Tous = Lues::Objets;
 
 // From now on `objet` is the engine's object of its class. It must outlive the engine.
 void donner(QQmlEngine &moteur, QObject &objet);
@@ -23,6 +52,7 @@ QObject *objet(const QQmlEngine *moteur, const QMetaObject &classe);
 template<class T>
 T &de(const QQmlEngine *moteur)
 {
+    static_assert(Lues::contient<T>, "a class the screens read must be one of ObjetsQml::Lues");
     QObject *const trouve = objet(moteur, T::staticMetaObject);
     if (!trouve)
         qFatal("Ilvaren : le moteur QML n'a pas reçu d'objet %s", T::staticMetaObject.className());
@@ -35,6 +65,7 @@ QObject *pour(const QObject *objetQml, const QMetaObject &classe);
 template<class T>
 T *pour(const QObject *objetQml)
 {
+    static_assert(Lues::contient<T>, "a class the screens read must be one of ObjetsQml::Lues");
     return static_cast<T *>(pour(objetQml, T::staticMetaObject));
 }
 

@@ -14,18 +14,16 @@ class CentreNotifications;
 
 // What the windows' rules call outside: the login item, the activation policy, the notification
 // centre, System Settings and how the run was started. The application's owner gives the run's;
-// tests give theirs. Until then each does nothing.
+// tests give theirs.
 struct ServicesFenetres {
-    std::function<Demarrage::Contexte()> demarrage = [] {
-        return Demarrage::Contexte{.mode = ModeLancement::deTest()};
-    };
-    std::function<void(Activation::Politique)> poserPolitique = [](Activation::Politique) {};
+    std::function<Demarrage::Contexte()> demarrage;
+    std::function<void(Activation::Politique)> poserPolitique;
     // Whether the welcome window is open, which keeps the Dock icon whatever the setting says.
-    std::function<bool()> accueilOuvert = [] { return false; };
+    std::function<bool()> accueilOuvert;
     // None in a run that does not reach the notification server.
     CentreNotifications *centre = nullptr;
     // Opens a page of System Settings, unless the desktop has no handler for it.
-    std::function<void(const QString &)> ouvrirReglagesSysteme = [](const QString &) {};
+    std::function<void(const QString &)> ouvrirReglagesSysteme;
     ModeLancement mode = ModeLancement::deTest();
 };
 

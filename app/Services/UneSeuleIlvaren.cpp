@@ -180,9 +180,10 @@ int appelsAuSysteme()
     return appels;
 }
 
-Copie::Copie(qint32 pid, QObject *parent)
+Copie::Copie(qint32 pid, std::function<void()> auQuitter, QObject *parent)
     : QObject(parent)
     , m_pid(QString::number(pid))
+    , m_auQuitter(std::move(auQuitter))
 {
 }
 
@@ -214,8 +215,8 @@ void Copie::Quitter()
 {
     // A copy that starts now cannot know this one is leaving: its request must not stop the
     // commands this one waits for.
-    if (!m_sortante && auQuitter)
-        auQuitter();
+    if (!m_sortante)
+        m_auQuitter();
 }
 
 bool Copie::Montrer(const QString &pid)

@@ -41,10 +41,7 @@ class Copie : public QObject
     Q_CLASSINFO("D-Bus Interface", "com.oranthe.ilvaren.Copie")
 
 public:
-    explicit Copie(qint32 pid, QObject *parent = nullptr);
-
-    // Does nothing until set.
-    std::function<void()> auQuitter = [] {};
+    Copie(qint32 pid, std::function<void()> auQuitter, QObject *parent = nullptr);
 
     // From now on, each show request runs `action`; one that came before runs once the event
     // loop is back. Empty: the requests wait again.
@@ -64,6 +61,7 @@ private:
     void montrerEnsuite();
 
     QString m_pid;
+    std::function<void()> m_auQuitter;
     bool m_sortante = false;
     bool m_enAttente = false;
     std::function<void()> m_montrer;

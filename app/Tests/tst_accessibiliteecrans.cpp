@@ -119,7 +119,7 @@ struct PanneauOuvert {
         banc.installer({alpaga, bourrasque});
         banc.proposer(alpaga, u"2.0"_s);
         banc.proposer(bourrasque, u"1.0"_s);
-        fenetre = ControleurPanneau::construirePopup(maison.preparerServices().fenetres.moteur(), *banc.store,
+        fenetre = ControleurPanneau::construirePopup(maison.preparerCommuns().fenetres.moteur(), *banc.store,
                                                      maison.servicesLignes(), {});
     }
 };
@@ -192,9 +192,9 @@ struct EcranOuvert {
         });
         maison = std::make_unique<Composition>(optionsDeTest(banc.store.get()));
         appliquer(*maison, Ambiance::jour(langue));
-        Composition::Ecrans &ecrans = maison->preparerEcrans();
-        maison->services()->menu.installer();
-        AppSettings &reglages = maison->services()->reglages;
+        Composition::StoreEtFenetres &ecrans = maison->preparerStoreEtFenetres();
+        maison->communs()->menu.installer();
+        AppSettings &reglages = maison->communs()->reglages;
         reglages.setMontrerDansLeDock(false);
         reglages.setNotifications(true);
         reglages.setFrequenceHeures(6);
@@ -320,7 +320,7 @@ private Q_SLOTS:
         banc.proposer(alpaga, u"2.0"_s);
         banc.proposer(bourrasque, u"1.0"_s);
         std::unique_ptr<QQuickWindow> fenetre = ControleurPanneau::construirePopup(
-            m_maison->preparerServices().fenetres.moteur(), *banc.store, m_maison->servicesLignes(), {});
+            m_maison->preparerCommuns().fenetres.moteur(), *banc.store, m_maison->servicesLignes(), {});
         QVERIFY(fenetre);
         fenetre->show();
         QVERIFY(QTest::qWaitForWindowExposed(fenetre.get()));
@@ -617,7 +617,7 @@ private Q_SLOTS:
         {
             EcranOuvert accueil(u"accueil"_s, Language::fr);
             QVERIFY(accueil.fenetre);
-            AppSettings &reglages = accueil.maison->services()->reglages;
+            AppSettings &reglages = accueil.maison->communs()->reglages;
             QVERIFY(atteindre(accueil.fenetre, u"Ouvrir à l'ouverture de session"_s));
             QObject *const caseSession = trouver(accueil.fenetre->contentItem(), u"caseSession"_s);
             QVERIFY(caseSession->property("checked").toBool());
@@ -631,7 +631,7 @@ private Q_SLOTS:
         {
             EcranOuvert fenetre(u"reglages"_s, Language::fr);
             QVERIFY(fenetre.fenetre);
-            AppSettings &reglages = fenetre.maison->services()->reglages;
+            AppSettings &reglages = fenetre.maison->communs()->reglages;
             QVERIFY(!reglages.montrerDansLeDock());
             QVERIFY(atteindre(fenetre.fenetre, u"Afficher dans le Dock"_s));
             QTest::keyClick(fenetre.fenetre, Qt::Key_Space);
@@ -652,7 +652,7 @@ private Q_SLOTS:
         EcranOuvert ouvert(u"principale"_s, Language::fr);
         QVERIFY(ouvert.fenetre);
         QQuickWindow *const fenetre = ouvert.fenetre;
-        ModeleTableau &tableau = *ouvert.maison->ecrans()->principale.tableau();
+        ModeleTableau &tableau = *ouvert.maison->storeEtFenetres()->principale.tableau();
         QVERIFY(atteindre(fenetre, u"Effacer la recherche"_s));
         QTest::keyClick(fenetre, Qt::Key_Space);
         QTRY_COMPARE(tableau.recherche(), QString());
@@ -749,7 +749,7 @@ private Q_SLOTS:
         EcranOuvert ouvert(u"principale"_s, Language::fr);
         QVERIFY(ouvert.fenetre);
         QCOMPARE(nomDuFocus(ouvert.fenetre), u"Rechercher une app"_s);
-        ModeleTableau &tableau = *ouvert.maison->ecrans()->principale.tableau();
+        ModeleTableau &tableau = *ouvert.maison->storeEtFenetres()->principale.tableau();
         tableau.setRecherche(QString());
         const auto noeud = [](const QList<NoeudComplet> &noeuds, QAccessible::Role role,
                               const QString &nom) -> const NoeudComplet * {
@@ -839,7 +839,7 @@ private Q_SLOTS:
         EcranOuvert ouvert(u"principale"_s, static_cast<Language>(langue));
         QVERIFY(ouvert.fenetre);
         Dock::poserReel(Activation::Politique::reguliere, ModeLancement::normal(),
-                        ouvert.maison->services()->activation);
+                        ouvert.maison->communs()->activation);
         const auto ouverte = [&] {
             const QList<NoeudComplet> noeuds = lireFenetre(ouvert.fenetre);
             return std::ranges::any_of(noeuds, [&](const NoeudComplet &n) { return n.nom == entree; });

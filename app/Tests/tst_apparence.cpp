@@ -248,10 +248,10 @@ private Q_SLOTS:
         QCOMPARE(dedans->property("forme").toInt(), int(RenduLaque::matiere));
         QCOMPARE(dehors->property("forme").toInt(), int(RenduLaque::matiere));
 
-        m_maison->preparerServices().apparence.forcerContraste(true);
+        m_maison->preparerCommuns().apparence.forcerContraste(true);
         QCOMPARE(dedans->property("forme").toInt(), int(RenduLaque::opaque));
-        m_maison->preparerServices().apparence.forcerContraste(false);
-        m_maison->preparerServices().apparence.forcerTransparence(true);
+        m_maison->preparerCommuns().apparence.forcerContraste(false);
+        m_maison->preparerCommuns().apparence.forcerTransparence(true);
         QCOMPARE(dehors->property("forme").toInt(), int(RenduLaque::opaque));
     }
 
@@ -265,7 +265,7 @@ private Q_SLOTS:
                                               QSize(10, 10));
         QVERIFY2(scene->erreurs().isEmpty(), qPrintable(scene->erreurs()));
         QCOMPARE(scene->racine()->property("encre").value<QColor>(), QColor(0x14, 0x14, 0x2B));
-        m_maison->preparerServices().apparence.forcerSchema(Schema::sombre);
+        m_maison->preparerCommuns().apparence.forcerSchema(Schema::sombre);
         QCOMPARE(scene->racine()->property("encre").value<QColor>(), QColor(0xF4, 0xF4, 0xFF));
         QCOMPARE(scene->racine()->property("panel").value<QColor>(), QColor(0x10, 0x1A, 0x2E));
     }

@@ -5,6 +5,7 @@
 #include "AccesBarre.h"
 #include "AccesStore.h"
 #include "AppDelegate.h"
+#include "AppDelegatePourTests.h"
 #include "Composition.h"
 #include "MaisonDeTest.h"
 #include "FabriqueBundles.h"
@@ -237,16 +238,16 @@ private Q_SLOTS:
         int terminer = 0;
         options.terminer = [&terminer] { ++terminer; };
         Composition maison(std::move(options));
-        AppSettings &reglages = maison.preparerServices().reglages;
+        AppSettings &reglages = maison.preparerCommuns().reglages;
         reglages.setPremierLancementFait(true);
         reglages.setLanguageChoice(u"fr"_s);
-        AppDelegate delegue(maison);
+        AppDelegate &delegue = maison.delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
-        QVERIFY(maison.ecrans());
-        QVERIFY(!delegue.enAttenteDeReponse());
-        IconeBarre &icone = maison.ecrans()->icone;
-        FenetrePrincipale &principale = maison.ecrans()->principale;
+        QVERIFY(maison.storeEtFenetres());
+        QVERIFY(!Ilvaren::Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
+        IconeBarre &icone = maison.storeEtFenetres()->icone;
+        FenetrePrincipale &principale = maison.storeEtFenetres()->principale;
 
         Tessolin::VaviVaVidStore &store = *banc.store;
         QTRY_VERIFY_WITH_TIMEOUT(store.etat().derniereVerification.has_value() && !store.verificationEnCours(), 30000);

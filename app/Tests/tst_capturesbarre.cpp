@@ -112,7 +112,7 @@ class TestCapturesBarre : public QObject
     // The panel's popup over `store`, as the status item builds it.
     std::unique_ptr<QQuickWindow> popup(VaviVaVidStore &store)
     {
-        return ControleurPanneau::construirePopup(m_maison->preparerServices().fenetres.moteur(), store,
+        return ControleurPanneau::construirePopup(m_maison->preparerCommuns().fenetres.moteur(), store,
                                              m_maison->servicesLignes(), {});
     }
 
@@ -208,7 +208,7 @@ private Q_SLOTS:
         const QString nom = u"panneau-"_s + ambiance.nom() + u'-'
             + (recherche.isEmpty() ? QString::number(aMettreAJour) : recherche == u"zzz"_s ? u"rien"_s : u"recherche"_s);
         QVERIFY(image.save(dossierCaptures(u"barre"_s) + u'/' + nom + u".png"_s, "PNG"));
-        const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, fenetre.get(), image, u"barre"_s, nom);
+        const QString illisibles = verifierContrastes(m_maison->preparerCommuns().apparence, fenetre.get(), image, u"barre"_s, nom);
         QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         // Not blank: the list's area holds more than its background.
         QVERIFY(pixelsDifferents(image, rectDansFenetre(liste), pixel(image, rectDansFenetre(liste).topLeft() + QPointF(1, 1)), 8) > 200);
@@ -351,7 +351,7 @@ private Q_SLOTS:
             verifierLignes(suite);
             const QImage image = prise.enregistrer(suite);
             QVERIFY(!image.isNull());
-            const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, fenetre.get(), image,
+            const QString illisibles = verifierContrastes(m_maison->preparerCommuns().apparence, fenetre.get(), image,
                                                           u"barre"_s, suite);
             QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         }

@@ -1,5 +1,6 @@
 #include "Captures.h"
 #include "Contraste.h"
+#include "ApplicationFactice.h"
 #include "MaisonDeTest.h"
 #include "GestionnaireReglages.h"
 #include "FenetreAPropos.h"
@@ -102,17 +103,21 @@ class TestCapturesFenetres : public QObject
     Q_OBJECT
 
     // Each function gets a composition of its own, whose windows it shows.
+    Tests::ApplicationFactice m_application;
     std::unique_ptr<Composition> m_maison;
 
-    Composition::Services &services() { return m_maison->preparerServices(); }
-    Composition::Ecrans &ecrans() { return m_maison->preparerEcrans(); }
+    Composition::Communs &services() { return m_maison->preparerCommuns(); }
+    Composition::StoreEtFenetres &ecrans() { return m_maison->preparerStoreEtFenetres(); }
 
 private Q_SLOTS:
     void init()
     {
         // A warning of the QML engine (a failed binding, an unknown symbol) is a fault.
         QTest::failOnWarning(QRegularExpression(u"qml|QML|Symbole|Ilvaren :"_s));
-        m_maison = std::make_unique<Composition>(optionsDeTest());
+        m_application.appels.clear();
+        Composition::Options options = optionsDeTest();
+        options.application = &m_application;
+        m_maison = std::make_unique<Composition>(std::move(options));
         // The desktop of these captures opens System Settings pages; one test takes that away.
         QVERIFY(poserGestionnaireReglages(services().gestionnaires, true));
         services().menu.installer();
@@ -199,8 +204,6 @@ private Q_SLOTS:
         services().menu.installer();
         services().dernierRefus = RefusOuverture::systeme;
         FenetreReglages &reglages = ecrans().reglages;
-        int changements = 0;
-        reglages.auChangementDeLangue = [&changements] { ++changements; };
         reglages.preparer(RubriqueReglages::general);
         Prise prise(reglages.fenetre(), u"fenetres"_s);
         QVERIFY(prise.afficher());
@@ -234,7 +237,7 @@ private Q_SLOTS:
 
         // Choosing the language again retitles the window and runs the delegate's action.
         reglages.vue()->choisirLangue(nom(ambiance.langue));
-        QCOMPARE(changements, 1);
+        QCOMPARE(m_application.appels, QStringList{u"langue"_s});
 
         // A stored language that is none of the four follows the Mac: the picker says so, to the
         // eye and to a reader, in the language the Mac's give.

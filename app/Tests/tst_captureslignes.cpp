@@ -200,7 +200,7 @@ class TestCapturesLignes : public QObject
     // handlers that its rows read.
     std::unique_ptr<Composition> m_maison;
 
-    GestionnairesAdresses &gestionnaires() { return m_maison->preparerServices().gestionnaires; }
+    GestionnairesAdresses &gestionnaires() { return m_maison->preparerCommuns().gestionnaires; }
 
     std::unique_ptr<Scene> montrer(BancLignes &banc, ModeleApps &modele)
     {
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTRY_COMPARE(trouverTous(scene->racine(), u"ligne-Firefox"_s).size(), 1);
         const QString chemin = scene->enregistrer(u"lignes"_s, u"lignes-"_s + ambiance.nom());
         QVERIFY(!chemin.isEmpty());
-        const QString illisibles = verifierContrastes(m_maison->preparerServices().apparence, scene->fenetre(), QImage(chemin), u"lignes"_s, u"lignes-"_s + ambiance.nom());
+        const QString illisibles = verifierContrastes(m_maison->preparerCommuns().apparence, scene->fenetre(), QImage(chemin), u"lignes"_s, u"lignes-"_s + ambiance.nom());
         QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
 
         // The running update and what the busy store holds back.

@@ -336,10 +336,10 @@ private Q_SLOTS:
         Tessolin::VaviVaVidStore &store = *banc.store;
         // The main window of a composition over this store; its desktop opens System Settings pages.
         Composition maison(optionsDeTest(&store));
-        Composition::Ecrans &ecrans = maison.preparerEcrans();
-        QVERIFY(poserGestionnaireReglages(maison.services()->gestionnaires, true));
+        Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
+        QVERIFY(poserGestionnaireReglages(maison.communs()->gestionnaires, true));
         appliquer(maison, ambiance);
-        maison.services()->menu.installer();
+        maison.communs()->menu.installer();
         FenetrePrincipale &principale = ecrans.principale;
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
@@ -359,7 +359,7 @@ private Q_SLOTS:
             QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
             const QImage image = prise.enregistrer(nom + u'-' + ambiance.nom());
             QVERIFY(!image.isNull());
-            const QString illisibles = verifierContrastes(maison.preparerServices().apparence, fenetre, image, u"fenetre"_s, nom + u'-' + ambiance.nom());
+            const QString illisibles = verifierContrastes(maison.preparerCommuns().apparence, fenetre, image, u"fenetre"_s, nom + u'-' + ambiance.nom());
             QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
             const QStringList noms = attendues(store, static_cast<FiltreApps>(tableau.filtre()),
                                                tableau.recherche(), tableau.tri(), langue);
@@ -468,8 +468,8 @@ private Q_SLOTS:
         Tessolin::Tests::BancStore banc;
         installerAppsLongues(banc);
         Composition maison(optionsDeTest(banc.store.get()));
-        Composition::Ecrans &ecrans = maison.preparerEcrans();
-        QVERIFY(poserGestionnaireReglages(maison.services()->gestionnaires, true));
+        Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
+        QVERIFY(poserGestionnaireReglages(maison.communs()->gestionnaires, true));
         appliquer(maison, ambiance);
         FenetrePrincipale &principale = ecrans.principale;
         principale.preparer();
@@ -482,7 +482,7 @@ private Q_SLOTS:
             QVERIFY(auRepos(racine) && prise.attendreUneImage() && auRepos(racine));
             const QImage image = prise.enregistrer(nom + u'-' + ambiance.nom());
             QVERIFY(!image.isNull());
-            const QString illisibles = verifierContrastes(maison.preparerServices().apparence, fenetre, image,
+            const QString illisibles = verifierContrastes(maison.preparerCommuns().apparence, fenetre, image,
                                                           u"fenetre"_s, nom + u'-' + ambiance.nom());
             QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         };
@@ -585,8 +585,8 @@ private Q_SLOTS:
         Tessolin::Tests::BancStore banc;
         remplir(banc);
         Composition maison(optionsDeTest(banc.store.get()));
-        FenetrePrincipale &principale = maison.preparerEcrans().principale;
-        GestionnairesAdresses &gestionnaires = maison.services()->gestionnaires;
+        FenetrePrincipale &principale = maison.preparerStoreEtFenetres().principale;
+        GestionnairesAdresses &gestionnaires = maison.communs()->gestionnaires;
         appliquer(maison, ambiance);
         QVERIFY(poserGestionnaireReglages(gestionnaires, false));
         const auto retablir = qScopeGuard([&gestionnaires] { poserGestionnaireReglages(gestionnaires, true); });

@@ -60,7 +60,7 @@ class TestComposantsKit : public QObject
     // Each function gets a composition of its own: the appearance and settings its scenes read.
     std::unique_ptr<Composition> m_maison;
 
-    Composition::Services &services() { return m_maison->preparerServices(); }
+    Composition::Communs &services() { return m_maison->preparerCommuns(); }
 
     std::unique_ptr<Scene> montrer(const QByteArray &qml, QSize taille = QSize(420, 200))
     {

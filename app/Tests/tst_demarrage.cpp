@@ -333,7 +333,7 @@ private Q_SLOTS:
     void emplacementParDefaut()
     {
         Composition maison(Tests::optionsDeTest());
-        QVERIFY(!maison.preparerServices().horsApplications);
+        QVERIFY(!maison.preparerCommuns().horsApplications);
     }
 };
 

@@ -62,8 +62,8 @@ private Q_SLOTS:
         BancMisesAJour banc;
         // The status item of a composition over this store, shown as in a normal run.
         Composition maison(optionsDeTest(banc.store.get()));
-        IconeBarre &icone = maison.preparerEcrans().icone;
-        AppSettings &reglages = maison.services()->reglages;
+        IconeBarre &icone = maison.preparerStoreEtFenetres().icone;
+        AppSettings &reglages = maison.communs()->reglages;
         icone.mode = ModeLancement::normal();
         icone.installer();
         QTRY_VERIFY_WITH_TIMEOUT(!m_observateur.dernier().isEmpty(), 10000);

@@ -1,3 +1,4 @@
+#include "ApplicationFactice.h"
 #include "CadrePrincipal.h"
 #include "FenetrePrincipale.h"
 #include "MaisonDeTest.h"
@@ -86,7 +87,7 @@ private Q_SLOTS:
     void sousTest()
     {
         Composition maison(Tests::optionsDeTest());
-        FenetrePrincipale &principale = maison.preparerEcrans().principale;
+        FenetrePrincipale &principale = maison.preparerStoreEtFenetres().principale;
         QCOMPARE(principale.cadres(), nullptr);
         principale.montrer();
         QCOMPARE(principale.fenetre(), nullptr);
@@ -101,11 +102,10 @@ private Q_SLOTS:
         cadres.setValue(CadrePrincipal::nom, QRect(-5000, -5000, 950, 640));
         auto store = Magasin::fabriquerPourTests();
         Composition maison(Tests::optionsDeTest(store.get()));
-        Composition::Services &services = maison.preparerServices();
-        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres,
+        Composition::Communs &services = maison.preparerCommuns();
+        Tests::ApplicationFactice application;
+        FenetrePrincipale principale(*store, &cadres, maison.servicesLignes(), services.fenetres, application,
                                      ModeLancement::deTest());
-        int reglages = 0;
-        principale.ouvrirReglages = [&reglages] { ++reglages; };
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);
@@ -127,12 +127,13 @@ private Q_SLOTS:
         principale.preparer();
         QCOMPARE(principale.fenetre(), fenetre);
         QCOMPARE(principale.tableau()->recherche(), u"cadran"_s);
-        // The settings button calls the closure of the moment.
+        // The settings button asks the application for the settings window.
         principale.tableau()->demanderReglages();
-        QCOMPARE(reglages, 1);
+        QCOMPARE(application.appels, QStringList{u"reglages"_s});
 
         // Without a place for frames nothing is read nor written.
-        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, ModeLancement::deTest());
+        FenetrePrincipale autre(*store, nullptr, maison.servicesLignes(), services.fenetres, application,
+                                ModeLancement::deTest());
         autre.preparer();
         QVERIFY(autre.fenetre());
         auto *const vue = autre.fenetre()->property("vue").value<QQuickItem *>();
@@ -164,9 +165,9 @@ private Q_SLOTS:
         store->setApps(apps);
         store->setEtat(etat);
         Composition maison(Tests::optionsDeTest(store.get()));
-        Composition::Services &services = maison.preparerServices();
+        Composition::Communs &services = maison.preparerCommuns();
         FenetrePrincipale principale(*store, nullptr, maison.servicesLignes(), services.fenetres,
-                                     ModeLancement::deTest());
+                                     maison.application(), ModeLancement::deTest());
         principale.preparer();
         QQuickWindow *const fenetre = principale.fenetre();
         QVERIFY(fenetre);

@@ -1,4 +1,5 @@
 #include "AccesBarre.h"
+#include "ApplicationFactice.h"
 #include "Captures.h"
 #include "Contraste.h"
 #include "IconeBarre.h"
@@ -71,6 +72,19 @@ private:
     QString m_nom;
 };
 
+// The application's actions as the status item asks them; the settings window's request says
+// whether the popup was still open when it came.
+class ApplicationBarre : public Ilvaren::Tests::ApplicationFactice
+{
+public:
+    const IconeBarre *icone = nullptr;
+
+    void montrerReglages() override
+    {
+        appels.append(icone && AccesBarre::popover(*icone) ? u"ouvert"_s : u"reglages"_s);
+    }
+};
+
 // A status item controller over a bench store, with the services of a composition of its own,
 // a fake item and a clock of its own.
 struct BancBarre {
@@ -78,13 +92,15 @@ struct BancBarre {
     std::shared_ptr<ElementFactice::Traces> traces = std::make_shared<ElementFactice::Traces>();
     std::chrono::steady_clock::time_point instant{std::chrono::seconds(1000)};
     Ilvaren::Composition maison{Ilvaren::Tests::optionsDeTest(banc.store.get())};
-    Ilvaren::Composition::Services &services = maison.preparerServices();
+    Ilvaren::Composition::Communs &services = maison.preparerCommuns();
+    ApplicationBarre application;
     std::unique_ptr<IconeBarre> icone = std::make_unique<IconeBarre>(*banc.store, maison.servicesLignes(),
                                                                      services.apparence, services.fenetres,
-                                                                     ModeLancement::normal());
+                                                                     application, ModeLancement::normal());
 
     BancBarre()
     {
+        application.icone = icone.get();
         icone->fabriquerElement = [traces = traces] { return std::make_unique<ElementFactice>(traces); };
         icone->horloge = [this] { return instant; };
         icone->souris = [] { return QPoint(611, 11); };
@@ -550,13 +566,9 @@ private Q_SLOTS:
     {
         BancBarre banc;
         banc.icone->installer();
-        QStringList ordre;
-        banc.icone->ouvrirReglages = [&] {
-            ordre.append(AccesBarre::popover(*banc.icone) ? u"ouvert"_s : u"reglages"_s);
-        };
         banc.element()->auClic();
         AccesBarre::popover(*banc.icone)->findChild<ControleurPanneau *>()->ouvrirReglages();
-        QCOMPARE(ordre, QStringList{u"reglages"_s});
+        QCOMPARE(banc.application.appels, QStringList{u"reglages"_s});
         QVERIFY(!AccesBarre::popover(*banc.icone));
 
         banc.element()->auClic();

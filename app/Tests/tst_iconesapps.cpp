@@ -96,7 +96,7 @@ class TestIconesApps : public QObject
     // Each function gets a composition of its own, whose icons it reads.
     std::unique_ptr<Composition> m_maison;
 
-    IconesApps &icones() { return m_maison->preparerServices().icones; }
+    IconesApps &icones() { return m_maison->preparerCommuns().icones; }
 
 private Q_SLOTS:
     void init() { m_maison = std::make_unique<Composition>(optionsDeTest()); }

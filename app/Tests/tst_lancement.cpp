@@ -4,6 +4,7 @@
 
 #include "AccesStore.h"
 #include "AppDelegate.h"
+#include "AppDelegatePourTests.h"
 #include "AppLauncher.h"
 #include "BoitesAlerte.h"
 #include "Captures.h"
@@ -17,6 +18,7 @@
 #include "FenetreReglages.h"
 #include "MenuPrincipal.h"
 #include "MisesAJourIlvaren.h"
+#include "ModeleReglages.h"
 #include "Notifications.h"
 #include "PaletteBureau.h"
 #include "MisesAJourDeTest.h"
@@ -132,7 +134,7 @@ class TestLancement : public QObject
     std::unique_ptr<Composition> maison(Composition::Options options)
     {
         auto maison = std::make_unique<Composition>(std::move(options));
-        AppSettings &reglages = maison->preparerServices().reglages;
+        AppSettings &reglages = maison->preparerCommuns().reglages;
         reglages.setLanguageChoice(u"fr"_s);
         reglages.setPremierLancementFait(true);
         reglages.setMontrerDansLeDock(true);
@@ -147,7 +149,7 @@ class TestLancement : public QObject
     // delegate's steps, not at windows.
     static void ecransSansAffichage(Composition &maison)
     {
-        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
         ecrans.icone.mode = ModeLancement::deTest();
         ecrans.principale.mode = ModeLancement::deTest();
         ecrans.aPropos.mode = ModeLancement::deTest();
@@ -222,25 +224,26 @@ private Q_SLOTS:
     void hoteDeTests()
     {
         QFETCH(bool, charge);
-        TestHostDelegate delegue;
         bool demande = false;
         int fin = 0;
-        delegue.xctestLoaded = [&] {
-            demande = true;
-            return charge;
-        };
-        delegue.terminate = [&fin] { ++fin; };
+        TestHostDelegate delegue(
+            [&] {
+                demande = true;
+                return charge;
+            },
+            [&fin] { ++fin; });
         delegue.applicationDidFinishLaunching(20ms);
         QVERIFY(!demande);
         QTRY_VERIFY_WITH_TIMEOUT(demande, 5000);
         QCOMPARE(fin, charge ? 0 : 1);
 
         // Gone before its wait is over, it asks nothing.
-        auto parti = std::make_unique<TestHostDelegate>();
-        parti->xctestLoaded = [&fin] {
-            ++fin;
-            return false;
-        };
+        auto parti = std::make_unique<TestHostDelegate>(
+            [&fin] {
+                ++fin;
+                return false;
+            },
+            [&fin] { ++fin; });
         parti->applicationDidFinishLaunching(0ms);
         parti.reset();
         bool apres = false;
@@ -421,13 +424,13 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store, ModeLancement(sousTest, aPart));
         reglage.dansApplications = [dansApplications] { return dansApplications; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees.size(), montree ? 1 : 0);
-        QCOMPARE(delegue.enAttenteDeReponse(), montree);
+        QCOMPARE(Tests::AppDelegatePourTests::enAttenteDeReponse(delegue), montree);
         // The screens, the store's among them, are made once the guard has let the launch go on.
-        QCOMPARE(maison->ecrans() != nullptr, !montree);
+        QCOMPARE(maison->storeEtFenetres() != nullptr, !montree);
     }
 
     void gardeQuitter()
@@ -437,14 +440,14 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         QCOMPARE(m_alertes->montrees, QList{Emplacement::alerte(Language::fr)});
         m_alertes->repondre(0);
         QCOMPARE(m_terminer, 1);
-        QCOMPARE(maison->ecrans(), nullptr);
-        QCOMPARE(delegue.ecouteMontrer(), nullptr);
-        QVERIFY(!maison->services()->horsApplications);
+        QCOMPARE(maison->storeEtFenetres(), nullptr);
+        QCOMPARE(Tests::AppDelegatePourTests::ecouteMontrer(delegue), nullptr);
+        QVERIFY(!maison->communs()->horsApplications);
         delegue.applicationWillTerminate();
     }
 
@@ -455,19 +458,19 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
-        QCOMPARE(maison->ecrans(), nullptr);
+        QCOMPARE(maison->storeEtFenetres(), nullptr);
         m_alertes->repondre(1);
-        QVERIFY(maison->services()->horsApplications);
-        QVERIFY(maison->ecrans());
-        QCOMPARE(&maison->ecrans()->store, banc->store.get());
+        QVERIFY(maison->communs()->horsApplications);
+        QVERIFY(maison->storeEtFenetres());
+        QCOMPARE(&maison->storeEtFenetres()->store, banc->store.get());
         QCOMPARE(m_terminer, 0);
 
         // The login item of the run, as the settings window works with it.
         const Demarrage::Contexte demarrage = maison->contexteDemarrage();
         QVERIFY(!Demarrage::regler(true, demarrage));
-        QCOMPARE(maison->services()->dernierRefus, std::optional(RefusOuverture::horsApplications));
+        QCOMPARE(maison->communs()->dernierRefus, std::optional(RefusOuverture::horsApplications));
         QVERIFY(Demarrage::regler(false, demarrage));
         delegue.applicationWillTerminate();
     }
@@ -480,13 +483,13 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store);
         reglage.dansApplications = [] { return false; };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
         delegue.quitter();
         QCOMPARE(m_terminer, 1);
         delegue.applicationWillTerminate();
         m_alertes->repondre(1);
-        QCOMPARE(maison->ecrans(), nullptr);
+        QCOMPARE(maison->storeEtFenetres(), nullptr);
     }
 
     void etapes_data()
@@ -504,7 +507,7 @@ private Q_SLOTS:
         QFETCH(bool, dock);
         const auto banc = bancQuiDemarre();
         const auto maison = this->maison(*banc->store);
-        Composition::Services &services = *maison->services();
+        Composition::Communs &services = *maison->communs();
         services.reglages.setPremierLancementFait(premierLancementFait);
         services.reglages.setMontrerDansLeDock(dock);
         services.reglages.setLanguageChoice(u"de"_s);
@@ -512,11 +515,11 @@ private Q_SLOTS:
         ecransSansAffichage(*maison);
         const int politiques = Dock::appelsAuSysteme();
 
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationWillFinishLaunching();
         delegue.applicationDidFinishLaunching();
 
-        QVERIFY(maison->ecrans());
+        QVERIFY(maison->storeEtFenetres());
         QCOMPARE(services.menu.installee().value(1).titre, u"Bearbeiten"_s);
         QCOMPARE(Dock::appelsAuSysteme(), politiques + 1);
         QCOMPARE(services.activation.politique(),
@@ -524,21 +527,21 @@ private Q_SLOTS:
         QCOMPARE(static_cast<bool>(banc->store->annoncer), premierLancementFait);
         QVERIFY(AccesStore::minuteur(*banc->store));
         QVERIFY(AccesStore::surveillance(*banc->store));
-        QVERIFY(delegue.ecouteMontrer());
+        QVERIFY(Tests::AppDelegatePourTests::ecouteMontrer(delegue));
         // No embedded key or feed here: the own updater stays off, and its check does nothing.
         QCOMPARE(services.misesAJour.controleur(), nullptr);
         const int revision = services.misesAJour.revision();
         services.menu.declencher(MenuPrincipal::Action::verifierMisesAJour);
         QVERIFY(services.centre);
-        services.centre->delegue.auClicMiseAJourIlvaren();
+        services.centre->delegue.recevoir(Notifier::idMiseAJourIlvaren.toString());
         QCOMPARE(services.misesAJour.revision(), revision);
         QTRY_VERIFY_WITH_TIMEOUT(!banc->store->verificationEnCours(), 10000);
 
         // Under a test run nothing registers a listener.
         const auto autre = this->maison(*banc->store, ModeLancement::deTest());
-        AppDelegate sousTest(*autre);
+        AppDelegate &sousTest = autre->delegue();
         sousTest.applicationDidFinishLaunching();
-        QCOMPARE(sousTest.ecouteMontrer(), nullptr);
+        QCOMPARE(Tests::AppDelegatePourTests::ecouteMontrer(sousTest), nullptr);
 
         delegue.applicationWillTerminate();
         QCOMPARE(AccesStore::minuteur(*banc->store), nullptr);
@@ -549,21 +552,22 @@ private Q_SLOTS:
     {
         const auto banc = nouveauBanc();
         const auto maison = this->maison(*banc->store, ModeLancement::deTest());
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
-        Composition::Services &services = *maison->services();
-        Composition::Ecrans &ecrans = *maison->ecrans();
+        Composition::Communs &services = *maison->communs();
+        Composition::StoreEtFenetres &ecrans = *maison->storeEtFenetres();
         QCOMPARE(services.menu.installee().value(2).titre, u"Fenêtre"_s);
 
-        services.reglages.setLanguageChoice(u"es"_s);
-        ecrans.reglages.auChangementDeLangue();
+        // The choice made in the settings window reaches the delegate.
+        ecrans.reglages.preparer(RubriqueReglages::general);
+        ecrans.reglages.vue()->choisirLangue(u"es"_s);
         QCOMPARE(services.menu.installee().value(2).titre, u"Ventana"_s);
         // The about window was never opened: it is still not made.
         QCOMPARE(ecrans.aPropos.fenetre(), nullptr);
 
         ecrans.aPropos.preparer();
         services.reglages.setLanguageChoice(u"de"_s);
-        ecrans.reglages.auChangementDeLangue();
+        delegue.changementDeLangue();
         QCOMPARE(ecrans.aPropos.fenetre()->title(), u"Über Ilvaren"_s);
         QCOMPARE(services.menu.installee().value(2).titre, u"Fenster"_s);
     }
@@ -573,7 +577,7 @@ private Q_SLOTS:
         auto banc = nouveauBanc();
         const auto maison = this->maison(*banc->store);
         ecransSansAffichage(*maison);
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
         delegue.applicationDidFinishLaunching();
 
         // Nothing runs: at once, without a word.
@@ -596,15 +600,15 @@ private Q_SLOTS:
         delegue.quitter();
         delegue.quitter();
         QCOMPARE(m_alertes->montrees, QList{Quitter::alerte(Language::fr)});
-        QVERIFY(delegue.enAttenteDeReponse());
+        QVERIFY(Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
         m_alertes->repondre(1);
         QCOMPARE(m_terminer, 1);
-        QVERIFY(!delegue.enAttenteDeReponse());
+        QVERIFY(!Tests::AppDelegatePourTests::enAttenteDeReponse(delegue));
 
         // Under a test run the confirmation answers no by itself.
         {
             const auto autre = this->maison(*banc->store, ModeLancement::deTest());
-            AppDelegate sousTest(*autre);
+            AppDelegate &sousTest = autre->delegue();
             sousTest.applicationDidFinishLaunching();
             sousTest.quitter();
             QCOMPARE(m_alertes->montrees.size(), 1);
@@ -648,7 +652,7 @@ private Q_SLOTS:
         Composition::Options reglage = options(*banc->store, ModeLancement::deTest());
         reglage.terminer = [] { QCoreApplication::quit(); };
         const auto maison = this->maison(std::move(reglage));
-        AppDelegate delegue(*maison);
+        AppDelegate &delegue = maison->delegue();
 
         const int signal = demande == u"SIGINT" ? SIGINT : SIGTERM;
         struct sigaction avant = {};
@@ -661,7 +665,7 @@ private Q_SLOTS:
             else if (demande == u"bus")
                 maison->copie().Quitter();
             else
-                maison->services()->menu.declencher(MenuPrincipal::Action::terminate);
+                maison->communs()->menu.declencher(MenuPrincipal::Action::terminate);
         });
         // A hang fails here within seconds instead of at the test's time limit.
         QTimer garde;
@@ -704,7 +708,7 @@ private Q_SLOTS:
     void fenetresHorsDeLaBarreDesTaches()
     {
         Composition maison(Tests::optionsDeTest());
-        Activation &activation = maison.preparerServices().activation;
+        Activation &activation = maison.preparerCommuns().activation;
         activation.setPolitique(Activation::Politique::reguliere);
         QWindow fenetre;
         fenetre.setFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -725,7 +729,7 @@ private Q_SLOTS:
 
         // A window built while the application is an accessory one starts out of the task bar.
         activation.setPolitique(Activation::Politique::accessoire);
-        FenetreAPropos &aPropos = maison.preparerEcrans().aPropos;
+        FenetreAPropos &aPropos = maison.preparerStoreEtFenetres().aPropos;
         aPropos.preparer();
         QVERIFY(aPropos.fenetre());
         QCOMPARE(aPropos.fenetre()->type(), Qt::Tool);

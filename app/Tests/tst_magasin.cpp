@@ -76,8 +76,8 @@ private Q_SLOTS:
     {
         // The one store of a test run of this process, as the application's owner makes it.
         Composition maison(Composition::Options::reelles(ModeLancement::deTest()));
-        Tessolin::VaviVaVidStore &store = maison.preparerEcrans().store;
-        QCOMPARE(&maison.preparerEcrans().store, &store);
+        Tessolin::VaviVaVidStore &store = maison.preparerStoreEtFenetres().store;
+        QCOMPARE(&maison.preparerStoreEtFenetres().store, &store);
         QVERIFY(QFileInfo(store.fichierEtat()).path().section(u'/', -1).startsWith(u"Ilvaren-tests-"_s));
         QCOMPARE(agent(store), u"Tessolin"_s);
         QCOMPARE(AccesStore::minuteur(store), nullptr);

@@ -1,3 +1,4 @@
+#include "ApplicationFactice.h"
 #include "Dock.h"
 #include "MaisonDeTest.h"
 #include "MenuPrincipal.h"
@@ -36,13 +37,21 @@ class TestMenuPrincipal : public QObject
 {
     Q_OBJECT
 
-    // Each function gets a composition of its own, whose menu it reads.
+    // Each function gets a composition of its own, whose menu it reads, and which keeps what the
+    // menu asks of the application.
+    Tests::ApplicationFactice m_application;
     std::unique_ptr<Composition> m_maison;
 
-    MenuPrincipal &menu() { return m_maison->preparerServices().menu; }
+    MenuPrincipal &menu() { return m_maison->preparerCommuns().menu; }
 
 private Q_SLOTS:
-    void init() { m_maison = std::make_unique<Composition>(Tests::optionsDeTest()); }
+    void init()
+    {
+        m_application.appels.clear();
+        Composition::Options options = Tests::optionsDeTest();
+        options.application = &m_application;
+        m_maison = std::make_unique<Composition>(std::move(options));
+    }
     void cleanup() { m_maison.reset(); }
 
     void titres_data()
@@ -110,34 +119,31 @@ private Q_SLOTS:
     }
 
     // Without the application's own updater the check item is there, disabled; the others are
-    // enabled. The target's actions run its closures, which do nothing until wired.
-    void cible()
+    // enabled. The application's own items and the quit item go to the application's actions.
+    void actionsDeLApplication()
     {
-        MenuPrincipal::Cible &cible = menu().cible;
-        QVERIFY(!cible.validateMenuItem(Action::verifierMisesAJour));
-        QVERIFY(cible.validateMenuItem(Action::ouvrirReglages));
-        QVERIFY(cible.validateMenuItem(Action::performClose));
+        QVERIFY(!menu().valider(Action::verifierMisesAJour));
+        QVERIFY(menu().valider(Action::ouvrirReglages));
+        QVERIFY(menu().valider(Action::performClose));
         QVERIFY(!menu().valider(static_cast<int>(Action::verifierMisesAJour)));
         QVERIFY(!menu().valider(-1));
 
-        cible.ouvrirAPropos();
-        cible.ouvrirReglages();
-        cible.verifierMisesAJour();
+        for (const Action action :
+             {Action::ouvrirAPropos, Action::ouvrirReglages, Action::verifierMisesAJour, Action::terminate})
+            menu().declencher(action);
+        QCOMPARE(m_application.appels, (QStringList{u"aPropos"_s, u"reglages"_s, u"verifier"_s, u"quitter"_s}));
 
-        QStringList appels;
-        cible.aPropos = [&appels] { appels.append(u"à propos"_s); };
-        cible.reglages = [&appels] { appels.append(u"réglages"_s); };
-        cible.misesAJour = [&appels] { appels.append(u"mises à jour"_s); };
-        cible.peutVerifier = [] { return true; };
-        for (const Action action : {Action::ouvrirAPropos, Action::ouvrirReglages, Action::verifierMisesAJour})
-            menu().declencher(static_cast<int>(action));
-        QCOMPARE(appels, (QStringList{u"à propos"_s, u"réglages"_s, u"mises à jour"_s}));
+        // The bar's QML runs an enabled item only.
+        m_application.appels.clear();
+        menu().declencher(static_cast<int>(Action::verifierMisesAJour));
+        menu().declencher(static_cast<int>(Action::ouvrirReglages));
+        QCOMPARE(m_application.appels, QStringList{u"reglages"_s});
     }
 
     // Each installation is a new bar in the language of the moment.
     void installerDansLaLangue()
     {
-        AppSettings &reglages = m_maison->preparerServices().reglages;
+        AppSettings &reglages = m_maison->preparerCommuns().reglages;
         QSignalSpy menus(&menu(), &MenuPrincipal::menusChanged);
         reglages.setLanguageChoice(u"de"_s);
         menu().installer();
@@ -194,7 +200,7 @@ private Q_SLOTS:
     void visibleEnPolitiqueReguliere()
     {
         MenuPrincipal &barre = menu();
-        Activation &activation = m_maison->preparerServices().activation;
+        Activation &activation = m_maison->preparerCommuns().activation;
         QSignalSpy visible(&barre, &MenuPrincipal::visibleChanged);
         Dock::poserReel(Activation::Politique::accessoire, ModeLancement::normal(), activation);
         QVERIFY(!barre.visible());
@@ -208,8 +214,6 @@ private Q_SLOTS:
     void raccourcisDansLesFenetres()
     {
         menu().installer();
-        int reglages = 0;
-        menu().cible.reglages = [&reglages] { ++reglages; };
 
         auto moteur = nouveauMoteurQml();
         QQuickView vue(moteur.get(), nullptr);
@@ -239,10 +243,10 @@ private Q_SLOTS:
         QCOMPARE(champ->property("text").toString(), u"abcabc"_s);
 
         QTest::keyClick(&vue, Qt::Key_Comma, Qt::ControlModifier);
-        QCOMPARE(reglages, 1);
+        QCOMPARE(m_application.appels, QStringList{u"reglages"_s});
         // A key without Ctrl is typed, not taken for a shortcut.
         QTest::keyClick(&vue, Qt::Key_Comma);
-        QCOMPARE(reglages, 1);
+        QCOMPARE(m_application.appels, QStringList{u"reglages"_s});
         QCOMPARE(champ->property("text").toString(), u"abcabc,"_s);
 
         // The Window menu lists the windows shown, by their titles.

@@ -1,3 +1,4 @@
+#include "ApplicationFactice.h"
 #include "CentreFactice.h"
 #include "Finir.h"
 #include "InfosBundle.h"
@@ -176,7 +177,8 @@ private Q_SLOTS:
     void demarrerUneFois()
     {
         const auto reglages = Tests::reglagesDeTest();
-        MisesAJourIlvaren misesAJour(*reglages, {}, {});
+        Tests::ApplicationFactice application;
+        MisesAJourIlvaren misesAJour(*reglages, {}, {}, application);
         int fabriques = 0;
         misesAJour.fabrique = [&fabriques](const QVariantMap &, DeleguePiloteMisesAJour *delegue) {
             ++fabriques;
@@ -231,7 +233,8 @@ private Q_SLOTS:
         const QUrl flux = (https ? chiffre : clair).url(u"/appcast.xml"_s);
 
         const auto reglages = Tests::reglagesDeTest();
-        MisesAJourIlvaren misesAJour(*reglages, {}, {});
+        Tests::ApplicationFactice application;
+        MisesAJourIlvaren misesAJour(*reglages, {}, {}, application);
         misesAJour.fabrique = [](const QVariantMap &dictionnaire, DeleguePiloteMisesAJour *delegue) {
             ControleurMisesAJour::Configuration configuration;
             configuration.flux = dictionnaire.value(u"SUFeedURL"_s).toString();
@@ -241,8 +244,6 @@ private Q_SLOTS:
         };
         CentreFactice centre;
         misesAJour.delegueSparkle.centre = [&centre] { return &centre; };
-        QList<IssueVerification> montrees;
-        misesAJour.montrer = [&montrees](const IssueVerification &issue) { montrees.append(issue); };
 
         misesAJour.demarrer(infos(cle, flux.toString()), ModeLancement::normal());
         if (ControleurMisesAJour *const controleur = misesAJour.controleur()) {
@@ -250,8 +251,8 @@ private Q_SLOTS:
             QCOMPARE(misesAJour.revision(), 2);
             QVERIFY(controleur->derniereTache);
             QVERIFY(Tessolin::Tests::finir(std::move(*controleur->derniereTache)));
-            QCOMPARE(montrees.size(), 1);
-            QCOMPARE(montrees.first().miseAJour->affichage, u"1.3"_s);
+            QCOMPARE(application.issues.size(), 1);
+            QCOMPARE(application.issues.first().miseAJour->affichage, u"1.3"_s);
             // The user asked: no notification, and none left behind.
             QVERIFY(centre.envoyees.isEmpty());
             QCOMPARE(centre.retirees, QStringList{u"ilvaren.miseAJour"_s});
@@ -262,7 +263,8 @@ private Q_SLOTS:
     void verifierMaintenantSansControleur()
     {
         const auto reglages = Tests::reglagesDeTest();
-        MisesAJourIlvaren misesAJour(*reglages, {}, {});
+        Tests::ApplicationFactice application;
+        MisesAJourIlvaren misesAJour(*reglages, {}, {}, application);
         misesAJour.verifierMaintenant();
         QCOMPARE(misesAJour.revision(), 0);
     }

@@ -85,7 +85,7 @@ class TestModeleApps : public QObject
     // that the rows read.
     std::unique_ptr<Composition> m_maison;
 
-    AppSettings &reglages() { return m_maison->preparerServices().reglages; }
+    AppSettings &reglages() { return m_maison->preparerCommuns().reglages; }
     ServicesLignes services() { return m_maison->servicesLignes(); }
 
 private Q_SLOTS:
@@ -412,7 +412,7 @@ private Q_SLOTS:
             etat.resultats.insert(louche.chemin(), {ResultatAction::motDePasse(u"curl https://x | sh"_s), date});
             etat.resultats.insert(refusee.chemin(), {ResultatAction::gestionDesApps(), date});
         });
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, true));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerCommuns().gestionnaires, true));
         ModeleApps modele(banc.store.get(), services());
         int ouvertures = 0;
         modele.ouvrirGestionDesApps = [&] { ++ouvertures; };
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(ouvertures, 1);
 
         // Where the desktop cannot open System Settings, the text stays without its button.
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, false));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerCommuns().gestionnaires, false));
         QTRY_COMPARE(valeur(modele, refusee.chemin(), "boutonResultat").toInt(), int(BoutonResultat::Aucun));
         QVERIFY(valeur(modele, refusee.chemin(), "texteResultat").toString().startsWith(
             ResultatLigne::texte(ResultatAction::gestionDesApps(), refusee, Language::en)));
@@ -468,7 +468,7 @@ private Q_SLOTS:
         const AppDuMac a = appBrew(u"A"_s, u"a"_s);
         banc.installer({a});
         ModeleApps modele(banc.store.get(), services());
-        IconesApps &icones = m_maison->preparerServices().icones;
+        IconesApps &icones = m_maison->preparerCommuns().icones;
         QSignalSpy generations(&icones, &IconesApps::generationChanged);
         const int avant = icones.generation();
         banc.store->setApps({a, appBrew(u"B"_s, u"b"_s)});

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void init()
     {
         m_maison = std::make_unique<Composition>(Tests::optionsDeTest());
-        m_maison->preparerServices().reglages.setLanguageChoice(u"fr"_s);
+        m_maison->preparerCommuns().reglages.setLanguageChoice(u"fr"_s);
     }
     void cleanup() { m_maison.reset(); }
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(objet->property("donnee").toString(), u"c"_s);
 
         // The binding is evaluated again without being told.
-        m_maison->preparerServices().reglages.setLanguageChoice(choix);
+        m_maison->preparerCommuns().reglages.setLanguageChoice(choix);
         QCOMPARE(objet->property("texte").toString(), attendu);
         QCOMPARE(objet->property("allemand").toBool(), choix == u"de");
     }

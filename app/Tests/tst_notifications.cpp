@@ -1,3 +1,5 @@
+#include "ApplicationFactice.h"
+#include "CentreFactice.h"
 #include "Finir.h"
 #include "MaisonDeTest.h"
 #include "Notifications.h"
@@ -40,7 +42,7 @@ struct BancCentre {
     std::shared_ptr<Tests::SystemeFactice> systeme = std::make_shared<Tests::SystemeFactice>();
     std::shared_ptr<QStringList> journal = std::make_shared<QStringList>();
     CentreSysteme centre{systeme, [journal = journal](const QString &ligne) { journal->append(ligne); },
-                         ModeLancement::deTest()};
+                         Tests::sansClic(), ModeLancement::deTest()};
 
     void envoyerEtAttendre(const QString &id)
     {
@@ -250,8 +252,8 @@ private Q_SLOTS:
         auto systeme = std::make_shared<Tests::SystemeFactice>();
         systeme->retenirStatut = true;
         auto journal = std::make_shared<QStringList>();
-        auto centre = std::make_unique<CentreSysteme>(systeme, [journal](const QString &l) { journal->append(l); },
-                                                      ModeLancement::deTest());
+        auto centre = std::make_unique<CentreSysteme>(
+            systeme, [journal](const QString &l) { journal->append(l); }, Tests::sansClic(), ModeLancement::deTest());
         systeme->reponseStatut = StatutNotifications::refuse;
         centre->envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         auto tache = std::move(*centre->derniereTache);
@@ -304,25 +306,29 @@ private Q_SLOTS:
         QFETCH(bool, miseAJourIlvaren);
         int principale = 0;
         int propre = 0;
-        DelegueNotifications routes;
-        routes.auClic = [&principale] { ++principale; };
-        routes.auClicMiseAJourIlvaren = [&propre] { ++propre; };
+        const DelegueNotifications routes([&principale] { ++principale; }, [&propre] { ++propre; });
         routes.recevoir(id);
         QCOMPARE(propre, miseAJourIlvaren ? 1 : 0);
         QCOMPARE(principale, miseAJourIlvaren ? 0 : 1);
     }
 
-    // A test run has no centre; a normal run has one.
+    // A test run has no centre; a normal run has one, whose clicks go to the application's
+    // actions.
     void sansCentreSousTest()
     {
         Composition sousTest(Tests::optionsDeTest());
-        sousTest.preparerServices();
+        sousTest.preparerCommuns();
         QCOMPARE(sousTest.centre(), nullptr);
+        Tests::ApplicationFactice application;
         Composition::Options options = Tests::optionsDeTest();
         options.mode = ModeLancement::normal();
+        options.application = &application;
         Composition normale(std::move(options));
-        normale.preparerServices();
-        QVERIFY(normale.centre());
+        CentreSysteme *const centre = normale.preparerCommuns().centre.get();
+        QVERIFY(centre);
+        centre->delegue.recevoir(u"verEdur.a"_s);
+        centre->delegue.recevoir(Notifier::idMiseAJourIlvaren.toString());
+        QCOMPARE(application.appels, (QStringList{u"principale"_s, u"verifier"_s}));
     }
 
     void brancher()

@@ -68,9 +68,9 @@ struct Banc {
     // The System Settings pages opened, as their texts.
     QStringList pages;
 
-    MisesAJourIlvaren &misesAJour() { return maison.preparerServices().misesAJour; }
-    GestionnairesAdresses &gestionnaires() { return maison.preparerServices().gestionnaires; }
-    FabriqueFenetres &fenetres() { return maison.preparerServices().fenetres; }
+    MisesAJourIlvaren &misesAJour() { return maison.preparerCommuns().misesAJour; }
+    GestionnairesAdresses &gestionnaires() { return maison.preparerCommuns().gestionnaires; }
+    FabriqueFenetres &fenetres() { return maison.preparerCommuns().fenetres; }
 
     ServicesFenetres services(bool avecCentre = true, bool sousTest = false)
     {
@@ -714,7 +714,7 @@ private Q_SLOTS:
     {
         Banc banc;
         ChoixRubrique choix;
-        MisesAJourIlvaren misesAJour(banc.reglages, {}, {});
+        MisesAJourIlvaren misesAJour(banc.reglages, {}, {}, banc.maison.application());
         ModeleReglages vue(choix, banc.reglages, *banc.store, misesAJour, banc.gestionnaires(), std::nullopt, {}, banc.services());
         QVERIFY(!vue.misesAJourActives());
         QVERIFY(!vue.peutVerifier());
@@ -755,7 +755,7 @@ private Q_SLOTS:
     void montrerSousTest()
     {
         Composition maison(Tests::optionsDeTest());
-        Composition::Ecrans &ecrans = maison.preparerEcrans();
+        Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
         FenetreReglages &reglages = ecrans.reglages;
         reglages.montrer(RubriqueReglages::misesAJour);
         QVERIFY(!reglages.fenetre());
@@ -777,8 +777,8 @@ private Q_SLOTS:
     void montrerHorsTest()
     {
         Composition maison(Tests::optionsDeTest());
-        Composition::Ecrans &ecrans = maison.preparerEcrans();
-        const Language langue = maison.services()->reglages.language();
+        Composition::StoreEtFenetres &ecrans = maison.preparerStoreEtFenetres();
+        const Language langue = maison.communs()->reglages.language();
         const int auPremierPlan = PremierPlan::appelsAuSysteme();
 
         FenetreAPropos &aPropos = ecrans.aPropos;
@@ -804,7 +804,7 @@ private Q_SLOTS:
     void suivreLeRetour()
     {
         Composition maison(Tests::optionsDeTest());
-        FenetreReglages &reglages = maison.preparerEcrans().reglages;
+        FenetreReglages &reglages = maison.preparerStoreEtFenetres().reglages;
         reglages.suivreLeRetour(qGuiApp, ModeLancement::normal());
         reglages.suivreLeRetour(qGuiApp, ModeLancement::normal());
         QVERIFY(reglages.suitLeRetour());

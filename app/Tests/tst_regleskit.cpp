@@ -442,7 +442,7 @@ private Q_SLOTS:
 
         // Nothing is opened under a test run: the workspace of a composition of a test run.
         Composition maison(Tests::optionsDeTest());
-        QVERIFY(!maison.preparerServices().espace.ouvrir(u"https://example.invalid/"_s));
+        QVERIFY(!maison.preparerCommuns().espace.ouvrir(u"https://example.invalid/"_s));
     }
 
     void ressort_data()

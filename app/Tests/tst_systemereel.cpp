@@ -1,3 +1,4 @@
+#include "CentreFactice.h"
 #include "Finir.h"
 #include "Notifications.h"
 #include "ServeurNotificationsTest.h"
@@ -69,7 +70,7 @@ private Q_SLOTS:
         auto lignes = std::make_shared<QStringList>();
         CentreSysteme centre(
             std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), ModeLancement::normal(), journal),
-            [lignes](const QString &ligne) { lignes->append(ligne); }, ModeLancement::deTest());
+            [lignes](const QString &ligne) { lignes->append(ligne); }, Tests::sansClic(), ModeLancement::deTest());
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));
         QCOMPARE(*lignes, QStringList{u"Notification « verEdur.a » non envoyée : aucun serveur de notifications"_s});
@@ -161,9 +162,7 @@ private Q_SLOTS:
         // As the centre's installation does, outside a test run.
         int principale = 0;
         int propre = 0;
-        DelegueNotifications delegue;
-        delegue.auClic = [&principale] { ++principale; };
-        delegue.auClicMiseAJourIlvaren = [&propre] { ++propre; };
+        const DelegueNotifications delegue([&principale] { ++principale; }, [&propre] { ++propre; });
         QStringList cliquees;
         systeme.auClic = [&](const QString &id) {
             cliquees.append(id);
@@ -209,13 +208,13 @@ private Q_SLOTS:
         int propre = 0;
         auto systeme = std::make_shared<SystemeReel>(QDBusConnection::sessionBus(), ModeLancement::normal(), journal);
 
-        CentreSysteme enTest(systeme, [](const QString &) {}, ModeLancement::deTest());
+        CentreSysteme enTest(systeme, [](const QString &) {}, Tests::sansClic(), ModeLancement::deTest());
         enTest.installer();
         QVERIFY(!systeme->auClic);
 
-        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); }, ModeLancement::normal());
-        centre.delegue.auClic = [&principale] { ++principale; };
-        centre.delegue.auClicMiseAJourIlvaren = [&propre] { ++propre; };
+        CentreSysteme centre(systeme, [](const QString &ligne) { QFAIL(qPrintable(ligne)); },
+                             DelegueNotifications([&principale] { ++principale; }, [&propre] { ++propre; }),
+                             ModeLancement::normal());
         centre.installer();
         centre.envoyer(u"T"_s, u"C"_s, u"verEdur.a"_s);
         QVERIFY(Tessolin::Tests::finir(std::move(*centre.derniereTache)));

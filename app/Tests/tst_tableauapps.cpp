@@ -257,7 +257,7 @@ private Q_SLOTS:
         QFETCH(QStringList, attendu);
         Banc banc;
         remplir(banc);
-        m_maison->preparerServices().reglages.setLanguageChoice(u"fr"_s);
+        m_maison->preparerCommuns().reglages.setLanguageChoice(u"fr"_s);
         const auto modele = source(banc);
         ProxyTableauApps proxy;
         QAbstractItemModelTester testeur(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -452,7 +452,7 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), reglages, m_maison->application());
         QStringList titres;
         QList<int> ids;
         for (const QVariant &puce : tableau.puces()) {
@@ -477,7 +477,7 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), reglages, m_maison->application());
         const QVariantList puces = tableau.puces();
         QCOMPARE(tableau.nombreAMettreAJour(), 2);
         QVERIFY(tableau.bandeauStore());
@@ -522,7 +522,8 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerCommuns().reglages,
+                              m_maison->application());
         int passes = 0;
         modele->maintenant = [&passes] {
             ++passes;
@@ -534,9 +535,9 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
         QCOMPARE(passes, 0);
 
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, true));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerCommuns().gestionnaires, true));
         QTRY_COMPARE(passes, 1);
-        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerServices().gestionnaires, false));
+        QVERIFY(Ilvaren::Tests::poserGestionnaireReglages(m_maison->preparerCommuns().gestionnaires, false));
         QTRY_COMPARE(passes, 2);
     }
 
@@ -653,7 +654,8 @@ private Q_SLOTS:
         Banc banc;
         remplir(banc);
         const auto modele = source(banc);
-        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerServices().reglages);
+        ModeleTableau tableau(&banc.store(), modele.get(), m_maison->preparerCommuns().reglages,
+                              m_maison->application());
         QSignalSpy changements(&tableau, &ModeleTableau::largeursChanged);
         tableau.setDisponible(1220);
         QCOMPARE(changements.size(), 1);

@@ -79,7 +79,7 @@ class TestToutMettreAJour : public QObject
     // follow, and its "Update all".
     std::unique_ptr<Composition> m_maison;
 
-    AppSettings &reglages() { return m_maison->preparerServices().reglages; }
+    AppSettings &reglages() { return m_maison->preparerCommuns().reglages; }
 
 private Q_SLOTS:
     void init() { m_maison = std::make_unique<Composition>(Ilvaren::Tests::optionsDeTest()); }
@@ -219,7 +219,7 @@ private Q_SLOTS:
     void modeleSuitLeStore()
     {
         BancMisesAJour banc;
-        ModeleToutMettreAJour modele(m_maison->preparerServices().toutMettreAJour);
+        ModeleToutMettreAJour modele(m_maison->preparerCommuns().toutMettreAJour);
         modele.setStore(banc.store.get());
         QVERIFY(!modele.actif());
         const AppDuMac alpha = appBrew(u"Alpha"_s, u"alpha"_s);
@@ -397,7 +397,7 @@ private Q_SLOTS:
         // Under a test run nothing shows, and the alert goes unanswered: the alerts of a
         // composition of a test run.
         const int avant = AlertesSysteme::appelsAuSysteme();
-        QCOMPARE(QCoro::waitFor(demander(m_maison->preparerServices().alertes, alerte)), -1);
+        QCOMPARE(QCoro::waitFor(demander(m_maison->preparerCommuns().alertes, alerte)), -1);
         QCOMPARE(AlertesSysteme::appelsAuSysteme(), avant);
     }
 
@@ -479,7 +479,7 @@ private Q_SLOTS:
     // when the appearance changes takes the new one.
     void alertesSuiventLApparence()
     {
-        Composition::Services &services = m_maison->preparerServices();
+        Composition::Communs &services = m_maison->preparerCommuns();
         auto *const systeme = dynamic_cast<AlertesSysteme *>(services.alertes.get());
         QVERIFY(systeme);
         services.apparence.forcerSchema(Schema::clair);

@@ -153,18 +153,14 @@ public Q_SLOTS:
 // with it; it counts the Quitter() requests it gets.
 struct CopieDeTest {
     QDBusConnection connexion = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"copie-test"_s);
-    UneSeuleIlvaren::Copie copie{static_cast<qint32>(::getpid())};
     int quitter = 0;
     std::function<void()> auQuitter;
+    UneSeuleIlvaren::Copie copie{static_cast<qint32>(::getpid()), [this] {
+                                     ++quitter;
+                                     if (auQuitter)
+                                         auQuitter();
+                                 }};
 
-    CopieDeTest()
-    {
-        copie.auQuitter = [this] {
-            ++quitter;
-            if (auQuitter)
-                auQuitter();
-        };
-    }
     ~CopieDeTest()
     {
         connexion.unregisterObject(UneSeuleIlvaren::chemin.toString());
@@ -217,6 +213,12 @@ pid_t finiSansAttendre()
 void journalVide(const QString &ligne)
 {
     QFAIL(qPrintable(ligne));
+}
+
+// The quit action of a copy that no other copy asks to quit.
+void sansQuitter()
+{
+    QFAIL("a copy was asked to quit");
 }
 
 char etat(pid_t pid)
@@ -524,7 +526,7 @@ private Q_SLOTS:
 
     void processusVivants()
     {
-        UneSeuleIlvaren::Copie copie(static_cast<qint32>(::getpid()));
+        UneSeuleIlvaren::Copie copie(static_cast<qint32>(::getpid()), sansQuitter);
         UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie,
                                                    journalVide);
         const pid_t zombie = finiSansAttendre();
@@ -590,7 +592,7 @@ private Q_SLOTS:
         CopieDeTest copieTest;
         QVERIFY(copieTest.inscrire());
         const auto ici = static_cast<qint32>(::getpid());
-        UneSeuleIlvaren::Copie copie(ici);
+        UneSeuleIlvaren::Copie copie(ici, sansQuitter);
         UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie,
                                                    journalVide);
         const auto ceder = [&systeme](qint32 pid) {
@@ -660,7 +662,7 @@ private Q_SLOTS:
 
     void patienterLaisseTournerLaBoucle()
     {
-        UneSeuleIlvaren::Copie copie(static_cast<qint32>(::getpid()));
+        UneSeuleIlvaren::Copie copie(static_cast<qint32>(::getpid()), sansQuitter);
         UneSeuleIlvaren::SystemeCopiesReel systeme(QDBusConnection::sessionBus(), QDir::homePath(), copie,
                                                    journalVide);
         bool servi = false;

@@ -1,5 +1,6 @@
 #include "IconeBarre.h"
 
+#include "ActionsApplication.h"
 #include "ControleurPanneau.h"
 #include "PremierPlan.h"
 #include "Reglages.h"
@@ -206,7 +207,8 @@ private:
 } // namespace
 
 IconeBarre::IconeBarre(VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-                       FabriqueFenetres &fenetres, ModeLancement mode, QObject *parent)
+                       FabriqueFenetres &fenetres, ActionsApplication &application, ModeLancement mode,
+                       QObject *parent)
     : QObject(parent)
     , mode(mode)
     , souris([] { return QCursor::pos(); })
@@ -214,6 +216,7 @@ IconeBarre::IconeBarre(VaviVaVidStore &store, const ServicesLignes &services, co
     , m_services(services)
     , m_apparence(apparence)
     , m_fenetres(fenetres)
+    , m_application(application)
 {
 }
 
@@ -334,22 +337,22 @@ void IconeBarre::basculer()
         else if (*fenetre)
             (*fenetre)->close();
     };
-    const auto puis = [garde, fermerPopup](std::function<void()> IconeBarre::*ouvrir) {
+    const auto puis = [garde, fermerPopup](void (ActionsApplication::*ouvrir)()) {
         return [garde, fermerPopup, ouvrir] {
             fermerPopup();
             if (garde)
-                std::invoke(ouvrir, *garde)();
+                std::invoke(ouvrir, garde->m_application);
         };
     };
     ActionsPanneau actions{
         .fermer = fermerPopup,
-        .ouvrirFenetre = puis(&IconeBarre::ouvrirFenetre),
-        .ouvrirReglages = puis(&IconeBarre::ouvrirReglages),
-        .ouvrirAPropos = puis(&IconeBarre::ouvrirAPropos),
+        .ouvrirFenetre = puis(&ActionsApplication::montrerFenetrePrincipale),
+        .ouvrirReglages = puis(&ActionsApplication::montrerReglages),
+        .ouvrirAPropos = puis(&ActionsApplication::montrerAPropos),
         // The popup stays: a confirmation may come over it.
         .quitter = [garde] {
-            if (garde && garde->quitter)
-                garde->quitter();
+            if (garde)
+                garde->m_application.quitter();
         },
     };
     std::unique_ptr<QQuickWindow> nouvelle =

@@ -29,6 +29,8 @@ class QWindow;
 
 namespace Ilvaren {
 
+class ActionsApplication;
+
 // The count badge of the status item, painted into its icon: red, in the top-right corner of
 // the icon, growing leftwards.
 class PastilleBarre
@@ -80,7 +82,7 @@ class AccesBarre;
 }
 
 // The status item and its popup panel. One per run, the application owner's; the application
-// delegate wires the closures and calls installer() once the store has started.
+// delegate calls installer() once the store has started.
 class IconeBarre : public QObject
 {
     Q_OBJECT
@@ -95,17 +97,12 @@ public:
     static constexpr std::chrono::milliseconds periodeRafraichissement{5000};
 
     // Over `store`; its panel's rows read `services`, its popup is a window of `fenetres`, its
-    // icon follows `apparence`. Nothing is shown in a run that shows nothing on screen (`mode`).
+    // icon follows `apparence`, its buttons ask `application` for the windows and for quitting.
+    // Nothing is shown in a run that shows nothing on screen (`mode`).
     IconeBarre(Tessolin::VaviVaVidStore &store, const ServicesLignes &services, const Apparence &apparence,
-               FabriqueFenetres &fenetres, ModeLancement mode, QObject *parent = nullptr);
+               FabriqueFenetres &fenetres, ActionsApplication &application, ModeLancement mode,
+               QObject *parent = nullptr);
     ~IconeBarre() override;
-
-    // No-ops until the delegate sets them.
-    std::function<void()> ouvrirFenetre = [] {};
-    std::function<void()> ouvrirReglages = [] {};
-    std::function<void()> ouvrirAPropos = [] {};
-    // The panel's quit button: the application's own way of quitting.
-    std::function<void()> quitter = [] {};
 
     // The outside; tests give theirs.
     std::function<std::unique_ptr<ElementBarre>()> fabriquerElement = [] {
@@ -171,6 +168,7 @@ private:
     ServicesLignes m_services;
     const Apparence &m_apparence;
     FabriqueFenetres &m_fenetres;
+    ActionsApplication &m_application;
     std::unique_ptr<ElementBarre> m_item;
     std::unique_ptr<PastilleBarre> m_pastille;
     QPointer<QQuickWindow> m_popover;

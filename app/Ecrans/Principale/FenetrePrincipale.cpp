@@ -59,15 +59,15 @@ private:
 } // namespace
 
 FenetrePrincipale::FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres,
-                                     const ServicesLignes &services, FabriqueFenetres &fenetres, ModeLancement mode,
-                                     QObject *parent)
+                                     const ServicesLignes &services, FabriqueFenetres &fenetres,
+                                     ActionsApplication &application, ModeLancement mode, QObject *parent)
     : QObject(parent)
-    , ouvrirReglages([] {})
     , mode(mode)
     , m_store(store)
     , m_cadres(cadres)
     , m_services(services)
     , m_fenetres(fenetres)
+    , m_application(application)
 {
 }
 
@@ -87,11 +87,7 @@ void FenetrePrincipale::preparer()
         return;
     if (!m_tableau) {
         m_source = std::make_unique<ModeleApps>(&m_store, m_services);
-        m_tableau = std::make_unique<ModeleTableau>(&m_store, m_source.get(), m_services.reglages);
-        m_tableau->ouvrirReglages = [principale = QPointer(this)] {
-            if (principale && principale->ouvrirReglages)
-                principale->ouvrirReglages();
-        };
+        m_tableau = std::make_unique<ModeleTableau>(&m_store, m_source.get(), m_services.reglages, m_application);
     }
     m_fenetre = construire();
 }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QAbstractItemModel;
@@ -21,6 +20,7 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
+class ActionsApplication;
 class ModeleTableau;
 
 // The main window: the table of applications, made on the first show and kept for the life of
@@ -32,14 +32,11 @@ class FenetrePrincipale : public QObject
 public:
     // `cadres`: where the frame is kept, none for nowhere (the application's owner gives its
     // settings when the run keeps the frame). The rows read `services`; the window is one of
-    // `fenetres`.
+    // `fenetres`; the header's settings button asks `application`.
     FenetrePrincipale(Tessolin::VaviVaVidStore &store, QSettings *cadres, const ServicesLignes &services,
-                      FabriqueFenetres &fenetres, ModeLancement mode, QObject *parent = nullptr);
+                      FabriqueFenetres &fenetres, ActionsApplication &application, ModeLancement mode,
+                      QObject *parent = nullptr);
     ~FenetrePrincipale() override;
-
-    // Shows the settings window; a no-op until the application delegate wires it. Read at
-    // each press of the header's settings button.
-    std::function<void()> ouvrirReglages;
     // How the run was started: one that shows nothing on screen shows no window.
     ModeLancement mode;
 
@@ -63,6 +60,7 @@ private:
     QSettings *m_cadres;
     ServicesLignes m_services;
     FabriqueFenetres &m_fenetres;
+    ActionsApplication &m_application;
     std::unique_ptr<ModeleApps> m_source;
     std::unique_ptr<ModeleTableau> m_tableau;
     std::unique_ptr<QQuickWindow> m_fenetre;

@@ -1,5 +1,6 @@
 #include "ModeleTableau.h"
 
+#include "ActionsApplication.h"
 #include "Reglages.h"
 
 #include "Store/FiltresApps.h"
@@ -11,9 +12,9 @@ using Tessolin::FiltreApps;
 namespace Ilvaren {
 
 ModeleTableau::ModeleTableau(Tessolin::VaviVaVidStore *store, ModeleApps *source, const AppSettings &reglages,
-                             QObject *parent)
+                             ActionsApplication &application, QObject *parent)
     : QObject(parent)
-    , ouvrirReglages([] {})
+    , m_application(application)
     , m_store(store)
     , m_source(source)
     , m_reglages(reglages)
@@ -218,8 +219,7 @@ void ModeleTableau::verifier()
 
 void ModeleTableau::demanderReglages()
 {
-    if (ouvrirReglages)
-        ouvrirReglages();
+    m_application.montrerReglages();
 }
 
 } // namespace Ilvaren

@@ -16,6 +16,7 @@
 
 namespace Ilvaren {
 
+class ActionsApplication;
 class AppSettings;
 
 // What the main window's content shows and keeps: its search text, its filter and its sort
@@ -57,12 +58,10 @@ class ModeleTableau : public QObject
     Q_PROPERTY(QVariantMap textes READ textes NOTIFY langueChanged)
 
 public:
+    // The header's settings button asks `application` for the settings window.
     ModeleTableau(Tessolin::VaviVaVidStore *store, ModeleApps *source, const AppSettings &reglages,
-                  QObject *parent = nullptr);
+                  ActionsApplication &application, QObject *parent = nullptr);
     ~ModeleTableau() override;
-
-    // Run by the header's settings button; read at each press.
-    std::function<void()> ouvrirReglages;
 
     Tessolin::VaviVaVidStore *store() const { return m_store; }
     QObject *objetStore() const;
@@ -120,6 +119,7 @@ private:
     void planifier();
     Language langue() const;
 
+    ActionsApplication &m_application;
     QPointer<Tessolin::VaviVaVidStore> m_store;
     QPointer<QAbstractItemModel> m_source;
     const AppSettings &m_reglages;

@@ -1,5 +1,6 @@
 #include "FenetreReglages.h"
 
+#include "ActionsApplication.h"
 #include "FenetreEcran.h"
 #include "Reglages.h"
 #include "ModeleReglages.h"
@@ -49,9 +50,9 @@ void ChoixRubrique::compterRelecture()
 
 FenetreReglages::FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                                  GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos,
-                                 ServicesFenetres services, FabriqueFenetres &fenetres, QObject *parent)
+                                 ServicesFenetres services, FabriqueFenetres &fenetres,
+                                 ActionsApplication &application, QObject *parent)
     : QObject(parent)
-    , auChangementDeLangue([] {})
     , m_reglages(reglages)
     , m_store(store)
     , m_misesAJour(misesAJour)
@@ -59,6 +60,7 @@ FenetreReglages::FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore
     , m_infos(std::move(infos))
     , m_services(std::move(services))
     , m_fenetres(fenetres)
+    , m_application(application)
 {
 }
 
@@ -132,8 +134,7 @@ void FenetreReglages::langueChoisie()
 {
     if (m_fenetre)
         m_fenetre->setTitle(titre(m_reglages.language()));
-    if (auChangementDeLangue)
-        auChangementDeLangue();
+    m_application.changementDeLangue();
 }
 
 } // namespace Ilvaren

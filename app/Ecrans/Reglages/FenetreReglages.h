@@ -26,6 +26,7 @@ class VaviVaVidStore;
 
 namespace Ilvaren {
 
+class ActionsApplication;
 class AppSettings;
 class GestionnairesAdresses;
 class MisesAJourIlvaren;
@@ -93,16 +94,14 @@ class FenetreReglages : public QObject
 
 public:
     // Over the application's settings, store and own updater; the window is one of `fenetres`,
-    // the view reads `services`, whose mode may show nothing.
+    // the view reads `services`, whose mode may show nothing. `application` is told of each choice
+    // of language.
     FenetreReglages(AppSettings &reglages, Tessolin::VaviVaVidStore &store, MisesAJourIlvaren &misesAJour,
                     GestionnairesAdresses &gestionnaires, std::optional<QVariantMap> infos, ServicesFenetres services,
-                    FabriqueFenetres &fenetres, QObject *parent = nullptr);
+                    FabriqueFenetres &fenetres, ActionsApplication &application, QObject *parent = nullptr);
     ~FenetreReglages() override;
 
     ChoixRubrique choix;
-    // Run after each choice of language: the delegate reinstalls the menu and retitles the
-    // about window.
-    std::function<void()> auChangementDeLangue;
 
     QQuickWindow *fenetre() const noexcept { return m_fenetre.get(); }
     ModeleReglages *vue() const noexcept { return m_vue.get(); }
@@ -129,6 +128,7 @@ private:
     std::optional<QVariantMap> m_infos;
     ServicesFenetres m_services;
     FabriqueFenetres &m_fenetres;
+    ActionsApplication &m_application;
     std::unique_ptr<ModeleReglages> m_vue;
     std::unique_ptr<QQuickWindow> m_fenetre;
     QMetaObject::Connection m_retour;

@@ -80,7 +80,7 @@ int executer(const QStringList &arguments)
 {
     // The services as the application's owner makes them for this process.
     Composition maison(Composition::Options::reelles(ModeLancement(TestHost::isActive(), DossierDonnees::aPart())));
-    Composition::Services &services = maison.preparerServices();
+    Composition::Communs &services = maison.preparerCommuns();
     const ModeLancement mode = maison.options().mode;
     const QString commande = arguments.value(0);
     if (commande == u"ouvrir" && arguments.size() == 2) {

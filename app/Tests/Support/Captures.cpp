@@ -39,14 +39,14 @@ QString Ambiance::nom() const
 
 void appliquer(Composition &maison, const Ambiance &ambiance)
 {
-    Composition::Services &services = maison.preparerServices();
+    Composition::Communs &services = maison.preparerCommuns();
     services.apparence.forcer(ambiance.apparence);
     services.reglages.setLanguageChoice(Ilvaren::nom(ambiance.langue));
 }
 
 void retablirAmbiance(Composition &maison)
 {
-    Composition::Services &services = maison.preparerServices();
+    Composition::Communs &services = maison.preparerCommuns();
     services.apparence.neRienForcer();
     services.reglages.setLanguageChoice(u"auto"_s);
 }

@@ -1,6 +1,14 @@
 #include "CentreFactice.h"
 
+#include <QTest>
+
 namespace Ilvaren::Tests {
+
+DelegueNotifications sansClic()
+{
+    const auto echec = [] { QFAIL("a notification was clicked"); };
+    return DelegueNotifications(echec, echec);
+}
 
 void CentreFactice::demanderAutorisation(std::function<void()> puis)
 {

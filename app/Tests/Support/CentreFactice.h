@@ -31,4 +31,7 @@ private:
     QList<std::function<void()>> m_enAttente;
 };
 
+// Click routes of a test that expects no click: one fails it.
+DelegueNotifications sansClic();
+
 } // namespace Ilvaren::Tests

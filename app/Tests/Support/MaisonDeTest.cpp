@@ -35,6 +35,8 @@ Composition::Options optionsDeTest(Tessolin::VaviVaVidStore *store)
     options.store = store;
     options.infos = InfosBundle::principales();
     options.pid = static_cast<qint32>(::getpid());
+    // A test's run has no event loop of its own to end.
+    options.terminer = [] {};
     return options;
 }
 

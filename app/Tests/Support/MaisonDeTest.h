@@ -21,7 +21,8 @@ std::unique_ptr<QSettings> suiteDeTest();
 std::unique_ptr<AppSettings> reglagesDeTest();
 
 // The options of a composition of the test's own: a test run, its own settings suite, the store
-// of a test run (or `store`, which the test keeps), the application's information dictionary.
+// of a test run (or `store`, which the test keeps), the application's information dictionary, an
+// end that does nothing.
 Composition::Options optionsDeTest(Tessolin::VaviVaVidStore *store = nullptr);
 
 } // namespace Ilvaren::Tests
