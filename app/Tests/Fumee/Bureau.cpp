@@ -4,6 +4,8 @@
 #include "FichiersDeTest.h"
 #include "SupportTests.h"
 
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -91,6 +93,24 @@ std::optional<Fenetre> attendreFenetre(const std::function<bool(const Fenetre &)
         QTest::qWait(250);
     } while (!limite.hasExpired());
     return std::nullopt;
+}
+
+std::optional<Fenetre> attendreNouvelleFenetre(const QList<Fenetre> &avant, std::chrono::milliseconds delai)
+{
+    return attendreFenetre(
+        [&avant](const Fenetre &f) { return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; }); },
+        delai);
+}
+
+QString activerElement(const QDBusConnection &bus, const QString &service)
+{
+    QDBusMessage activer = QDBusMessage::createMethodCall(service, u"/StatusNotifierItem"_s,
+                                                          u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
+    activer << 640 << 0;
+    QDBusPendingCallWatcher attente(bus.asyncCall(activer));
+    if (!QTest::qWaitFor([&attente] { return attente.isFinished(); }, 10000))
+        return u"Activate sans réponse"_s;
+    return attente.isError() ? attente.error().message() : QString();
 }
 
 // Whether no window shown meets `critere` before `delai`.

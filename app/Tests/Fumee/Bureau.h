@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDeadlineTimer>
 #include <QList>
 #include <QProcess>
@@ -49,6 +50,11 @@ QList<Fenetre> fenetresVisibles();
 // The first window shown that meets `critere`, looked for a few times a second until `delai`.
 std::optional<Fenetre> attendreFenetre(const std::function<bool(const Fenetre &)> &critere,
                                        std::chrono::milliseconds delai);
+// The first window shown that was not among `avant`.
+std::optional<Fenetre> attendreNouvelleFenetre(const QList<Fenetre> &avant, std::chrono::milliseconds delai);
+// Asks the status item that `service` serves on `bus`, as a tray does on a click, to open its
+// panel: empty once the item has taken the call, otherwise what went wrong.
+QString activerElement(const QDBusConnection &bus, const QString &service);
 // Whether no window shown meets `critere` before `delai`.
 bool attendreSansFenetre(const std::function<bool(const Fenetre &)> &critere, std::chrono::milliseconds delai);
 QString decrireFenetres();

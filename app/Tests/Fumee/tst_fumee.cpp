@@ -15,8 +15,6 @@
 #include "Store/Etat.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -233,16 +231,9 @@ private Q_SLOTS:
         // The panel opens when the tray activates the item.
         if (barre) {
             const QList<Fenetre> avant = fenetresVisibles();
-            QDBusMessage activer = QDBusMessage::createMethodCall(
-                (*observateur)->dernier(), u"/StatusNotifierItem"_s, u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
-            activer << 640 << 0;
-            QDBusPendingCallWatcher attente((*observateur)->connexion().asyncCall(activer));
-            QTRY_VERIFY(attente.isFinished());
-            QVERIFY2(!attente.isError(), qPrintable(attente.error().message()));
-            const auto nouvelle = [&avant](const Fenetre &f) {
-                return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; });
-            };
-            if (!attendreFenetre(nouvelle, 15s))
+            const QString refus = activerElement((*observateur)->connexion(), (*observateur)->dernier());
+            QVERIFY2(refus.isEmpty(), qPrintable(refus));
+            if (!attendreNouvelleFenetre(avant, 15s))
                 QFAIL(ilvaren.raconter().constData());
         }
 

@@ -387,16 +387,9 @@ private Q_SLOTS:
             if (hote == Hote::sni && tour == 0) {
                 // The host's click opens the panel.
                 const QList<Fenetre> avant = fenetresVisibles();
-                QDBusMessage activer = QDBusMessage::createMethodCall(element, u"/StatusNotifierItem"_s,
-                                                                      u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
-                activer << 640 << 0;
-                QDBusPendingCallWatcher attente(QDBusConnection::sessionBus().asyncCall(activer));
-                QTRY_VERIFY(attente.isFinished());
-                QVERIFY2(!attente.isError(), qPrintable(attente.error().message()));
-                const auto nouvelle = [&avant](const Fenetre &f) {
-                    return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; });
-                };
-                if (!attendreFenetre(nouvelle, 15s))
+                const QString refus = activerElement(QDBusConnection::sessionBus(), element);
+                QVERIFY2(refus.isEmpty(), qPrintable(refus));
+                if (!attendreNouvelleFenetre(avant, 15s))
                     QFAIL(ilvaren.raconter().constData());
                 QVERIFY(taper(principale->id, u"Escape"_s));
             }

@@ -7,8 +7,6 @@
 #include "ObservateurBarre.h"
 #include "SupportTests.h"
 
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -144,16 +142,6 @@ void verifierFenetreX(const Fenetre &fenetre, const char *quoi, bool horsBarre, 
     const QString classe = classeX(fenetre.id);
     QVERIFY2(!classe.isEmpty(), qPrintable(proprieteX(fenetre.id, u"WM_CLASS"_s)));
     QCOMPARE(classe, cleEntreeConstruite(u"StartupWMClass"_s));
-}
-
-// Asks the status item, as a tray does on a click, to open its panel.
-bool activer(Ilvaren::Tests::ObservateurEnFil &observateur)
-{
-    QDBusMessage activer = QDBusMessage::createMethodCall(observateur->dernier(), u"/StatusNotifierItem"_s,
-                                                          u"org.kde.StatusNotifierItem"_s, u"Activate"_s);
-    activer << 640 << 0;
-    QDBusPendingCallWatcher attente(observateur->connexion().asyncCall(activer));
-    return QTest::qWaitFor([&attente] { return attente.isFinished(); }, 10000) && !attente.isError();
 }
 
 // sway on no screen and no input device, as a user of its own: it refuses to run as root, which
@@ -316,12 +304,8 @@ private Q_SLOTS:
 
         QTRY_VERIFY2_WITH_TIMEOUT(!observateur->dernier().isEmpty(), ilvaren.raconter().constData(), 30000);
         const QList<Fenetre> avant = fenetresVisibles();
-        QVERIFY(activer(observateur));
-        const std::optional<Fenetre> panneau = attendreFenetre(
-            [&avant](const Fenetre &f) {
-                return std::ranges::none_of(avant, [&f](const Fenetre &a) { return a.id == f.id; });
-            },
-            15s);
+        QVERIFY(activerElement(observateur->connexion(), observateur->dernier()).isEmpty());
+        const std::optional<Fenetre> panneau = attendreNouvelleFenetre(avant, 15s);
         if (!panneau)
             QFAIL(ilvaren.raconter().constData());
         verifierFenetreX(*panneau, "panneau", true, ilvaren);
@@ -381,7 +365,7 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(!observateur->dernier().isEmpty() || !ilvaren.enVie(), ilvaren.raconter().constData(),
                                   30000);
         QVERIFY2(ilvaren.enVie(), ilvaren.raconter().constData());
-        QVERIFY(activer(observateur));
+        QVERIFY(activerElement(observateur->connexion(), observateur->dernier()).isEmpty());
         std::optional<NoeudSway> panneau;
         QTRY_VERIFY2_WITH_TIMEOUT((panneau = noeudDe(sway.arbre(), application)).has_value(),
                                   ilvaren.raconter().constData(), 15000);
