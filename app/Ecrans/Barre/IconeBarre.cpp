@@ -141,6 +141,17 @@ QIcon PastilleBarre::icone(const QString &texte, int largeur, bool visible, bool
 
 namespace {
 
+// The popup takes the pointer and the keyboard while open. Wayland grabs only for its own
+// popups, which a status item's panel cannot be: there the compositor tells the panel when it
+// loses the focus.
+void saisir(QWindow &popup, bool saisie)
+{
+    if (QGuiApplication::platformName() != u"xcb")
+        return;
+    popup.setMouseGrabEnabled(saisie);
+    popup.setKeyboardGrabEnabled(saisie);
+}
+
 // Closes the popup on a press outside it, on Escape, and when the focus leaves it once it had it:
 // to another window of ours (an alert opened from the panel) or to another application's.
 class FermeturePopup : public QObject
@@ -371,12 +382,7 @@ void IconeBarre::basculer()
     PremierPlan::activer(popup, mode);
     popup->show();
     popup->requestActivate();
-    // Wayland grabs only for its own popups, which a status item's panel cannot be: there the
-    // compositor tells the panel when it loses the focus.
-    if (QGuiApplication::platformName() == u"xcb") {
-        popup->setMouseGrabEnabled(true);
-        popup->setKeyboardGrabEnabled(true);
-    }
+    saisir(*popup, true);
 
     if (m_popover) {
         m_popover->deleteLater();
@@ -396,10 +402,7 @@ void IconeBarre::fermer(QQuickWindow *fenetre, bool parLui)
         return;
     if (parLui)
         m_fermeParLui = horloge();
-    if (QGuiApplication::platformName() == u"xcb") {
-        fenetre->setMouseGrabEnabled(false);
-        fenetre->setKeyboardGrabEnabled(false);
-    }
+    saisir(*fenetre, false);
     fenetre->hide();
     popoverDidClose(fenetre);
     fenetre->deleteLater();
