@@ -537,6 +537,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
+    // Where the focus goes once the popup is open, as the platform tells it: "p" the popup, "n"
+    // nothing (another application, or X's focus on its way back), "a" another window of ours;
+    // then whether the popup outlives the moment it waits for a focus that went to nothing.
+    void perteDuFocus_data()
+    {
+        QTest::addColumn<QString>("suite");
+        QTest::addColumn<bool>("ouvertAussitot");
+        QTest::addColumn<bool>("ouvertEnsuite");
+
+        QTest::newRow("focus rendu aussitôt") << u"pnp"_s << true << true;
+        QTest::newRow("vers une autre application") << u"pn"_s << true << false;
+        QTest::newRow("rendu puis reperdu") << u"pnpn"_s << true << false;
+        QTest::newRow("vers une fenêtre à nous") << u"pa"_s << false << false;
+        QTest::newRow("à nous avant de l'avoir eu") << u"a"_s << false << false;
+    }
+
+    void perteDuFocus()
+    {
+        QFETCH(QString, suite);
+        QFETCH(bool, ouvertAussitot);
+        QFETCH(bool, ouvertEnsuite);
+        BancBarre banc;
+        banc.icone->installer();
+        banc.element()->auClic();
+        QPointer<QQuickWindow> popup = AccesBarre::popover(*banc.icone);
+        QVERIFY(popup);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        // The platform's own focus has settled: from here the test alone tells where it goes.
+        QTRY_COMPARE(QGuiApplication::focusWindow(), popup.data());
+        QPointer<QTimer> delai = popup->findChild<QTimer *>(u"perteDuFocus"_s);
+        QVERIFY(delai);
+        QWindow autre;
+        for (const QChar etape : suite)
+            Q_EMIT qGuiApp->focusWindowChanged(etape == u'p' ? popup.data() : etape == u'a' ? &autre : nullptr);
+        QCOMPARE(AccesBarre::popover(*banc.icone) != nullptr, ouvertAussitot);
+        if (delai && delai->isActive())
+            QVERIFY(QMetaObject::invokeMethod(delai, "timeout"));
+        QCOMPARE(AccesBarre::popover(*banc.icone) != nullptr, ouvertEnsuite);
+    }
+
     // A press outside closes the popup; the click on the item that follows at once does not
     // open it again, one after the delay does.
     void clicHorsDuPopup()

@@ -153,23 +153,38 @@ void saisir(QWindow &popup, bool saisie)
 }
 
 // Closes the popup on a press outside it, on Escape, and when the focus leaves it once it had it:
-// to another window of ours (an alert opened from the panel) or to another application's.
+// to another window of ours (an alert opened from the panel) at once, to another application's
+// once it has stayed away a moment. On X, Qt reports the focus gone when the window manager's
+// focus comes back late (a loaded machine, the window manager focusing the popup after the
+// popup's own grab), and a popup closed then would vanish as it opens.
 class FermeturePopup : public QObject
 {
 public:
+    static constexpr std::chrono::milliseconds delaiPerteDuFocus{300};
+
     FermeturePopup(QQuickWindow *fenetre, std::function<void(bool)> fermer)
         : QObject(fenetre)
         , m_fenetre(fenetre)
         , m_fermer(std::move(fermer))
+        , m_perte(new QTimer(this))
     {
         fenetre->installEventFilter(this);
+        m_perte->setObjectName(u"perteDuFocus"_s);
+        m_perte->setSingleShot(true);
+        m_perte->setInterval(delaiPerteDuFocus);
+        connect(m_perte, &QTimer::timeout, this, [this] {
+            if (m_fenetre->isVisible())
+                m_fermer(true);
+        });
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
             if (focus == m_fenetre) {
                 m_aEuLeFocus = true;
-                return;
-            }
-            if ((focus || m_aEuLeFocus) && m_fenetre->isVisible())
+                m_perte->stop();
+            } else if (focus && m_fenetre->isVisible()) {
                 m_fermer(true);
+            } else if (!focus && m_aEuLeFocus) {
+                m_perte->start();
+            }
         });
     }
 
@@ -212,6 +227,7 @@ private:
 
     QQuickWindow *m_fenetre;
     std::function<void(bool)> m_fermer;
+    QTimer *m_perte;
     bool m_aEuLeFocus = false;
 };
 
