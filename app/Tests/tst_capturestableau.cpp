@@ -257,12 +257,41 @@ void verifierRangees(QQuickItem *racine)
             if (item->objectName() == u"boutonResultat"_s) {
                 const QRectF texte = rectDansFenetre(qobject_cast<QQuickItem *>(trouver(cellule, u"texteResultat"_s)));
                 QVERIFY2(rectDansFenetre(item).top() >= texte.bottom(), qPrintable(quoi));
-                QVERIFY2(rectDansFenetre(cellule).contains(rectDansFenetre(item)), qPrintable(quoi));
+                const auto enTexte = [](const QRectF &r) {
+                    return u"%1,%2 %3x%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                };
+                // Within half a pixel: the cell's height is its content's, which is not whole.
+                QVERIFY2(rectDansFenetre(cellule).adjusted(-0.5, -0.5, 0.5, 0.5).contains(rectDansFenetre(item)),
+                         qPrintable(quoi + u" : "_s + enTexte(rectDansFenetre(item)) + u" / "_s
+                                    + enTexte(rectDansFenetre(cellule))));
             }
             for (QQuickItem *const enfant : item->childItems())
                 parcourir(enfant);
         };
         parcourir(rangee);
+        // What a cell shows stays in it: the Action column's button and "…" clear the Auto
+        // switch in every language. Its content and the parts it lays out, that is; a button's
+        // shadow may spread past it.
+        for (QQuickItem *const voisine : cellule->parentItem()->childItems()) {
+            if (!voisine->objectName().startsWith(u"cellule"_s))
+                continue;
+            const QRectF bornes = rectDansFenetre(voisine);
+            const std::function<void(QQuickItem *, int)> dedans = [&](QQuickItem *item, int profondeur) {
+                if (!item->isVisible() || item->width() <= 0 || profondeur > 3 || QTest::currentTestFailed())
+                    return;
+                const QRectF ici = rectDansFenetre(item);
+                QVERIFY2(ici.left() >= bornes.left() - 0.5 && ici.right() <= bornes.right() + 0.5,
+                         qPrintable(quoi + u" : "_s + voisine->objectName() + u" / "_s + item->objectName()
+                                    + u' ' + QString::fromLatin1(item->metaObject()->className()) + u' '
+                                    + QString::number(ici.left()) + u".."_s + QString::number(ici.right())
+                                    + u" / "_s + QString::number(bornes.left()) + u".."_s
+                                    + QString::number(bornes.right())));
+                for (QQuickItem *const enfant : item->childItems())
+                    dedans(enfant, profondeur + 1);
+            };
+            for (QQuickItem *const enfant : voisine->childItems())
+                dedans(enfant, 1);
+        }
         // The row holds its whole result.
         if (QQuickItem *const texte = qobject_cast<QQuickItem *>(trouver(cellule, u"texteResultat"_s));
             texte && texte->isVisible())
@@ -486,8 +515,16 @@ private Q_SLOTS:
                                                           u"fenetre"_s, nom + u'-' + ambiance.nom());
             QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         };
-        const auto largeursAttendues = [&tableau](const TableauApps::Largeurs &choisies) {
-            const TableauApps::Largeurs largeurs = TableauApps::largeurs(tableau->width(), choisies);
+        // No column narrower than its cells need: the Action column's button in a long language.
+        const auto minimums = [&principale] {
+            const QVariantList contenus = principale.tableau()->contenus();
+            TableauApps::Largeurs besoins{};
+            for (size_t i = 0; i < besoins.size() && i < static_cast<size_t>(contenus.size()); ++i)
+                besoins[i] = contenus.at(static_cast<qsizetype>(i)).toDouble();
+            return TableauApps::minimumsDesColonnes(besoins);
+        };
+        const auto largeursAttendues = [&tableau, &minimums](const TableauApps::Largeurs &choisies) {
+            const TableauApps::Largeurs largeurs = TableauApps::largeurs(tableau->width(), choisies, minimums());
             return QList<qreal>(largeurs.begin(), largeurs.end());
         };
         const auto verifierNomsEntiers = [&] {
@@ -553,7 +590,7 @@ private Q_SLOTS:
         for (int pas = 1; pas <= 8; ++pas)
             QTest::mouseMove(fenetre, depart - QPoint(20 * pas, 0));
         QTest::mouseRelease(fenetre, Qt::LeftButton, {}, depart - QPoint(160, 0));
-        const TableauApps::Largeurs tirees = TableauApps::deplacerBord(entetes(), 1220, 0, -160);
+        const TableauApps::Largeurs tirees = TableauApps::deplacerBord(entetes(), 1220, 0, -160, minimums());
         QVERIFY(memesLargeurs(largeursDesEntetes(racine), QList<qreal>(tirees.cbegin(), tirees.cend())));
         QVERIFY(std::abs(centre(bord).x() - (depart.x() - 160)) <= 1);
         QTRY_VERIFY(!version->property("truncated").toBool());
@@ -561,13 +598,13 @@ private Q_SLOTS:
         verifierNomsEntiers();
         verifierRangees(racine);
 
-        // Narrower again: the App column gives the room back first, the Installed column keeps
-        // its width.
+        // Narrower again: the App column gives the room back first, down to what its links
+        // need; the Installed column keeps its width while the App column has room to give.
         fenetre->resize(1000, fenetre->height());
         QTRY_COMPARE(tableau->width(), 960.0);
-        TableauApps::Largeurs etroites = tirees;
-        etroites[0] -= 260;
-        QTRY_VERIFY(memesLargeurs(largeursDesEntetes(racine), QList<qreal>(etroites.cbegin(), etroites.cend())));
+        QTRY_VERIFY(memesLargeurs(largeursDesEntetes(racine), largeursAttendues(tirees)));
+        if (tirees[0] - 260 >= minimums()[0])
+            QCOMPARE(largeursDesEntetes(racine).at(1), tirees[1]);
         verifierRangees(racine);
     }
 

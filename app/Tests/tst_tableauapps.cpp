@@ -611,6 +611,43 @@ private Q_SLOTS:
         QVERIFY(egales({std::accumulate(largeurs.begin(), largeurs.end(), 0.0)}, {std::max(disponible, 740.0)}));
     }
 
+    // A column whose cells need more than its minimum (a long language's button) never goes
+    // under what they need: short of room, it keeps it and the others give.
+    void minimumsDesContenus_data()
+    {
+        using L = QList<double>;
+        QTest::addColumn<double>("disponible");
+        QTest::addColumn<L>("contenus");
+        QTest::addColumn<L>("attendu");
+        const L aucun(6, 0.0);
+        QTest::newRow("nothing needs more") << 860.0 << aucun << L{262, 64, 146, 132, 114, 142};
+        QTest::newRow("less than the minimum") << 860.0 << L{100, 0, 0, 120, 0, 0} << L{262, 64, 146, 132, 114, 142};
+        QTest::newRow("the Action column needs more") << 860.0 << L{0, 0, 0, 160, 0, 0}
+                                                       << L{234, 64, 146, 160, 114, 142};
+        QTest::newRow("too narrow: what the cells need") << 500.0 << L{161, 0, 0, 160, 0, 0}
+                                                          << L{161, 60, 146, 160, 114, 142};
+    }
+
+    void minimumsDesContenus()
+    {
+        QFETCH(double, disponible);
+        QFETCH(QList<double>, contenus);
+        QFETCH(QList<double>, attendu);
+        TableauApps::Largeurs besoins{};
+        std::copy(contenus.cbegin(), contenus.cend(), besoins.begin());
+        const TableauApps::Largeurs minimums = TableauApps::minimumsDesColonnes(besoins);
+        const auto largeurs = TableauApps::largeurs(disponible, TableauApps::largeursIdeales(), minimums);
+        QVERIFY2(egales(liste(largeurs), attendu), qPrintable(enTexte(liste(largeurs))));
+        // No dragged edge takes a column under it either.
+        for (int bord = 0; bord < 5; ++bord) {
+            for (const double decalage : {-400.0, 400.0}) {
+                const auto tirees = TableauApps::deplacerBord(largeurs, disponible, bord, decalage, minimums);
+                for (size_t i = 0; i < tirees.size(); ++i)
+                    QVERIFY2(tirees[i] >= minimums[i] - 1e-9, qPrintable(enTexte(liste(tirees))));
+            }
+        }
+    }
+
     // An edge dragged from the widths at 1220 points: the column it moves away from grows, the
     // columns on the other side give the room, the nearest first, down to their minimum.
     void deplacerBord_data()
@@ -675,6 +712,37 @@ private Q_SLOTS:
         QVERIFY(egales(doubles(tableau.largeurs()), {496, 190, 146, 132, 114, 142}));
         tableau.setDisponible(1320);
         QVERIFY(egales(doubles(tableau.largeurs()), {596, 190, 146, 132, 114, 142}));
+        // The screen measures a button wider than the Action column: the column holds it, dragged
+        // or not, and the App column gives the room.
+        tableau.setContenus({0.0, 0.0, 0.0, 160.0, 0.0, 0.0});
+        QCOMPARE(changements.size(), 7);
+        QVERIFY(egales(doubles(tableau.largeurs()), {568, 190, 146, 160, 114, 142}));
+        tableau.commencerDeplacement();
+        tableau.deplacerBord(4, -100);
+        QVERIFY(egales(doubles(tableau.largeurs()), {568, 90, 146, 160, 114, 242}));
+    }
+
+    // The rows the screen measures the widest action and result link on: each form, in the
+    // interface language.
+    void exemplesAMesurer()
+    {
+        Banc banc;
+        const auto modele = source(banc);
+        AppSettings &reglages = m_maison->preparerCommuns().reglages;
+        const QString avant = reglages.languageChoice();
+        reglages.setLanguageChoice(u"de"_s);
+        ModeleTableau tableau(&banc.store(), modele.get(), reglages, m_maison->application());
+        QStringList actions;
+        for (const QVariant &exemple : tableau.exemplesActions())
+            actions.append(exemple.value<RangeeApp>().texteAction);
+        QCOMPARE(actions, (QStringList{u"Wird aktualisiert …"_s, u"Aktualisieren"_s, u"Wieder anzeigen"_s, u"Öffnen"_s}));
+        QStringList liens;
+        for (const QVariant &exemple : tableau.exemplesLiens()) {
+            QVERIFY(exemple.value<RangeeApp>().avecResultat);
+            liens.append(exemple.value<RangeeApp>().texteBoutonResultat);
+        }
+        reglages.setLanguageChoice(avant);
+        QCOMPARE(liens, (QStringList{u"Kopieren"_s, u"Einstellungen öffnen"_s}));
     }
 
     void colonnes()

@@ -17,6 +17,9 @@ Item {
     required property ModeleApps modele
 
     readonly property bool survole: survol.hovered
+    // The narrowest it may be given without cutting its link, shown or not.
+    readonly property real largeurMinimale: ligne.avecResultat && ligne.boutonResultat !== BoutonResultat.Aucun
+                                            ? Math.ceil(message.x + bouton.implicitWidth) : 0
 
     visible: ligne.avecResultat || ligne.autoEnPause
     implicitWidth: Math.ceil(Math.max(partie.visible ? message.x + Math.max(mesure.advanceWidth,

@@ -1,6 +1,9 @@
 #include "ModeleTableau.h"
 
 #include "ActionsApplication.h"
+#include "LigneApp.h"
+#include "ModeleApps.h"
+#include "ResultatLigne.h"
 #include "Reglages.h"
 
 #include "Store/FiltresApps.h"
@@ -166,27 +169,36 @@ void ModeleTableau::setDisponible(qreal disponible)
     Q_EMIT largeursChanged();
 }
 
+namespace {
+
+QVariantList enListe(const TableauApps::Largeurs &largeurs)
+{
+    return QVariantList(largeurs.cbegin(), largeurs.cend());
+}
+
+TableauApps::Largeurs depuisListe(const QVariantList &liste)
+{
+    TableauApps::Largeurs largeurs{};
+    for (size_t i = 0; i < largeurs.size() && i < static_cast<size_t>(liste.size()); ++i)
+        largeurs[i] = liste.at(static_cast<qsizetype>(i)).toDouble();
+    return largeurs;
+}
+
+} // namespace
+
 QVariantList ModeleTableau::largeurs() const
 {
-    QVariantList largeurs;
-    for (const double largeur : TableauApps::largeurs(m_disponible, m_choisies))
-        largeurs.append(largeur);
-    return largeurs;
+    return enListe(TableauApps::largeurs(m_disponible, m_choisies, m_minimums));
 }
 
 QVariantList ModeleTableau::entetes() const
 {
-    QVariantList entetes;
-    for (const double largeur : m_entetes)
-        entetes.append(largeur);
-    return entetes;
+    return enListe(m_entetes);
 }
 
 void ModeleTableau::setEntetes(const QVariantList &entetes)
 {
-    TableauApps::Largeurs besoins{};
-    for (size_t i = 0; i < besoins.size() && i < static_cast<size_t>(entetes.size()); ++i)
-        besoins[i] = entetes.at(static_cast<qsizetype>(i)).toDouble();
+    const TableauApps::Largeurs besoins = depuisListe(entetes);
     if (besoins == m_entetes)
         return;
     m_entetes = besoins;
@@ -195,14 +207,56 @@ void ModeleTableau::setEntetes(const QVariantList &entetes)
     Q_EMIT largeursChanged();
 }
 
+QVariantList ModeleTableau::contenus() const
+{
+    return enListe(m_contenus);
+}
+
+void ModeleTableau::setContenus(const QVariantList &contenus)
+{
+    const TableauApps::Largeurs besoins = depuisListe(contenus);
+    if (besoins == m_contenus)
+        return;
+    m_contenus = besoins;
+    m_minimums = TableauApps::minimumsDesColonnes(m_contenus);
+    Q_EMIT largeursChanged();
+}
+
+QVariantList ModeleTableau::exemplesActions() const
+{
+    QVariantList exemples;
+    for (const FormeAction::Valeur forme :
+         {FormeAction::Progression, FormeAction::MettreAJour, FormeAction::NePlusIgnorer, FormeAction::Ouvrir}) {
+        RangeeApp rangee;
+        rangee.formeAction = forme;
+        rangee.texteAction = BoutonMettreAJour::texte(forme, m_langue);
+        exemples.append(QVariant::fromValue(rangee));
+    }
+    return exemples;
+}
+
+QVariantList ModeleTableau::exemplesLiens() const
+{
+    QVariantList exemples;
+    for (const BoutonResultat::Valeur bouton : {BoutonResultat::Copier, BoutonResultat::OuvrirReglages}) {
+        RangeeApp rangee;
+        rangee.avecResultat = true;
+        rangee.boutonResultat = bouton;
+        rangee.texteBoutonResultat = ResultatLigne::texteBouton(bouton, m_langue);
+        exemples.append(QVariant::fromValue(rangee));
+    }
+    return exemples;
+}
+
 void ModeleTableau::commencerDeplacement()
 {
-    m_depart = TableauApps::largeurs(m_disponible, m_choisies);
+    m_depart = TableauApps::largeurs(m_disponible, m_choisies, m_minimums);
 }
 
 void ModeleTableau::deplacerBord(int bord, qreal decalage)
 {
-    const TableauApps::Largeurs choisies = TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage);
+    const TableauApps::Largeurs choisies =
+        TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage, m_minimums);
     if (choisies == m_choisies)
         return;
     m_choisies = choisies;

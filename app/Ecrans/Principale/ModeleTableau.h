@@ -52,6 +52,13 @@ class ModeleTableau : public QObject
     // The widths that the headers' titles need, in the table's order: until the user drags an
     // edge, no column is narrower.
     Q_PROPERTY(QVariantList entetes READ entetes WRITE setEntetes NOTIFY largeursChanged)
+    // The widths that the columns' cells show at the widest, in the table's order: no column is
+    // ever narrower.
+    Q_PROPERTY(QVariantList contenus READ contenus WRITE setContenus NOTIFY largeursChanged)
+    // A row of each action form, and one of each result link, in the interface language, for
+    // the screen to measure.
+    Q_PROPERTY(QVariantList exemplesActions READ exemplesActions NOTIFY langueChanged)
+    Q_PROPERTY(QVariantList exemplesLiens READ exemplesLiens NOTIFY langueChanged)
     // The column widths in the table's order, kept as long as the window.
     Q_PROPERTY(QVariantList largeurs READ largeurs NOTIFY largeursChanged)
     // invite, verifierMaintenant, reglages, aucune, ouvrirReglages, phrase, bandeau.
@@ -92,6 +99,10 @@ public:
     QVariantList largeurs() const;
     QVariantList entetes() const;
     void setEntetes(const QVariantList &entetes);
+    QVariantList contenus() const;
+    void setContenus(const QVariantList &contenus);
+    QVariantList exemplesActions() const;
+    QVariantList exemplesLiens() const;
     const TableauApps::Largeurs &largeursChoisies() const noexcept [[clang::lifetimebound]] { return m_choisies; }
     // A drag of the edge after column `bord`: its start, then each move by `decalage` points
     // from where it started.
@@ -132,6 +143,8 @@ private:
     bool m_planifie = false;
     qreal m_disponible = 0;
     TableauApps::Largeurs m_entetes{};
+    TableauApps::Largeurs m_contenus{};
+    TableauApps::Largeurs m_minimums = TableauApps::minimumsDesColonnes();
     TableauApps::Largeurs m_choisies = TableauApps::largeursIdeales();
     TableauApps::Largeurs m_depart = m_choisies;
     // An edge has been dragged: the widths are the user's.

@@ -75,12 +75,20 @@ Largeurs largeursDeDepart(const Largeurs &entetes)
     return depart;
 }
 
-Largeurs largeurs(double disponible, const Largeurs &choisies)
+Largeurs minimumsDesColonnes(const Largeurs &contenus)
+{
+    Largeurs minimums{};
+    for (size_t i = 0; i < minimums.size(); ++i)
+        minimums[i] = std::max<double>(colonnes()[i].minimum, contenus[i]);
+    return minimums;
+}
+
+Largeurs largeurs(double disponible, const Largeurs &choisies, const Largeurs &minimums)
 {
     Largeurs resultat{};
     double total = 0;
     for (size_t i = 0; i < resultat.size(); ++i) {
-        resultat[i] = std::max<double>(colonnes()[i].minimum, choisies[i]);
+        resultat[i] = std::max(minimums[i], choisies[i]);
         total += resultat[i];
     }
     if (total <= disponible) {
@@ -88,22 +96,22 @@ Largeurs largeurs(double disponible, const Largeurs &choisies)
         return resultat;
     }
     double manque = total - disponible;
-    const double cedeParLApp = std::min(manque, resultat[0] - colonnes()[0].minimum);
+    const double cedeParLApp = std::min(manque, resultat[0] - minimums[0]);
     resultat[0] -= cedeParLApp;
     manque -= cedeParLApp;
     double marges = 0;
     for (size_t i = 1; i < resultat.size(); ++i)
-        marges += resultat[i] - colonnes()[i].minimum;
+        marges += resultat[i] - minimums[i];
     for (size_t i = 1; i < resultat.size() && marges > 0; ++i) {
-        const double marge = resultat[i] - colonnes()[i].minimum;
+        const double marge = resultat[i] - minimums[i];
         resultat[i] -= std::min(marge, manque * marge / marges);
     }
     return resultat;
 }
 
-Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, double decalage)
+Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, double decalage, const Largeurs &minimums)
 {
-    Largeurs resultat = largeurs(disponible, depart);
+    Largeurs resultat = largeurs(disponible, depart, minimums);
     const int dernier = static_cast<int>(resultat.size()) - 1;
     if (bord < 0 || bord >= dernier || decalage == 0)
         return resultat;
@@ -116,7 +124,7 @@ Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, doubl
     double cede = 0;
     for (int i = versLaDroite ? bord + 1 : bord; i >= 0 && i <= dernier && reste > 0; i += pas) {
         const auto rang = static_cast<size_t>(i);
-        const double part = std::min(reste, std::max(0.0, resultat[rang] - colonnes()[rang].minimum));
+        const double part = std::min(reste, std::max(0.0, resultat[rang] - minimums[rang]));
         resultat[rang] -= part;
         reste -= part;
         cede += part;

@@ -44,18 +44,24 @@ Largeurs largeursIdeales();
 // when that is more.
 Largeurs largeursDeDepart(const Largeurs &entetes);
 
+// The narrowest each column may be: its own minimum, or what its cells show at the widest when
+// that is more (the Action column's button and "…" in a long language).
+Largeurs minimumsDesColonnes(const Largeurs &contenus = {});
+
 // The widths of the columns in `disponible` points, from the widths last chosen for them (those
 // to start from until the user drags an edge): the room left goes to the App column, where names
 // and results need it. Short of room, the App column gives up its own down to its minimum
 // first, then the others each their share of what lies above their minimum; none goes under its
 // minimum.
-Largeurs largeurs(double disponible, const Largeurs &choisies = largeursIdeales());
+Largeurs largeurs(double disponible, const Largeurs &choisies = largeursIdeales(),
+                  const Largeurs &minimums = minimumsDesColonnes());
 
 // The edge between column `bord` and the next, dragged by `decalage` points from the widths
 // `depart` laid out in `disponible` points: the column on the side the edge moves away from
 // grows, and the columns on the other side give it the room, the nearest first, each down to its
 // minimum; the edge stops where they have none left.
-Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, double decalage);
+Largeurs deplacerBord(const Largeurs &depart, double disponible, int bord, double decalage,
+                      const Largeurs &minimums = minimumsDesColonnes());
 
 struct CritereTri {
     Colonne colonne;

@@ -34,6 +34,47 @@ Item {
         }
     }
 
+    // Each action and each result link a row can show, laid out as a row lays them out but never
+    // shown: no column is narrower than the widest it holds, with the cell's margins (6 on each
+    // side; in the App column, the icon and its spacing before the result).
+    Repeater {
+        id: actions
+        model: vue.modele.exemplesActions
+
+        BoutonMettreAJour {
+            required property var modelData
+            visible: false
+            ligne: modelData
+            modele: vue.modele.source
+        }
+    }
+
+    Repeater {
+        id: liens
+        model: vue.modele.exemplesLiens
+
+        ResultatLigne {
+            required property var modelData
+            visible: false
+            ligne: modelData
+            modele: vue.modele.source
+        }
+    }
+
+    Binding {
+        target: vue.modele
+        property: "contenus"
+        value: {
+            let action = 0
+            for (let i = 0; i < actions.count; ++i)
+                action = Math.max(action, Math.ceil(actions.itemAt(i)?.implicitWidth ?? 0))
+            let lien = 0
+            for (let j = 0; j < liens.count; ++j)
+                lien = Math.max(lien, liens.itemAt(j)?.largeurMinimale ?? 0)
+            return [6 + 22 + 8 + lien + 6, 0, 0, action + 12, 0, 0]
+        }
+    }
+
     FondLaque {
         anchors.fill: parent
     }
