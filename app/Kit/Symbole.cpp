@@ -169,4 +169,26 @@ void Symbole::paint(QPainter *peintre)
         peintre->drawImage(QRectF(0, 0, width(), height()), dessin);
 }
 
+IconeIlvaren::IconeIlvaren(QQuickItem *parent)
+    : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+}
+
+void IconeIlvaren::paint(QPainter *peintre)
+{
+    const qreal echelle = window() ? window()->effectiveDevicePixelRatio() : 1;
+    QImage dessin(int(std::ceil(width() * echelle)), int(std::ceil(height() * echelle)),
+                  QImage::Format_ARGB32_Premultiplied);
+    if (dessin.isNull())
+        return;
+    dessin.fill(Qt::transparent);
+    {
+        QPainter surImage(&dessin);
+        QSvgRenderer(u":/ilvaren/com.oranthe.ilvaren.svg"_s).render(&surImage);
+    }
+    peintre->setRenderHint(QPainter::SmoothPixmapTransform);
+    peintre->drawImage(QRectF(0, 0, width(), height()), dessin);
+}
+
 } // namespace Ilvaren

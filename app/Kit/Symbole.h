@@ -60,4 +60,18 @@ private:
     Graisse m_graisse = Normale;
 };
 
+// The application's icon, drawn at its item's size. Drawn here rather than by an Image: the
+// first Image of a process loads every image format plug-in the system has, which the
+// welcome window would wait for.
+class IconeIlvaren : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit IconeIlvaren(QQuickItem *parent = nullptr);
+
+    void paint(QPainter *peintre) override;
+};
+
 } // namespace Ilvaren
