@@ -188,7 +188,7 @@ TableauApps::Largeurs depuisListe(const QVariantList &liste)
 
 QVariantList ModeleTableau::largeurs() const
 {
-    return enListe(TableauApps::largeurs(m_disponible, m_choisies, m_minimums));
+    return enListe(TableauApps::largeurs(m_disponible, m_choisies, TableauApps::minimumsDesColonnes(m_contenus)));
 }
 
 QVariantList ModeleTableau::entetes() const
@@ -218,7 +218,6 @@ void ModeleTableau::setContenus(const QVariantList &contenus)
     if (besoins == m_contenus)
         return;
     m_contenus = besoins;
-    m_minimums = TableauApps::minimumsDesColonnes(m_contenus);
     Q_EMIT largeursChanged();
 }
 
@@ -250,13 +249,13 @@ QVariantList ModeleTableau::exemplesLiens() const
 
 void ModeleTableau::commencerDeplacement()
 {
-    m_depart = TableauApps::largeurs(m_disponible, m_choisies, m_minimums);
+    m_depart = TableauApps::largeurs(m_disponible, m_choisies, TableauApps::minimumsDesColonnes(m_contenus));
 }
 
 void ModeleTableau::deplacerBord(int bord, qreal decalage)
 {
     const TableauApps::Largeurs choisies =
-        TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage, m_minimums);
+        TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage, TableauApps::minimumsDesColonnes(m_contenus));
     if (choisies == m_choisies)
         return;
     m_choisies = choisies;

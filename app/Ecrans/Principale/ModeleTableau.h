@@ -144,7 +144,6 @@ private:
     qreal m_disponible = 0;
     TableauApps::Largeurs m_entetes{};
     TableauApps::Largeurs m_contenus{};
-    TableauApps::Largeurs m_minimums = TableauApps::minimumsDesColonnes();
     TableauApps::Largeurs m_choisies = TableauApps::largeursIdeales();
     TableauApps::Largeurs m_depart = m_choisies;
     // An edge has been dragged: the widths are the user's.

@@ -15,13 +15,17 @@ public:
     QStringList appels;
     QList<IssueVerification> issues;
 
-    void montrerFenetrePrincipale() override;
-    void montrerReglages() override;
-    void montrerAPropos() override;
-    void montrerMiseAJourIlvaren(const IssueVerification &issue) override;
-    void verifierMiseAJourIlvaren() override;
-    void changementDeLangue() override;
-    void quitter() override;
+    void montrerFenetrePrincipale() override { appels.append(QStringLiteral("principale")); }
+    void montrerReglages() override { appels.append(QStringLiteral("reglages")); }
+    void montrerAPropos() override { appels.append(QStringLiteral("aPropos")); }
+    void montrerMiseAJourIlvaren(const IssueVerification &issue) override
+    {
+        appels.append(QStringLiteral("miseAJour"));
+        issues.append(issue);
+    }
+    void verifierMiseAJourIlvaren() override { appels.append(QStringLiteral("verifier")); }
+    void changementDeLangue() override { appels.append(QStringLiteral("langue")); }
+    void quitter() override { appels.append(QStringLiteral("quitter")); }
 };
 
 } // namespace Ilvaren::Tests
