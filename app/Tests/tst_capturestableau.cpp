@@ -516,13 +516,7 @@ private Q_SLOTS:
             QVERIFY2(illisibles.isEmpty(), qPrintable(illisibles));
         };
         // No column narrower than its cells need: the Action column's button in a long language.
-        const auto minimums = [&principale] {
-            const QVariantList contenus = principale.tableau()->contenus();
-            TableauApps::Largeurs besoins{};
-            for (size_t i = 0; i < besoins.size() && i < static_cast<size_t>(contenus.size()); ++i)
-                besoins[i] = contenus.at(static_cast<qsizetype>(i)).toDouble();
-            return TableauApps::minimumsDesColonnes(besoins);
-        };
+        const auto minimums = [&principale] { return principale.tableau()->minimums(); };
         const auto largeursAttendues = [&tableau, &minimums](const TableauApps::Largeurs &choisies) {
             const TableauApps::Largeurs largeurs = TableauApps::largeurs(tableau->width(), choisies, minimums());
             return QList<qreal>(largeurs.begin(), largeurs.end());

@@ -188,7 +188,7 @@ TableauApps::Largeurs depuisListe(const QVariantList &liste)
 
 QVariantList ModeleTableau::largeurs() const
 {
-    return enListe(TableauApps::largeurs(m_disponible, m_choisies, TableauApps::minimumsDesColonnes(m_contenus)));
+    return enListe(TableauApps::largeurs(m_disponible, m_choisies, minimums()));
 }
 
 QVariantList ModeleTableau::entetes() const
@@ -249,13 +249,13 @@ QVariantList ModeleTableau::exemplesLiens() const
 
 void ModeleTableau::commencerDeplacement()
 {
-    m_depart = TableauApps::largeurs(m_disponible, m_choisies, TableauApps::minimumsDesColonnes(m_contenus));
+    m_depart = TableauApps::largeurs(m_disponible, m_choisies, minimums());
 }
 
 void ModeleTableau::deplacerBord(int bord, qreal decalage)
 {
     const TableauApps::Largeurs choisies =
-        TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage, TableauApps::minimumsDesColonnes(m_contenus));
+        TableauApps::deplacerBord(m_depart, m_disponible, bord, decalage, minimums());
     if (choisies == m_choisies)
         return;
     m_choisies = choisies;

@@ -104,6 +104,8 @@ public:
     QVariantList exemplesActions() const;
     QVariantList exemplesLiens() const;
     const TableauApps::Largeurs &largeursChoisies() const noexcept [[clang::lifetimebound]] { return m_choisies; }
+    // The narrowest each column may be, with what the screen measured of its cells.
+    TableauApps::Largeurs minimums() const { return TableauApps::minimumsDesColonnes(m_contenus); }
     // A drag of the edge after column `bord`: its start, then each move by `decalage` points
     // from where it started.
     Q_INVOKABLE void commencerDeplacement();
